@@ -88,7 +88,7 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-.PHONY: all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -256,7 +256,21 @@ e2e-test: programs fixtures dist node_modules/.installed
 dist-test: dist node_modules/.installed
 	$(NODE) --test tests/dist/release.test.js
 
-test: unit-test fuzz-test e2e-test dist-test demo-test
+# The portable code also compiles with Open Watcom's C++ compiler (about
+# C++98): a syntax-only pass (-zs) of wpp over every portable source and
+# platform header, small model (-ms) as the DOS build uses. Skipped, with a
+# line saying so, where wpp is not found.
+WATCOM ?= $(firstword $(wildcard ../shared/toolchains/open-watcom ../../shared/toolchains/open-watcom))
+WPP := $(WATCOM)/bin/wpp
+PORTABLE_CODE = $(wildcard common/*.cpp common/*.h pictake/*.cpp pictake/*.h runtime/*.cpp runtime/*.h \
+	scancode/*.cpp scancode/*.h platform/*.h)
+dialect-check:
+	@if [ ! -x "$(WPP)" ]; then echo "dialect-check: no Open Watcom wpp found, skipped"; exit 0; fi; \
+	for f in $(PORTABLE_CODE); do \
+		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
+	done
+
+test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js
