@@ -13,10 +13,6 @@
 #               PICTAKE.HDM and PICTAKE.FDI (installs the Debian packages it
 #               needs through tools/install-deps.sh)
 
-DOS_CXX := g++
-DOS_AS := as
-DOS_LD := ld
-DOS_OBJCOPY := objcopy
 # Each may be set on the command line (make DIST=... DOS_BUILD=...) so that
 # several builds can live side by side.
 BUILD := build
@@ -25,52 +21,54 @@ HOST_BUILD := $(BUILD)/host
 DIST := dist
 FIXTURE_DIR := $(BUILD)/fixtures
 
-# -std=c++98: the portable code (common/, pictake/, runtime/, scancode/, the
-#       platform headers) keeps to what Open Watcom's wpp also accepts; the
-#       g++ backend in platform/dos/ and the test fixtures may use C++17.
-DOS_STD := -std=c++98
-$(DOS_BUILD)/platform/dos/%.o $(DOS_BUILD)/tests/fixtures/%.o: DOS_STD := -std=c++17
-# -m16: i386 code with operand-size prefixes that runs in real mode (needs an
-#       80386); pointers are 16-bit offsets in one segment at run time.
-# -ffreestanding -nostdlib: no C library; our run-time is in runtime/.
-# -fno-exceptions -fno-rtti: neither exists in a DOS program of this size.
-# -fno-pic: absolute addresses inside the one .COM segment.
-# -fno-asynchronous-unwind-tables: no .eh_frame in the binary.
-# -fno-delete-null-pointer-checks: offset 0 is the PSP, a valid address.
-# -fexec-charset=CP932: UTF-8 literals in the sources become Shift-JIS.
-# -mpreferred-stack-boundary=2: 4-byte stack alignment, less stack per call.
-# -fno-threadsafe-statics: no guard calls for function-local statics.
-# -fomit-frame-pointer: EBP is one more register, and no frame set-up in
-#       every function. Nothing walks the frames; the assembly entries
-#       (crt0.S, hotkey_entry.S) save every register themselves.
-# -mregparm=3: the first three arguments in EAX, EDX and ECX rather than on
-#       the stack: smaller calls. The assembly calls only startup_main and
-#       hotkey_interrupt_body, which take none.
-DOS_CXXFLAGS := -m16 -march=i386 -Os -ffreestanding -nostdlib \
-	-fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
-	-fno-delete-null-pointer-checks -fexec-charset=CP932 \
-	-mpreferred-stack-boundary=2 -fno-threadsafe-statics \
-	-fomit-frame-pointer -mregparm=3 \
-	-ffunction-sections -fdata-sections -Wall -Wextra -Werror -I.
-# The band builder's loops run 32,000 times a capture: there speed counts
-# more than size. -mtune=generic: address arithmetic (LEA) rather than the
-# shifts that suit a real 386; the emulator charges by instruction.
-# -fno-align-*: no filler instructions before loop heads, which run too.
-DOS_FAST := $(DOS_BUILD)/pictake/band.o $(DOS_BUILD)/pictake/text_layer.o
-$(DOS_FAST): DOS_CXXFLAGS += -O2 -mtune=generic -fno-align-loops -fno-align-jumps -fno-align-labels
-DOS_ASFLAGS := --32
-# --gc-sections drops functions a program does not use. It works only on an
-# ELF link, so each program is linked to ELF and objcopy takes out the image.
-# -z noexecstack, --no-warn-rwx-segments: ELF segment permissions mean nothing
-# in a .COM, where code, data and stack share one segment.
-DOS_LDFLAGS := -m elf_i386 --gc-sections -nostdlib -z noexecstack --no-warn-rwx-segments
-# The linker script of a program: dos/com.ld, or its own (set per target).
-LINK_SCRIPT := dos/com.ld
-# link_com(map): links the .o prerequisites into $@ by way of $@.elf.
-link_com = $(DOS_LD) $(DOS_LDFLAGS) -T $(LINK_SCRIPT) $(if $(1),-Map=$(1)) -o $@.elf $(filter %.o,$^) && \
-	$(DOS_OBJCOPY) -O binary $@.elf $@ && rm -f $@.elf
+# ---- the DOS programs: Open Watcom v2 ----
 
-PLATFORM_DOS := platform/dos/startup.cpp platform/dos/libc_support.cpp \
+# The tools: WATCOM_BIN when it is given (make WATCOM_BIN=dir, or the
+# environment), else the folder of a wpp on the PATH, else
+# ../shared/toolchains/open-watcom/bin (where our development and CI
+# machines have them), else $(WATCOM_CACHE)/bin, which the first build that
+# needs them makes from Open Watcom's public source (tools/install-watcom.sh,
+# about ten minutes). The DOS headers are in h/ beside bin/.
+WATCOM_CACHE := $(BUILD)/open-watcom
+WATCOM_BIN ?= $(or $(patsubst %/wpp,%,$(shell command -v wpp 2>/dev/null)),$(wildcard $(abspath ../shared/toolchains/open-watcom/bin)),$(abspath $(WATCOM_CACHE)/bin))
+WATCOM_H ?= $(abspath $(WATCOM_BIN)/../h)
+WPP := $(WATCOM_BIN)/wpp
+WASM := $(WATCOM_BIN)/wasm
+WLINK := $(WATCOM_BIN)/wlink
+
+$(WPP):
+	tools/install-watcom.sh $(abspath $(WATCOM_BIN)/..)
+
+# wpp for every DOS object:
+# -bt=dos: DOS is the target (headers, predefined macros).
+# -ms: small model, near code and data pointers. The start-up (crt0.asm)
+#      puts every segment in one group, so CS = DS = SS = the PSP's segment:
+#      a .COM.
+# -zl: no reference to Open Watcom's C library; our run-time is runtime/.
+# -s: no stack-overflow checks (they would call that library).
+# -os: small code first.
+# -zm: each function in a segment of its own, so that wlink's option
+#      eliminate leaves out what a program does not call.
+# -zk0: the sources' Shift-JIS literals are read as double-byte characters
+#      (a second byte 5Ch is not a backslash). The sources are UTF-8: each
+#      is converted with iconv first, into $(DOS_BUILD)/src/.
+# -j: plain char is signed, as with g++ on x86.
+# -w4 -we: every warning, each one an error; but not 13, 367 and 368
+#      (unreachable code, a condition always true or false): the band
+#      builder's templates test their constant parameters on purpose.
+# -zq: no banner.
+WPPFLAGS := -bt=dos -ms -zl -zm -s -os -zk0 -j -w4 -we -wcd=13 -wcd=367 -wcd=368 -zq -I. -I$(WATCOM_H)
+# The processor each object is compiled for: SCANCODE and the test fixtures
+# run on any 8086 (-0), PICTAKE on an 80186 or V20/V30 (-1); the capture's
+# band loops also as 80386 code (-3, see PICTAKE_386).
+WPP_8086 := -0
+WPP_186 := -1
+# -3 code keeps FS and GS alone (-zfp -zgp): the hook's entry keeps them
+# anyway. -ot: fast code first in these loops.
+WPP_386 := -3 -zfp -zgp -ot
+WASMFLAGS := -zq
+
+PLATFORM_DOS := platform/dos/startup.cpp platform/dos/processor.cpp \
 	platform/dos/memory.cpp platform/dos/ports.cpp platform/dos/bios.cpp \
 	platform/dos/console.cpp platform/dos/files.cpp platform/dos/memblocks.cpp \
 	platform/dos/vectors.cpp platform/dos/dos_info.cpp platform/dos/residency.cpp platform/dos/process.cpp
@@ -81,26 +79,48 @@ PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pi
 	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
 	platform/dos/interrupt_hook.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
 SCANCODE := scancode/main.cpp scancode/scancode.cpp
+SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-# Small DOS programs used only by the end-to-end tests.
+# Small DOS programs used only by the end-to-end tests; a fixture may have
+# assembly of its own in tests/fixtures/NAME.asm.
 FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 
-dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
-SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
+# objects(processor, sources): the objects of the sources compiled for
+# 8086, 186 or 386.
+objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
+# The start-up, assembled for a program's processor floor.
+CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
+CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
+HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
+# The 32-bit arithmetic helpers and the EXEC call, in every program.
+ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
+
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED)
+SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
+FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
+
+# wlink: a .COM (format dos com); the start-up comes first, at offset 100h.
+# The segments in memory order: code, data, the start-up-only part, then
+# the zero-initialised data that the file does not hold.
+WLINK_ORDER := order clname CODE clname DATA clname TRANSIENT clname BSS segment _BSS segment c_common segment BSS_END
+# link_com(map): links the .obj prerequisites into $@, the start-up first
+# (its org 100h is where DOS enters; whatever came before it would fall
+# into the PSP), and checks in the map that the entry is at 0100h.
+START_UP := %/crt0_8086.obj %/crt0_186.obj
+link_com = $(WLINK) option quiet option eliminate option map=$(1) format dos com name $@ \
+	$(WLINK_ORDER) $(foreach o,$(filter $(START_UP),$^) $(filter-out $(START_UP),$(filter %.obj,$^)),file $(o)) && \
+	{ grep -q '^0000:0100[ *+]*_start$$' $(1) || { echo "$@: the start-up is not at 0100h ($(1))"; rm -f $@; exit 1; }; }
 
 .PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-# PICTAKE's start-up code shares memory with the capture's buffers
-# (dos/pictake.ld).
-$(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: LINK_SCRIPT := dos/pictake.ld
-$(DIST)/PICTAKE.COM: $(call dos_objects,$(SHARED_DOS) $(PICTAKE)) $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/PICTAKE.map)
 
-$(DIST)/SCANCODE.COM: $(call dos_objects,$(SHARED_DOS) $(SCANCODE)) dos/com.ld
+$(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/SCANCODE.map)
 
@@ -108,28 +128,62 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
-$(DOS_BUILD)/stack_report/resident.o: pictake/resident.cpp Makefile
+$(DOS_BUILD)/stack_report/resident.obj: $(DOS_BUILD)/src/pictake/resident.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
+	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/resident.cpp,$(PICTAKE))) \
-		$(DOS_BUILD)/stack_report/resident.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/resident.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/resident.obj
 	@mkdir -p $(dir $@)
-	$(call link_com,)
+	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
-$(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/tests/fixtures/%.o $(call dos_objects,$(SHARED_DOS)) dos/com.ld
+.SECONDEXPANSION:
+$(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)
 	@mkdir -p $(dir $@)
-	$(call link_com,)
+	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
-# Every object depends on this file: objects compiled with other flags (the
-# calling convention above) must not be linked together.
-$(DOS_BUILD)/%.o: %.cpp Makefile
+# No file is removed as an intermediate one (the converted sources, the
+# objects of the fixtures).
+.SECONDARY:
+# The sources in Shift-JIS, for wpp. iconv fails on a character that CP932
+# lacks rather than dropping it.
+$(DOS_BUILD)/src/%.cpp: %.cpp
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+	iconv -f UTF-8 -t CP932 $< > $@.tmp
+	mv $@.tmp $@
 
-$(DOS_BUILD)/%.o: %.S
+# wpp's dependency file names the source without its folder: it is the
+# converted source, which depends on the real one.
+fix_depend = sed 's|^\([^:]*\) : [^ ]*|\1 : $<|' $(@:.obj=.dep) > $(@:.obj=.d) && rm $(@:.obj=.dep)
+
+# Every object depends on this file: objects compiled with other flags must
+# not be linked together.
+$(DOS_BUILD)/8086/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(DOS_AS) $(DOS_ASFLAGS) $< -o $@
+	$(WPP) $(WPP_8086) $(WPPFLAGS) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
+
+$(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_186) $(WPPFLAGS) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
+
+$(DOS_BUILD)/386/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_386) $(WPPFLAGS) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
+
+$(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=0 -fo=$@ $<
+
+$(CRT0_186): platform/dos/crt0.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=1 -fo=$@ $<
+
+$(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) -fo=$@ $<
 
 -include $(shell find $(DOS_BUILD) -name '*.d' 2>/dev/null)
 
@@ -258,16 +312,13 @@ dist-test: dist node_modules/.installed
 
 # The portable code also compiles with Open Watcom's C++ compiler (about
 # C++98): a syntax-only pass (-zs) of wpp over every portable source and
-# platform header, small model (-ms) as the DOS build uses. Skipped, with a
-# line saying so, where wpp is not found.
-WATCOM ?= $(firstword $(wildcard ../shared/toolchains/open-watcom ../../shared/toolchains/open-watcom))
-WPP := $(WATCOM)/bin/wpp
+# platform header, small model (-ms) as the DOS build uses: the headers
+# each on their own, and the portable sources that no program links.
 PORTABLE_CODE = $(wildcard common/*.cpp common/*.h pictake/*.cpp pictake/*.h runtime/*.cpp runtime/*.h \
 	scancode/*.cpp scancode/*.h platform/*.h)
-dialect-check:
-	@if [ ! -x "$(WPP)" ]; then echo "dialect-check: no Open Watcom wpp found, skipped"; exit 0; fi; \
-	for f in $(PORTABLE_CODE); do \
-		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
+dialect-check: | $(WPP)
+	@for f in $(PORTABLE_CODE); do \
+		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \
 	done
 
 test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test

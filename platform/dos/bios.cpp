@@ -1,46 +1,83 @@
 #include "platform/bios.h"
 
+#include "platform/processor.h"
+
+namespace {
+
+// INT 18h AH = 04h, AL = group: AH = the group's key bits.
+uint8_t key_sense(uint8_t group);
+#pragma aux key_sense = \
+    "mov ah, 04h" \
+    "int 18h" \
+    "mov al, ah" \
+    __parm [__al] \
+    __value [__al] \
+    __modify exact [__ax]
+
+// INT 18h AH = 14h, DX = code, BX:CX = buffer (BX = our DS).
+void font_read(uint16_t dx_code, uint8_t* buffer);
+#pragma aux font_read = \
+    "mov bx, ds" \
+    "mov ah, 14h" \
+    "int 18h" \
+    __parm [__dx] [__cx] \
+    __modify [__ax __bx __cx __dx __es]
+
+// The same, keeping every 32-bit register (PUSHAD/POPAD: 66h 60h, 66h 61h):
+// the 386 code of the text layer calls it, and a BIOS may use them.
+void font_read_386(uint16_t dx_code, uint8_t* buffer);
+#pragma aux font_read_386 = \
+    0x66 0x60 \
+    "mov bx, ds" \
+    "mov ah, 14h" \
+    "int 18h" \
+    0x66 0x61 \
+    __parm [__dx] [__cx] \
+    __modify [__es]
+
+// INT 10h AX = 1D02h, BX = FFFFh: BX on return.
+uint16_t video_1d02();
+#pragma aux video_1d02 = \
+    "push bp" \
+    "mov ax, 1D02h" \
+    "mov bx, 0FFFFh" \
+    "int 10h" \
+    "pop bp" \
+    __value [__bx] \
+    __modify [__ax __bx __cx __dx __si __di __es]
+
+// INT 18h AH = function, AL = al, CH = ch. The CRT BIOS keeps no promise
+// about the other registers.
+void crt_call(uint16_t ax, uint16_t cx);
+#pragma aux crt_call = \
+    "push bp" \
+    "int 18h" \
+    "pop bp" \
+    __parm [__ax] [__cx] \
+    __modify [__ax __bx __cx __dx __si __di __es]
+
+}
+
 uint8_t bios_key_sense(uint8_t group)
 {
-    uint16_t ax = static_cast<uint16_t>(0x0400 | group);
-    asm volatile("int $0x18" : "+a"(ax) : : "cc", "memory");
-    return static_cast<uint8_t>(ax >> 8);
+    return key_sense(group);
 }
 
 void bios_read_font(uint16_t dx_code, uint8_t* buffer)
 {
-    uint16_t cx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(buffer));
-    // BX = our data segment, CX = the buffer's offset.
-    asm volatile("movw %%ds, %%bx\n\t"
-                 "movb $0x14, %%ah\n\t"
-                 "int $0x18"
-                 : "+c"(cx), "+d"(dx_code)
-                 :
-                 : "ax", "bx", "cc", "memory");
+    if (processor_has_386_registers()) {
+        font_read_386(dx_code, buffer);
+    } else {
+        font_read(dx_code, buffer);
+    }
 }
 
 uint16_t ibm_video_1d02()
 {
-    uint16_t bx = 0xFFFF;
-    uint16_t ax = 0x1D02;
-    asm volatile("pushl %%ebp\n\t"
-                 "int $0x10\n\t"
-                 "popl %%ebp"
-                 : "+a"(ax), "+b"(bx)
-                 :
-                 : "cx", "dx", "si", "di", "cc", "memory");
-    return bx;
+    return video_1d02();
 }
 
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
 {
-    uint16_t ax = static_cast<uint16_t>((function << 8) | al);
-    uint16_t cx = static_cast<uint16_t>(ch << 8);
-    // The CRT BIOS keeps no promise about the other registers.
-    asm volatile("pushl %%ebp\n\t"
-                 "int $0x18\n\t"
-                 "popl %%ebp"
-                 : "+a"(ax), "+c"(cx)
-                 :
-                 : "bx", "dx", "si", "di", "cc", "memory");
+    crt_call(static_cast<uint16_t>((function << 8) | al), static_cast<uint16_t>(ch << 8));
 }

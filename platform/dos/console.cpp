@@ -1,34 +1,54 @@
 #include "platform/console.h"
 
-#include <stdint.h>
+namespace {
+
+// INT 29h, AL = byte.
+void fast_console_output(uint8_t byte);
+#pragma aux fast_console_output = "int 29h" __parm [__al] __modify exact []
+
+// INT 21h AH = 40h, BX = 1, CX = count, DS:DX = bytes.
+void write_stdout(const char* bytes, uint16_t count);
+#pragma aux write_stdout = \
+    "mov ah, 40h" \
+    "mov bx, 1" \
+    "int 21h" \
+    __parm [__dx] [__cx] \
+    __modify exact [__ax __bx]
+
+// INT 21h AH = 0Bh: AL = FFh while a character waits, else 0.
+uint8_t input_status();
+#pragma aux input_status = \
+    "mov ah, 0Bh" \
+    "int 21h" \
+    __value [__al] \
+    __modify exact [__ax]
+
+// INT 21h AH = 07h: AL = the character.
+uint8_t read_without_echo();
+#pragma aux read_without_echo = \
+    "mov ah, 07h" \
+    "int 21h" \
+    __value [__al] \
+    __modify exact [__ax]
+
+}
 
 void console_put_byte(uint8_t byte)
 {
-    // DOS does not promise to keep AX across INT 29h.
-    uint16_t ax = byte;
-    asm volatile("int $0x29" : "+a"(ax) : : "cc", "memory");
+    fast_console_output(byte);
 }
 
 void stdout_write(const char* bytes, uint16_t count)
 {
-    uint16_t dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes));
-    asm volatile("movb $0x40, %%ah\n\t"
-                 "int $0x21"
-                 : "+c"(count), "+d"(dx)
-                 : "b"(static_cast<uint16_t>(1))
-                 : "ax", "cc", "memory");
+    write_stdout(bytes, count);
 }
 
 bool keyboard_char_waiting()
 {
-    uint16_t ax = 0x0B00;
-    asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
-    return (ax & 0xFF) != 0;
+    return input_status() != 0;
 }
 
 uint8_t keyboard_read_char()
 {
-    uint16_t ax = 0x0700;
-    asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
-    return static_cast<uint8_t>(ax);
+    return read_without_echo();
 }

@@ -1,19 +1,25 @@
 #include "platform/dos_info.h"
 
+namespace {
+
+// INT 21h AX = 6300h: DS:SI points to the DBCS lead-byte table; answers its
+// first word. A DOS without the function leaves DS:SI as they were, so SI
+// starts at a zero word of ours and such a DOS reads as "no ranges".
+uint16_t dbcs_first_word(const uint16_t* no_ranges);
+#pragma aux dbcs_first_word = \
+    "push ds" \
+    "mov ax, 6300h" \
+    "int 21h" \
+    "mov ax, [si]" \
+    "pop ds" \
+    __parm [__si] \
+    __value [__ax] \
+    __modify exact [__ax __si]
+
+}
+
 uint16_t dos_dbcs_table_first_word()
 {
-    // DOS answers DS:SI; a DOS without the function leaves them unchanged, so
-    // SI starts at a zero word of ours and such a DOS reads as "no ranges".
     static const uint16_t no_ranges = 0;
-    uint16_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&no_ranges));
-    uint16_t word;
-    asm volatile("pushw %%ds\n\t"
-                 "movw $0x6300, %%ax\n\t"
-                 "int $0x21\n\t"
-                 "movw (%%si), %%bx\n\t"
-                 "popw %%ds"
-                 : "+S"(si), "=b"(word)
-                 :
-                 : "ax", "cc", "memory");
-    return word;
+    return dbcs_first_word(&no_ranges);
 }

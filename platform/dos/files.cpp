@@ -1,102 +1,127 @@
 #include "platform/files.h"
 
+#include "platform/dos/dos_call.h"
+
 namespace {
+
+// INT 21h AH = 3Ch, CX = attributes, DS:DX = path: AX = handle.
+uint32_t create_file(const char* path, uint16_t attributes);
+#pragma aux create_file = \
+    "mov ah, 3Ch" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__dx] [__cx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+
+// INT 21h AH = 40h, BX = handle, CX = count, segment:DX = data: AX = bytes
+// written.
+uint32_t write_file(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
+#pragma aux write_file = \
+    "push ds" \
+    "mov ds, ax" \
+    "mov ah, 40h" \
+    "int 21h" \
+    "pop ds" \
+    "sbb dx, dx" \
+    __parm [__bx] [__ax] [__dx] [__cx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+
+// INT 21h AH = 3Eh, BX = handle.
+uint32_t close_file(uint16_t handle);
+#pragma aux close_file = \
+    "mov ah, 3Eh" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__bx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+
+// INT 21h AX = 4300h, DS:DX = path: CX = attributes (answered in BX).
+uint32_t get_attributes(const char* path, uint16_t* attributes);
+#pragma aux get_attributes = \
+    "push bx" \
+    "mov ax, 4300h" \
+    "xor cx, cx" \
+    "int 21h" \
+    "pop bx" \
+    "mov [bx], cx" \
+    "sbb dx, dx" \
+    __parm [__dx] [__bx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __cx __dx]
+
+// INT 21h AH = 19h: AL = drive.
+uint8_t current_drive();
+#pragma aux current_drive = \
+    "mov ah, 19h" \
+    "int 21h" \
+    __value [__al] \
+    __modify exact [__ax]
+
+// INT 21h AH = 47h, DL = drive, DS:SI = 64-byte buffer.
+uint32_t current_directory(uint8_t drive, char* buffer64);
+#pragma aux current_directory = \
+    "mov ah, 47h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__dl] [__si] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
 
 uint16_t near_offset(const void* p)
 {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+    return reinterpret_cast<uint16_t>(p);
 }
+
+uint16_t data_segment();
+#pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
 
 }
 
 uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle)
 {
-    uint16_t ax = 0x3C00;
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry), "+c"(attributes)
-                 : "d"(near_offset(path))
-                 : "memory");
-    if (carry) {
-        return ax;
+    uint32_t answer = create_file(path, attributes);
+    if (!dos_call::failed(answer)) {
+        *handle = dos_call::ax(answer);
     }
-    *handle = ax;
-    return 0;
-}
-
-uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint16_t* written)
-{
-    uint16_t ax = 0x4000;
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry), "+c"(count)
-                 : "b"(handle), "d"(near_offset(data))
-                 : "memory");
-    if (carry) {
-        *written = 0;
-        return ax;
-    }
-    *written = ax;
-    return 0;
+    return dos_call::error(answer);
 }
 
 uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* written)
 {
-    uint16_t ax = 0x4000;
-    bool carry;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w4, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "+a"(ax), "=@ccc"(carry), "+c"(count)
-                 : "b"(handle), "r"(data.segment), "d"(data.offset)
-                 : "memory");
-    if (carry) {
-        *written = 0;
-        return ax;
-    }
-    *written = ax;
-    return 0;
+    uint32_t answer = write_file(handle, data.segment, data.offset, count);
+    *written = dos_call::failed(answer) ? 0 : dos_call::ax(answer);
+    return dos_call::error(answer);
+}
+
+uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint16_t* written)
+{
+    return dos_write_far(handle, FarPtr::at(data_segment(), near_offset(data)), count, written);
 }
 
 uint16_t dos_close_file(uint16_t handle)
 {
-    uint16_t ax = 0x3E00;
-    bool carry;
-    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(handle) : "memory");
-    return carry ? ax : 0;
+    return dos_call::error(close_file(handle));
 }
 
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes)
 {
-    uint16_t ax = 0x4300;
-    uint16_t cx = 0;
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry), "+c"(cx)
-                 : "d"(near_offset(path))
-                 : "memory");
-    if (carry) {
-        return ax;
+    uint16_t found = 0;
+    uint32_t answer = get_attributes(path, &found);
+    if (!dos_call::failed(answer)) {
+        *attributes = found;
     }
-    *attributes = cx;
-    return 0;
+    return dos_call::error(answer);
 }
 
 uint8_t dos_current_drive()
 {
-    uint16_t ax = 0x1900;
-    asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
-    return static_cast<uint8_t>(ax);
+    return current_drive();
 }
 
 uint16_t dos_current_directory(uint8_t drive, char* buffer64)
 {
-    uint16_t ax = 0x4700;
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry)
-                 : "d"(static_cast<uint16_t>(drive)), "S"(near_offset(buffer64))
-                 : "memory");
-    return carry ? ax : 0;
+    return dos_call::error(current_directory(drive, buffer64));
 }

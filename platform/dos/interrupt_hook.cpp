@@ -3,21 +3,17 @@
 #include "platform/process.h"
 #include "platform/vectors.h"
 
-// A stack pointer as LSS loads it: 32-bit offset, then segment.
-struct StackPointer {
-    uint32_t offset;
-    uint16_t segment;
-} __attribute__((packed));
-static_assert(sizeof(StackPointer) == 6, "the m16:32 operand of LSS");
+#include <i86.h>
 
-// The entry's state, shared with hotkey_entry.S.
+// The entry's state, shared with hook_entry.asm.
 extern "C" {
 // 1 while the body runs on its stack. Set and cleared by the entry.
 volatile uint16_t hook_busy;
-// The interrupted code's SS:ESP while the body runs on its own stack.
-StackPointer interrupted_stack;
-// Where the body's stack starts, in our segment.
-StackPointer hook_stack_start;
+// The interrupted code's SS:SP while the body runs on its own stack.
+uint16_t interrupted_sp;
+uint16_t interrupted_ss;
+// Where the body's stack starts (SP), in our segment.
+uint16_t hook_stack_start;
 // The vector that was there before ours; the entry chains to it.
 FarPtr previous_vector;
 // The body the entry calls, and what it does afterwards (hook_chain::Order).
@@ -25,18 +21,26 @@ HookBody hook_body;
 uint16_t hook_chain_order;
 uint8_t hook_number;
 
-void hotkey_interrupt();
+void hook_interrupt();
 void fail_critical_error();
 }
 
-static_assert(hook_chain::Unchained == 1, "hotkey_entry.S compares hook_chain_order with 1");
+COMPILE_ASSERT(hook_chain::Unchained == 1, hook_entry_compares_the_order_with_1);
 
 namespace {
 
 FarPtr near_code_address(void (*function)())
 {
-    return FarPtr::at(program_segment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(function)));
+    return FarPtr::at(program_segment(), reinterpret_cast<uint16_t>(function));
 }
+
+// INT 21h AH = 34h: ES:BX.
+void __far* indos_address();
+#pragma aux indos_address = \
+    "mov ah, 34h" \
+    "int 21h" \
+    __value [__es __bx] \
+    __modify exact [__ax __bx __es]
 
 }
 
@@ -46,10 +50,9 @@ void install_interrupt_hook(uint8_t number, HookBody body, hook_chain::Order ord
     hook_body = body;
     hook_chain_order = static_cast<uint16_t>(order);
     hook_number = number;
-    hook_stack_start.offset = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(stack_area) + stack_size - 4) & ~3u);
-    hook_stack_start.segment = program_segment();
+    hook_stack_start = static_cast<uint16_t>((reinterpret_cast<uint16_t>(stack_area) + stack_size - 4) & ~3u);
     previous_vector = dos_get_vector(number);
-    dos_set_vector(number, near_code_address(&hotkey_interrupt));
+    dos_set_vector(number, near_code_address(&hook_interrupt));
 }
 
 void remove_interrupt_hook()
@@ -74,15 +77,6 @@ FarPtr fail_critical_error_address()
 
 FarPtr dos_indos_flag_address()
 {
-    uint16_t segment;
-    uint16_t offset;
-    asm volatile("pushw %%es\n\t"
-                 "movb $0x34, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w0\n\t"
-                 "popw %%es"
-                 : "=r"(segment), "=b"(offset)
-                 :
-                 : "ax", "cc", "memory");
-    return FarPtr::at(segment, offset);
+    void __far* p = indos_address();
+    return FarPtr::at(FP_SEG(p), FP_OFF(p));
 }

@@ -1,42 +1,58 @@
 #include "platform/memblocks.h"
 
+#include "platform/dos/dos_call.h"
+
+#include <i86.h>
+
+namespace {
+
+// INT 21h AH = 48h, BX = paragraphs: AX = segment.
+uint32_t allocate(uint16_t paragraphs);
+#pragma aux allocate = \
+    "mov ah, 48h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__bx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __bx __dx]
+
+// INT 21h AH = 49h, ES = segment.
+uint32_t release(uint16_t segment);
+#pragma aux release = \
+    "mov es, ax" \
+    "mov ah, 49h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__ax] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx __es]
+
+// INT 21h AH = 52h: ES:BX.
+void __far* list_of_lists();
+#pragma aux list_of_lists = \
+    "mov ah, 52h" \
+    "int 21h" \
+    __value [__es __bx] \
+    __modify exact [__ax __bx __es]
+
+}
+
 uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
 {
-    uint16_t ax = 0x4800;
-    bool carry;
-    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry), "+b"(paragraphs) : : "memory");
-    if (carry) {
-        return ax;
+    uint32_t answer = allocate(paragraphs);
+    if (!dos_call::failed(answer)) {
+        *segment = dos_call::ax(answer);
     }
-    *segment = ax;
-    return 0;
+    return dos_call::error(answer);
 }
 
 uint16_t dos_free(uint16_t segment)
 {
-    uint16_t ax = 0x4900;
-    bool carry;
-    asm volatile("pushw %%es\n\t"
-                 "movw %w2, %%es\n\t"
-                 "int $0x21\n\t"
-                 "popw %%es"
-                 : "+a"(ax), "=@ccc"(carry)
-                 : "r"(segment)
-                 : "memory");
-    return carry ? ax : 0;
+    return dos_call::error(release(segment));
 }
 
 FarPtr dos_list_of_lists()
 {
-    uint16_t segment;
-    uint16_t offset;
-    asm volatile("pushw %%es\n\t"
-                 "movb $0x52, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w0\n\t"
-                 "popw %%es"
-                 : "=r"(segment), "=b"(offset)
-                 :
-                 : "ax", "cc", "memory");
-    return FarPtr::at(segment, offset);
+    void __far* p = list_of_lists();
+    return FarPtr::at(FP_SEG(p), FP_OFF(p));
 }

@@ -1,133 +1,133 @@
-// Far memory through FS (single reads and writes) and DS/ES (block moves).
-// The compiled code relies on DS = ES = SS, so every block move restores them.
+// Far memory through __far pointers (single reads and writes) and DS:SI to
+// ES:DI string moves (block copies). The compiled code relies on DS = SS =
+// our segment, so every block move puts DS back; ES is free in the calling
+// convention.
 #include "platform/memory.h"
+
+#include "platform/processor.h"
+
+#include <i86.h>
+
+namespace {
+
+template <typename T> T __far* far_address(FarPtr p)
+{
+    return static_cast<T __far*>(MK_FP(p.segment, p.offset));
+}
+
+// REP MOVS from source_segment:SI to destination_segment:DI, count bytes: two
+// bytes a step, then the odd one.
+void move_words(uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+#pragma aux move_words = \
+    "push ds" \
+    "mov ds, ax" \
+    "mov es, dx" \
+    "shr cx, 1" \
+    "rep movsw" \
+    "adc cx, cx" \
+    "rep movsb" \
+    "pop ds" \
+    __parm [__ax] [__si] [__dx] [__di] [__cx] \
+    __modify exact [__cx __si __di __es]
+
+// The same four bytes a step (REP MOVSD: the operand-size prefix 66h, a 386
+// instruction), then the rest. With 16-bit addresses REP counts in CX and
+// the string registers are SI and DI: no 32-bit register changes.
+void move_dwords(uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+#pragma aux move_dwords = \
+    "push ds" \
+    "mov ds, ax" \
+    "mov es, dx" \
+    "mov ax, cx" \
+    "shr cx, 1" \
+    "shr cx, 1" \
+    0x66 0xF3 0xA5 \
+    "and ax, 3" \
+    "mov cx, ax" \
+    "rep movsb" \
+    "pop ds" \
+    __parm [__ax] [__si] [__dx] [__di] [__cx] \
+    __modify exact [__ax __cx __si __di __es]
+
+// REP STOSW into segment:DI, count bytes of value, then the odd one.
+void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t count);
+#pragma aux fill_words = \
+    "mov es, dx" \
+    "shr cx, 1" \
+    "rep stosw" \
+    "adc cx, cx" \
+    "rep stosb" \
+    __parm [__dx] [__di] [__ax] [__cx] \
+    __modify exact [__cx __di __es]
+
+uint16_t data_segment();
+#pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
+
+uint16_t near_offset(const void* p)
+{
+    return reinterpret_cast<uint16_t>(p);
+}
+
+// Each step of a REP costs about as much as one instruction, whatever its
+// width: on a 386 the copy goes four bytes a step.
+void move(uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count)
+{
+    if (processor_has_386_registers()) {
+        move_dwords(source_segment, si, destination_segment, di, count);
+    } else {
+        move_words(source_segment, si, destination_segment, di, count);
+    }
+}
+
+}
 
 uint8_t far_read8(FarPtr p)
 {
-    uint8_t value;
-    asm volatile("movw %w1, %%fs\n\t"
-                 "movb %%fs:(%w2), %0"
-                 : "=q"(value)
-                 : "r"(p.segment), "b"(p.offset)
-                 : "memory");
-    return value;
+    return *far_address<const volatile uint8_t>(p);
 }
 
 uint16_t far_read16(FarPtr p)
 {
-    uint16_t value;
-    asm volatile("movw %w1, %%fs\n\t"
-                 "movw %%fs:(%w2), %w0"
-                 : "=r"(value)
-                 : "r"(p.segment), "b"(p.offset)
-                 : "memory");
-    return value;
+    return *far_address<const volatile uint16_t>(p);
 }
 
 void far_write8(FarPtr p, uint8_t value)
 {
-    asm volatile("movw %w0, %%fs\n\t"
-                 "movb %b2, %%fs:(%w1)"
-                 :
-                 : "r"(p.segment), "b"(p.offset), "q"(value)
-                 : "memory");
+    *far_address<volatile uint8_t>(p) = value;
 }
 
 void far_write16(FarPtr p, uint16_t value)
 {
-    asm volatile("movw %w0, %%fs\n\t"
-                 "movw %w2, %%fs:(%w1)"
-                 :
-                 : "r"(p.segment), "b"(p.offset), "r"(value)
-                 : "memory");
+    *far_address<volatile uint16_t>(p) = value;
 }
-
-// The block moves go four bytes a step (MOVSD, STOSD) and then byte by byte
-// for the rest: each step of a REP costs about as much as one instruction,
-// whatever its width.
 
 void far_to_near(void* destination, FarPtr source, uint16_t count)
 {
-    uint16_t di = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(destination));
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w4, %%ds\n\t"
-                 "rep movsl\n\t"
-                 "movw %w3, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%ds"
-                 : "+S"(source.offset), "+D"(di), "+c"(dwords)
-                 : "r"(static_cast<uint16_t>(count & 3)), "r"(source.segment)
-                 : "memory");
+    move(source.segment, source.offset, data_segment(), near_offset(destination), count);
 }
 
 void near_to_far(FarPtr destination, const void* source, uint16_t count)
 {
-    uint16_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(source));
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("pushw %%es\n\t"
-                 "movw %w4, %%es\n\t"
-                 "rep movsl\n\t"
-                 "movw %w3, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%es"
-                 : "+S"(si), "+D"(destination.offset), "+c"(dwords)
-                 : "r"(static_cast<uint16_t>(count & 3)), "r"(destination.segment)
-                 : "memory");
+    move(data_segment(), near_offset(source), destination.segment, destination.offset, count);
 }
 
 void far_copy(FarPtr destination, FarPtr source, uint16_t count)
 {
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("pushw %%ds\n\t"
-                 "pushw %%es\n\t"
-                 "movw %w4, %%es\n\t"
-                 "movw %w3, %%ds\n\t"
-                 "rep movsl\n\t"
-                 "movw %w5, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%es\n\t"
-                 "popw %%ds"
-                 : "+S"(source.offset), "+D"(destination.offset), "+c"(dwords)
-                 : "a"(source.segment), "d"(destination.segment), "b"(static_cast<uint16_t>(count & 3))
-                 : "memory");
+    move(source.segment, source.offset, destination.segment, destination.offset, count);
 }
 
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)
 {
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("pushw %%es\n\t"
-                 "movw %w4, %%es\n\t"
-                 "rep stosl\n\t"
-                 "movw %w3, %%cx\n\t"
-                 "rep stosb\n\t"
-                 "popw %%es"
-                 : "+D"(destination.offset), "+c"(dwords)
-                 : "a"(value * 0x01010101u), "r"(static_cast<uint16_t>(count & 3)), "r"(destination.segment)
-                 : "memory");
+    fill_words(destination.segment, destination.offset, static_cast<uint16_t>(value * 0x0101u), count);
 }
 
 void near_copy(void* destination, const void* source, uint16_t count)
 {
-    uint16_t di = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(destination));
-    uint16_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(source));
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("rep movsl\n\t"
-                 "movw %w3, %%cx\n\t"
-                 "rep movsb"
-                 : "+S"(si), "+D"(di), "+c"(dwords)
-                 : "r"(static_cast<uint16_t>(count & 3))
-                 : "memory");
+    uint16_t segment = data_segment();
+    move(segment, near_offset(source), segment, near_offset(destination), count);
 }
 
 void near_fill(void* destination, uint8_t value, uint16_t count)
 {
-    uint16_t di = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(destination));
-    uint16_t dwords = static_cast<uint16_t>(count >> 2);
-    asm volatile("rep stosl\n\t"
-                 "movw %w3, %%cx\n\t"
-                 "rep stosb"
-                 : "+D"(di), "+c"(dwords)
-                 : "a"(value * 0x01010101u), "r"(static_cast<uint16_t>(count & 3))
-                 : "memory");
+    fill_words(data_segment(), near_offset(destination), static_cast<uint16_t>(value * 0x0101u), count);
 }

@@ -1,20 +1,32 @@
 #include "platform/ports.h"
 
+namespace {
+
+// IN AL, DX.
+uint8_t in8(uint16_t port);
+#pragma aux in8 = "in al, dx" __parm [__dx] __value [__al] __modify exact [__al]
+
+// OUT DX, AL.
+void out8(uint16_t port, uint8_t value);
+#pragma aux out8 = "out dx, al" __parm [__dx] [__al] __modify exact []
+
+// IN AX, DX.
+uint16_t in16(uint16_t port);
+#pragma aux in16 = "in ax, dx" __parm [__dx] __value [__ax] __modify exact [__ax]
+
+}
+
 uint8_t port_in8(uint16_t port)
 {
-    uint8_t value;
-    asm volatile("inb %w1, %b0" : "=a"(value) : "d"(port));
-    return value;
+    return in8(port);
 }
 
 void port_out8(uint16_t port, uint8_t value)
 {
-    asm volatile("outb %b0, %w1" : : "a"(value), "d"(port));
+    out8(port, value);
 }
 
 uint16_t port_in16(uint16_t port)
 {
-    uint16_t value;
-    asm volatile("inw %w1, %w0" : "=a"(value) : "d"(port));
-    return value;
+    return in16(port);
 }

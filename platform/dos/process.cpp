@@ -1,44 +1,47 @@
 #include "platform/process.h"
 
+#include "platform/compile_assert.h"
 #include "platform/memory.h"
 
-extern "C" uint8_t __heap_start[];
+// The first byte after the zero-initialised data, on a paragraph (crt0.asm).
+extern "C" uint8_t near_heap_bottom[];
+// INT 21h AX = 4B00h (hook_entry.asm): AX = 0, or the DOS error.
+extern "C" uint16_t exec_program(const char* program, const void* parameters);
 
 namespace {
 
-// The EXEC parameter block of INT 21h 4B00h.
+// The EXEC parameter block of INT 21h 4B00h: words only, so no padding.
 struct ExecParameters {
     uint16_t environment_segment;
     FarPtr command_tail;
     FarPtr first_fcb;
     FarPtr second_fcb;
-} __attribute__((packed));
-static_assert(sizeof(ExecParameters) == 14, "the layout DOS reads");
+};
+COMPILE_ASSERT(sizeof(ExecParameters) == 14, exec_parameters_as_dos_reads_them);
 
 ExecParameters exec_parameters;
 
-// DOS 2 lost SS:SP across EXEC; keep them where CS can reach them.
-uint32_t saved_esp;
-uint16_t saved_ss;
-volatile uint16_t exec_ax;
-volatile uint16_t exec_carry;
-
 uint16_t offset_of(const void* p)
 {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+    return reinterpret_cast<uint16_t>(p);
 }
+
+uint16_t code_segment();
+#pragma aux code_segment = "mov ax, cs" __value [__ax] __modify exact [__ax]
+
+uint16_t stack_register();
+#pragma aux stack_register = "mov ax, sp" __value [__ax] __modify exact [__ax]
 
 }
 
 uint16_t program_segment()
 {
-    uint16_t segment;
-    asm("movw %%cs, %w0" : "=r"(segment));
-    return segment;
+    return code_segment();
 }
 
 FarPtr program_environment()
 {
+    // PSP:2Ch, the environment's segment.
     return FarPtr::at(far_read16(FarPtr::at(program_segment(), 0x2C)), 0);
 }
 
@@ -49,47 +52,15 @@ uint16_t dos_exec(const char* program, const void* environment, const void* comm
     exec_parameters.command_tail = FarPtr::at(segment, offset_of(command_tail));
     exec_parameters.first_fcb = FarPtr::at(segment, 0x5C);
     exec_parameters.second_fcb = FarPtr::at(segment, 0x6C);
-
-    // The child may change any register, the upper halves of the 32-bit
-    // ones included: all are saved, and the answer goes through memory.
-    asm volatile("pushal\n\t"
-                 "pushw %%ds\n\t"
-                 "pushw %%es\n\t"
-                 "pushw %%fs\n\t"
-                 "pushw %%gs\n\t"
-                 "movl %%esp, %%cs:%c[esp_slot]\n\t"
-                 "movw %%ss, %%cs:%c[ss_slot]\n\t"
-                 "pushw %%ds\n\t"
-                 "popw %%es\n\t"
-                 "movw $0x4B00, %%ax\n\t"
-                 "int $0x21\n\t"
-                 "cli\n\t"
-                 "movw %%cs:%c[ss_slot], %%ss\n\t"
-                 "movl %%cs:%c[esp_slot], %%esp\n\t"
-                 "sti\n\t"
-                 "sbbw %%bx, %%bx\n\t"
-                 "movw %%ax, %%cs:%c[ax_slot]\n\t"
-                 "movw %%bx, %%cs:%c[carry_slot]\n\t"
-                 "popw %%gs\n\t"
-                 "popw %%fs\n\t"
-                 "popw %%es\n\t"
-                 "popw %%ds\n\t"
-                 "popal"
-                 :
-                 : "d"(offset_of(program)), "b"(offset_of(&exec_parameters)), [esp_slot] "i"(&saved_esp),
-                   [ss_slot] "i"(&saved_ss), [ax_slot] "i"(&exec_ax), [carry_slot] "i"(&exec_carry)
-                 : "memory", "cc");
-    return exec_carry != 0 ? exec_ax : 0;
+    return exec_program(program, &exec_parameters);
 }
 
 uint8_t* near_heap_start()
 {
-    return __heap_start;
+    return near_heap_bottom;
 }
 
 uintptr_t stack_pointer()
 {
-    uint16_t sp;
-    asm volatile("movw %%sp, %w0" : "=r"(sp));
-    return sp;
+    return stack_register();
 }

@@ -1,16 +1,26 @@
 #include "platform/residency.h"
 
-// A linker symbol whose address is the paragraph count (dos/com.ld).
-extern "C" char __block_paragraphs[];
+// The paragraphs the start-up kept for the program (crt0.asm, INT 21h 4Ah).
+extern "C" uint16_t program_paragraphs;
+
+namespace {
+
+// INT 21h AH = 31h, AL = status, DX = paragraphs. Does not return.
+void keep_resident(uint8_t status, uint16_t paragraphs);
+#pragma aux keep_resident = \
+    "mov ah, 31h" \
+    "int 21h" \
+    __parm [__al] [__dx] \
+    __aborts
+
+}
 
 uint16_t program_block_paragraphs()
 {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__block_paragraphs));
+    return program_paragraphs;
 }
 
 void dos_keep_resident(uint16_t paragraphs, uint8_t status)
 {
-    uint16_t ax = static_cast<uint16_t>(0x3100 | status);
-    asm volatile("int $0x21" : : "a"(ax), "d"(paragraphs) : "memory");
-    __builtin_unreachable();
+    keep_resident(status, paragraphs);
 }

@@ -8,8 +8,8 @@
 extern "C" {
 // Printed by INT 21h AH=09h, so '$'-terminated.
 extern const char startup_cpu_message[] =
-    "This program needs an 80386 or later CPU.\r\n"
-    "このプログラムの実行には80386以上のCPUが必要です。\r\n$";
+    "This program needs an 80186 or later CPU.\r\n"
+    "このプログラムの実行には80186以上のCPUが必要です。\r\n$";
 extern const char startup_memory_message[] =
     "Not enough memory.\r\n"
     "メモリが足りません。\r\n$";
@@ -26,10 +26,7 @@ extern "C" int startup_main()
 {
     // PSP:80h holds the length of the command tail, PSP:81h the tail itself,
     // ended by CR. In a .COM the PSP is at offset 0 of our own segment.
-    // The compiler must not see the address as a constant null pointer.
-    uintptr_t psp_address = 0;
-    asm("" : "+r"(psp_address));
-    const uint8_t* psp = reinterpret_cast<const uint8_t*>(psp_address);
-    int count = rt::split_command_tail(psp + 0x80, &argument_list, program_name);
+    const uint8_t* command_tail = reinterpret_cast<const uint8_t*>(0x80);
+    int count = rt::split_command_tail(command_tail, &argument_list, program_name);
     return program_main(count, argument_list.arguments) & 0xFF;
 }

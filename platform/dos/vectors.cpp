@@ -1,31 +1,38 @@
 #include "platform/vectors.h"
 
-// AX goes in with the function and number and is the call's to change: an
-// operand that the assembly overwrites must be an output too ("+a").
+#include <i86.h>
+
+namespace {
+
+// INT 21h AH = 35h, AL = number: ES:BX.
+void __far* get_vector(uint8_t number);
+#pragma aux get_vector = \
+    "mov ah, 35h" \
+    "int 21h" \
+    __parm [__al] \
+    __value [__es __bx] \
+    __modify exact [__ax __bx __es]
+
+// INT 21h AH = 25h, AL = number, DS:DX = handler.
+void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
+#pragma aux set_vector = \
+    "push ds" \
+    "mov ds, cx" \
+    "mov ah, 25h" \
+    "int 21h" \
+    "pop ds" \
+    __parm [__al] [__cx] [__dx] \
+    __modify exact [__ax]
+
+}
 
 FarPtr dos_get_vector(uint8_t number)
 {
-    uint16_t ax = static_cast<uint16_t>(0x3500 | number);
-    uint16_t segment;
-    uint16_t offset;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w1\n\t"
-                 "popw %%es"
-                 : "+a"(ax), "=r"(segment), "=b"(offset)
-                 :
-                 : "cc", "memory");
-    return FarPtr::at(segment, offset);
+    void __far* p = get_vector(number);
+    return FarPtr::at(FP_SEG(p), FP_OFF(p));
 }
 
 void dos_set_vector(uint8_t number, FarPtr handler)
 {
-    uint16_t ax = static_cast<uint16_t>(0x2500 | number);
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w1, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "+a"(ax)
-                 : "r"(handler.segment), "d"(handler.offset)
-                 : "cc", "memory");
+    set_vector(number, handler.segment, handler.offset);
 }

@@ -1,5 +1,6 @@
-// PICTAKE and SCANCODE on the emulated PC-98 (and on an IBM machine and a 286): the image file, its name and
-// number, every command-line refusal with its message and usage text, and the machine and CPU checks.
+// PICTAKE and SCANCODE on the emulated PC-98 (and on an IBM machine): the image file, its name and number,
+// every command-line refusal with its message and usage text, and the machine check. The processor check:
+// processor_*.test.js.
 "use strict";
 
 const test = require("node:test");
@@ -31,7 +32,6 @@ const USAGE = [
 
 const NOT_NEC_PC = "Current environment is not NEC PC. Aborted.";
 const BAD_BASE_NAME = "出力ファイル名が不正です";
-const CPU_MESSAGE = ["This program needs an 80386 or later CPU.", "このプログラムの実行には80386以上のCPUが必要です。"];
 
 const { FILE_SIZE, expectedHeader } = require("./lib/expected_bmp");
 
@@ -163,23 +163,4 @@ test("on an IBM machine both programs refuse to run, whatever the command line",
     const output = new TextDecoder("shift_jis").decode(run.file("SC.TXT"));
     assert.equal(output, `PC-98のスキャンコード調査用ユーティリティです。\r\nESC打鍵で終了します。\r\n${NOT_NEC_PC}\r\n`);
     assert.deepEqual(run.files().sort(), ["PICTAKE.COM", "SC.TXT", "SCANCODE.COM"]);
-});
-
-test("on a 286 both programs print the CPU message and end with 255", async () => {
-    const run = await pc98.boot({
-        cputype: "286",
-        files: { "PICTAKE.COM": pictake(), "SCANCODE.COM": pc98.dist("SCANCODE.COM") },
-        commands: [
-            { command: "PICTAKE -now", screen: true },
-            { command: "SCANCODE", screen: true },
-        ],
-    });
-    for (const step of run.steps) {
-        assert.equal(step.status, 255, step.command);
-        assertScreen(step.screen, CPU_MESSAGE);
-    }
-    // INT 21h function 09h output is what the shell's standard output carries.
-    const said = run.stdout.split(CPU_MESSAGE[0]).length - 1;
-    assert.equal(said, 2, `CPU message in standard output ${said} times:\n${run.stdout}`);
-    assert.deepEqual(run.files().sort(), ["PICTAKE.COM", "SCANCODE.COM"]);
 });

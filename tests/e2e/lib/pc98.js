@@ -20,7 +20,8 @@
 //              directory. Separators "\" or "/"; names are stored upper-case.
 //   readOnly   ["DOS\\PATH", ...]  made read-only (attrib +r) before the first command.
 //   machine    DOSBox-X machine= (default "pc98"; an IBM one such as "svga_s3" for the not-a-PC-98 path).
-//   cputype    DOSBox-X cputype= (default "386"; "286" for the CPU check).
+//   cputype    DOSBox-X cputype= (default "386"; "8086", "80186", "286"). With 8086 and 80186 the emulator breaks
+//              as the session ends: such a boot must be the only one of its process.
 //   conf       { section: { key: value } } further dosbox.conf settings, overriding ours (cpu cycles is
 //              "fixed 20000": repeatable, and what the timing of the key tests was tuned to).
 //   mounts     batch lines run after "mount c ." and before "c:", e.g. "imgmount a A.HDM -ro"; paths
@@ -109,8 +110,17 @@ if (typeof global.ImageData === "undefined") {
 // escapes the emulator breaks that boot instead.
 let currentBreak = null;
 const forwarded = [];
+// With cputype 8086 or 80186 the emulator throws "table index is out of bounds" when its session ends, after
+// the results have been read: once such a boot has ended, that error is its end and nothing else.
+let endedOldProcessorBoot = false;
+function isOldProcessor(cputype) {
+    return /^(8086|80186)/.test(cputype || "");
+}
 function rejectionFilter(reason, promise) {
     if (reason && (reason.name === "ExitStatus" || /ExitStatus/.test(String(reason)))) {
+        return;
+    }
+    if (endedOldProcessorBoot && /table index is out of bounds/.test(String(reason))) {
         return;
     }
     if (currentBreak !== null) {
@@ -660,6 +670,7 @@ async function bootOnce(options, steps) {
     } finally {
         state.over = true;
         currentBreak = null;
+        endedOldProcessorBoot = endedOldProcessorBoot || isOldProcessor(options.cputype);
         if (ci !== null) {
             await withTimeout(ci.exit(), 5000, "emulator exit").catch(() => {});
         }
@@ -675,6 +686,9 @@ async function boot(options) {
     // Emulators in one process share its one thread, and a crash could not be told apart.
     if (booting) {
         throw new Error("boot(): one emulator at a time in a process; run boots one after another");
+    }
+    if (endedOldProcessorBoot) {
+        throw new Error("boot(): an 8086 or 80186 boot ended in this process; give each one a process of its own");
     }
     booting = true;
     try {

@@ -1,0 +1,7 @@
+// The processor the program runs on, as the start-up found it.
+#pragma once
+
+// The 80386's 32-bit registers are there (an 80386 or later). The start-up
+// tells it from the flag register before any C++ runs; the capture's hot
+// loops then run their code compiled for the 386.
+bool processor_has_386_registers();
