@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 #include "platform/residency.h"
 #include "platform/vectors.h"
@@ -207,8 +208,8 @@ using sim::the_machine;
 
 namespace {
 
-constexpr uint32_t kFourthPlaneStart = 0xE0000;
-constexpr uint32_t kFourthPlaneEnd = 0xE8000;
+constexpr uint32_t kFourthPlaneStart = uint32_t{pc98::kFourthPlaneSegment} * 16;
+constexpr uint32_t kFourthPlaneEnd = kFourthPlaneStart + 0x8000;
 
 bool in_fourth_plane(FarPtr p)
 {
@@ -344,8 +345,8 @@ void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
 {
     the_machine.crt_calls.push_back({function, al, ch});
     if (function == crt_function::kTextMode) {
-        uint8_t flags = sim::peek8(0, 0x053C);
-        sim::poke8(0, 0x053C, static_cast<uint8_t>((al & 1) != 0 ? flags | 1 : flags & ~1));
+        uint8_t flags = sim::peek8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset);
+        sim::poke8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset, static_cast<uint8_t>((al & 1) != 0 ? flags | 1 : flags & ~1));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "runtime/path.h"
+#include "runtime/startup/path.h"
 
 #include "platform/files.h"
 #include "runtime/string.h"
