@@ -113,8 +113,12 @@ void install_hotkey_hook(CaptureContext& context)
     install_interrupt_hook(number, &hotkey_interrupt_body, order, handler_stack, kHandlerStackSize);
 }
 
-HotkeyCounts remove_hotkey_hook()
+void remove_hotkey_hook()
 {
     remove_interrupt_hook();
+}
+
+const HotkeyCounts& hotkey_counts()
+{
     return counts;
 }
