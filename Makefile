@@ -91,7 +91,7 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-.PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -275,7 +275,19 @@ dialect-check:
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
 	done
 
-test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test
+# Every C++ source and header is as .clang-format lays it out: make
+# format-check fails on one that is not (part of make test), make format
+# rewrites them. clang-format comes from Debian (tools/install-deps.sh).
+FORMATTED = $(shell find common pictake platform runtime scancode tests -name '*.cpp' -o -name '*.h')
+format-check:
+	@tools/install-deps.sh clang-format
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "format-check: every source as .clang-format lays it out"
+
+format:
+	@tools/install-deps.sh clang-format
+	@clang-format -i $(FORMATTED)
+
+test: format-check dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

@@ -1,9 +1,9 @@
 #include "pictake/palette.h"
-#include "platform/pc98.h"
 
 #include "pictake/graphics.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 const char resident_palette_signature[kResidentSignatureSize]
@@ -28,7 +28,7 @@ const uint16_t kBlue = 0;
 const uint16_t kGreen = 1;
 const uint16_t kRed = 2;
 // A resident palette's triplet is green, red, blue.
-const uint8_t kTripletOrder[3] = {kGreen, kRed, kBlue};
+const uint8_t kTripletOrder[3] = { kGreen, kRed, kBlue };
 
 uint8_t* entry_of(uint8_t* colour_table, uint16_t colour)
 {

@@ -9,11 +9,11 @@
 #include <stdint.h>
 
 struct ScreenGeometry {
-    uint16_t columns;   // 80
-    uint16_t rows;      // 25 or 20
-    uint16_t width;     // 640
-    uint16_t height;    // 400
-    uint16_t stride;    // width rounded up to 4 bytes
+    uint16_t columns; // 80
+    uint16_t rows; // 25 or 20
+    uint16_t width; // 640
+    uint16_t height; // 400
+    uint16_t stride; // width rounded up to 4 bytes
     uint16_t band_size; // stride * single-byte cell height
 };
 

@@ -46,7 +46,6 @@ void fill_font_cell_info(FontCellInfo* info)
     info->double_width = 16;
 }
 
-
 FarPtr alloc_dos_block(uint32_t bytes)
 {
     uint16_t paragraphs = static_cast<uint16_t>((bytes + 15) / 16);
