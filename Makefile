@@ -68,17 +68,15 @@ WPP_186 := -1
 WPP_386 := -3 -zfp -zgp -ot
 WASMFLAGS := -zq
 
-PLATFORM_DOS := platform/dos/startup.cpp platform/dos/processor.cpp \
-	platform/dos/memory.cpp platform/dos/ports.cpp platform/dos/bios.cpp \
-	platform/dos/console.cpp platform/dos/files.cpp platform/dos/memblocks.cpp \
-	platform/dos/vectors.cpp platform/dos/dos_info.cpp platform/dos/residency.cpp platform/dos/process.cpp
-RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path.cpp \
-	runtime/write_access.cpp runtime/keyword.cpp runtime/system.cpp runtime/command_tail.cpp
-COMMON := common/machine.cpp common/key_state.cpp
-PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
-	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
-	platform/dos/interrupt_hook.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
-SCANCODE := scancode/main.cpp scancode/scancode.cpp
+# The sources of each part are the files of its folders: a new file needs no
+# edit here. A folder startup/ holds code that runs only at start; PICTAKE's
+# link places it by that folder. The interrupt hook of the DOS backend
+# belongs to PICTAKE alone.
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
+COMMON := $(wildcard common/*.cpp common/*/*.cpp)
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp
+SCANCODE := $(wildcard scancode/*.cpp)
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
 # Small DOS programs used only by the end-to-end tests; a fixture may have
@@ -111,7 +109,7 @@ link_com = $(WLINK) option quiet option eliminate option map=$(1) format dos com
 	$(WLINK_ORDER) $(foreach o,$(filter $(START_UP),$^) $(filter-out $(START_UP),$(filter %.obj,$^)),file $(o)) && \
 	{ grep -q '^0000:0100[ *+]*_start$$' $(1) || { echo "$@: the start-up is not at 0100h ($(1))"; rm -f $@; exit 1; }; }
 
-.PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -128,12 +126,12 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
-$(DOS_BUILD)/stack_report/resident.obj: $(DOS_BUILD)/src/pictake/resident.cpp Makefile | $(WPP)
+$(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/resident.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/resident.obj
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/shell.obj
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
@@ -153,8 +151,11 @@ $(DOS_BUILD)/src/%.cpp: %.cpp
 	mv $@.tmp $@
 
 # wpp's dependency file names the source without its folder: it is the
-# converted source, which depends on the real one.
-fix_depend = sed 's|^\([^:]*\) : [^ ]*|\1 : $<|' $(@:.obj=.dep) > $(@:.obj=.d) && rm $(@:.obj=.dep)
+# converted source, which depends on the real one. Each header also gets an
+# empty rule of its own (as g++ -MP writes), so that a header removed or
+# moved does not stop the build.
+fix_depend = awk -v source=$< '{ $$3 = source; print; for (i = 4; i <= NF; i++) print $$i ":" }' \
+	$(@:.obj=.dep) > $(@:.obj=.d) && rm $(@:.obj=.dep)
 
 # Every object depends on this file: objects compiled with other flags must
 # not be linked together.
@@ -270,15 +271,17 @@ FUZZ_TEST_SECONDS := 5
 # keeps literals in UTF-8 (it has no CP932 execution character set): the
 # target compares the messages in that same encoding.
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
-FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/pictake_main.cpp pictake/command_line.cpp \
-	pictake/usage.cpp pictake/console_text.cpp common/machine.cpp runtime/string.cpp runtime/keyword.cpp \
-	runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/command_tail.cpp platform/sim/machine.cpp
+# Its sources: the front end's folders without the capture (run_capture is
+# the target's stub, so the capture's set-up stays out too).
+FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
+	$(filter-out pictake/startup/capture_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
+	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
-$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h runtime/*.h platform/*.h \
-		platform/sim/*.h common/*.h tests/*.h)
+$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
+		runtime/startup/*.h platform/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(FUZZ_CXXFLAGS) $(FUZZ_SOURCES) -o $@
@@ -314,14 +317,26 @@ dist-test: dist node_modules/.installed
 # C++98): a syntax-only pass (-zs) of wpp over every portable source and
 # platform header, small model (-ms) as the DOS build uses: the headers
 # each on their own, and the portable sources that no program links.
-PORTABLE_CODE = $(wildcard common/*.cpp common/*.h pictake/*.cpp pictake/*.h runtime/*.cpp runtime/*.h \
-	scancode/*.cpp scancode/*.h platform/*.h)
+PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
+	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h)
 dialect-check: | $(WPP)
 	@for f in $(PORTABLE_CODE); do \
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \
 	done
 
-test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test
+# Every C++ source and header is as .clang-format lays it out: make
+# format-check fails on one that is not (part of make test), make format
+# rewrites them. clang-format comes from Debian (tools/install-deps.sh).
+FORMATTED = $(shell find common pictake platform runtime scancode tests -name '*.cpp' -o -name '*.h')
+format-check:
+	@tools/install-deps.sh clang-format
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "format-check: every source as .clang-format lays it out"
+
+format:
+	@tools/install-deps.sh clang-format
+	@clang-format -i $(FORMATTED)
+
+test: format-check dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

@@ -1,6 +1,7 @@
 #include "scancode/scancode.h"
 
-#include "common/machine.h"
+#include "common/key_state.h"
+#include "common/startup/machine.h"
 #include "platform/console.h"
 #include "runtime/format.h"
 #include "runtime/string.h"

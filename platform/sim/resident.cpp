@@ -67,7 +67,9 @@ uint16_t dos_exec(const char* program, const void* environment, const void* comm
         ++length;
     }
     call.environment.assign(env, env + length + 2);
-    call.environment_aligned = (reinterpret_cast<uintptr_t>(environment) - reinterpret_cast<uintptr_t>(near_heap_start())) % 16 == 0;
+    call.environment_aligned
+        = (reinterpret_cast<uintptr_t>(environment) - reinterpret_cast<uintptr_t>(near_heap_start())) % 16
+        == 0;
     const uint8_t* tail = static_cast<const uint8_t*>(command_tail);
     call.command_tail.assign(tail, tail + tail[0] + 2);
     the_resident.exec_calls.push_back(call);
@@ -85,5 +87,6 @@ uint8_t* near_heap_start()
 
 uintptr_t stack_pointer()
 {
-    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_resident.near_heap_size + the_resident.stack_gap;
+    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_resident.near_heap_size
+        + the_resident.stack_gap;
 }

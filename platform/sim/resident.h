@@ -15,7 +15,7 @@ struct ResidentMachine {
     uint16_t program_segment = 0x1000;
 
     // "NAME=value" strings of our environment block.
-    std::vector<std::string> environment = {"COMSPEC=A:\\COMMAND.COM", "PATH=A:\\"};
+    std::vector<std::string> environment = { "COMSPEC=A:\\COMMAND.COM", "PATH=A:\\" };
 
     // EXEC: what was run, with the environment block and command tail it got.
     struct ExecCall {
