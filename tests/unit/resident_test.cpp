@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/interrupt_hook.h"
 #include "platform/sim/interrupt_hook.h"
-#include "platform/sim/resident.h"
+#include "platform/sim/process.h"
 #include "platform/vectors.h"
 #include "runtime/string.h"
 #include "runtime/system.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         SimulatedPc98::SetUp();
-        sim::reset_resident();
+        sim::reset_process();
         run = CaptureContext();
         capture_settings.resident = true;
         rt::strcpy(capture_settings.base_name, "C:\\IMAGE_");
@@ -39,12 +39,12 @@ protected:
         sim::set_vector(0x24, 0xF000, 0x2424);
     }
 
-    sim::ResidentMachine& resident() { return sim::resident(); }
+    sim::Process& process() { return sim::process(); }
 
     // The interpreter: runs while(...) and raises the hooked interrupt.
     void interpreter(std::function<void()> session)
     {
-        resident().child = [session] {
+        process().child = [session] {
             session();
             return static_cast<uint16_t>(0);
         };
@@ -316,8 +316,8 @@ TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
 {
     interpreter([] {});
     run_capture(run);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
-    const auto& call = resident().exec_calls[0];
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    const auto& call = process().exec_calls[0];
     EXPECT_EQ(call.program, "A:\\COMMAND.COM");
     EXPECT_EQ(call.command_tail, (std::vector<uint8_t> { 0, '\r' }));
     std::string environment(call.environment.begin(), call.environment.end());
@@ -329,20 +329,19 @@ TEST_F(Resident, InterpreterThatCannotRun)
 {
     struct Case {
         const char* why;
-        std::function<void(sim::ResidentMachine&)> arrange;
+        std::function<void(sim::Process&)> arrange;
         size_t exec_calls;
     } cases[] = {
-        { "COMSPEC not set", [](sim::ResidentMachine& r) { r.environment = { "PATH=A:\\" }; }, 0 },
-        { "no room in the near heap", [](sim::ResidentMachine& r) { r.near_heap_size = 100; }, 0 },
-        { "DOS refuses the file", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 2 }; }; },
-            1 },
+        { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0 },
+        { "no room in the near heap", [](sim::Process& r) { r.near_heap_size = 100; }, 0 },
+        { "DOS refuses the file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1 },
     };
     for (const Case& c : cases) {
         SetUp();
-        c.arrange(resident());
+        c.arrange(process());
         EXPECT_EQ(run_capture(run), 0) << c.why;
         EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
-        EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
+        EXPECT_EQ(process().exec_calls.size(), c.exec_calls) << c.why;
         EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
 }
@@ -350,9 +349,9 @@ TEST_F(Resident, InterpreterThatCannotRun)
 TEST_F(Resident, SystemWithACommand)
 {
     EXPECT_EQ(rt::system("DIR A:"), 0);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
     std::vector<uint8_t> tail = { 10, ' ', '/', 'C', ' ', 'D', 'I', 'R', ' ', 'A', ':', '\r' };
-    EXPECT_EQ(resident().exec_calls[0].command_tail, tail);
+    EXPECT_EQ(process().exec_calls[0].command_tail, tail);
 }
 
 }
