@@ -171,7 +171,7 @@ $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/SCANCODE.map)
 
-fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK.COM
+fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK.COM $(FIXTURE_DIR)/PICTIME.COM
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
@@ -184,6 +184,19 @@ $(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj,$(PICTAKE_OBJECTS)
 		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICSTACK)
+
+# PICTAKE that also reports, at exit, how long its first and its last
+# resident capture took (make bench measures the capture alone with it).
+$(DOS_BUILD)/capture_ticks/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_REPORT_CAPTURE_TICKS -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
+
+$(FIXTURE_DIR)/PICTIME.COM: $(filter-out %/pictake/shell.obj %/pictake/hotkey.obj,$(PICTAKE_OBJECTS)) \
+		$(DOS_BUILD)/capture_ticks/shell.obj $(DOS_BUILD)/capture_ticks/hotkey.obj \
+		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+	@mkdir -p $(dir $@)
+	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTIME)
 
 .SECONDEXPANSION:
 $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)

@@ -4,6 +4,9 @@
 #include "platform/interrupt_hook.h"
 #include "platform/memory.h"
 #include "platform/vectors.h"
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+#include "platform/ports.h"
+#endif
 
 uint8_t handler_stack[kHandlerStackSize];
 
@@ -63,6 +66,33 @@ uint16_t handler_stack_used()
     return static_cast<uint16_t>(kHandlerStackSize - untouched);
 }
 
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+namespace {
+
+CaptureTicks capture_ticks;
+
+// The PC-98's 24-bit time-stamp counter (307.2 kHz): bits 15 to 0 at port
+// 5Ch, bits 23 to 8 at 5Eh; read again when bits 15 to 8 disagree (a carry
+// between the two reads).
+uint32_t time_stamp()
+{
+    for (;;) {
+        uint16_t low = port_in16(0x5C);
+        uint16_t high = port_in16(0x5E);
+        if ((high & 0xFF) == (low >> 8)) {
+            return static_cast<uint32_t>(high) << 8 | (low & 0xFF);
+        }
+    }
+}
+
+}
+
+const CaptureTicks& hotkey_capture_ticks()
+{
+    return capture_ticks;
+}
+#endif
+
 namespace {
 
 void hotkey_interrupt_body()
@@ -78,6 +108,9 @@ void hotkey_interrupt_body()
         ++counts.unsaved;
         return;
     }
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+    uint32_t started = time_stamp();
+#endif
     copy_screen_to_snapshot(context.text_snapshot);
     // A disk error must not ask the user inside our interrupt: fail the call.
     FarPtr previous_critical_error = dos_get_vector(kCriticalErrorInterrupt);
@@ -89,6 +122,12 @@ void hotkey_interrupt_body()
     }
     dos_set_vector(kCriticalErrorInterrupt, previous_critical_error);
     copy_snapshot_to_screen(context.text_snapshot);
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+    capture_ticks.last = (time_stamp() - started) & 0xFFFFFFu;
+    if (capture_ticks.count++ == 0) {
+        capture_ticks.first = capture_ticks.last;
+    }
+#endif
     if (!stack_guard_intact()) {
         stack_guard_touched = true;
     }

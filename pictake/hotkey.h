@@ -41,6 +41,17 @@ extern uint8_t handler_stack[kHandlerStackSize];
 // filled with a pattern when the hook is installed).
 uint16_t handler_stack_used();
 
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+// For the benchmark: how long the first and the last capture took, from the
+// snapshot to its copy back, in ticks of the 307.2 kHz time-stamp counter.
+struct CaptureTicks {
+    uint32_t first;
+    uint32_t last;
+    uint16_t count;
+};
+const CaptureTicks& hotkey_capture_ticks();
+#endif
+
 // Whether DOS may be called at this moment: InDOS at most 1 inside INT 28h
 // (DOS raises it from its own input wait), 0 for any other interrupt, and no
 // critical error being handled.

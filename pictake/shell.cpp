@@ -4,6 +4,25 @@
 #include "pictake/hotkey.h"
 #include "runtime/system.h"
 
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+namespace {
+
+// A count of ticks (below 2^24) in decimal: the thousands, then the rest in
+// three digits.
+void put_ticks(uint32_t ticks)
+{
+    uint16_t thousands = static_cast<uint16_t>(ticks / 1000);
+    uint16_t rest = static_cast<uint16_t>(ticks % 1000);
+    if (thousands != 0) {
+        put_console_number(thousands);
+        put_console_text(rest < 100 ? (rest < 10 ? "00" : "0") : "");
+    }
+    put_console_number(rest);
+}
+
+}
+#endif
+
 bool run_resident_shell(CaptureContext& context)
 {
     put_console_text("...to return, type \"exit\"\r\n");
@@ -31,6 +50,16 @@ bool run_resident_shell(CaptureContext& context)
     put_console_text(" of ");
     put_console_number(kHandlerStackSize);
     put_console_text(" bytes used\n");
+#endif
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
+    const CaptureTicks& ticks = hotkey_capture_ticks();
+    put_console_text("capture ticks: ");
+    put_console_number(ticks.count);
+    put_console_text(" captures, first ");
+    put_ticks(ticks.first);
+    put_console_text(", last ");
+    put_ticks(ticks.last);
+    put_console_text(".\n");
 #endif
     return counts.saved != 0;
 }

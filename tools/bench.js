@@ -5,14 +5,16 @@
 //
 // Time: each scene is painted by the SCENE fixture, then TIMEEXEC runs PICTAKE -now (the baseline's and
 // ours in turn, several times) and writes how many ticks of the emulated machine's 307.2 kHz counter the
-// run took, loading included. With cycles=fixed 20000 the emulator runs 20000 instructions an emulated
-// millisecond, so the ticks are also a count of instructions. Each run is split by the options the program
-// has: both layers, -notext (graphics only), -nograph (text only), and neither.
+// run took, loading included, and how many DOS calls (INT 21h) it made, the writes apart. With
+// cycles=fixed 20000 the emulator runs 20000 instructions an emulated millisecond (20 MIPS), so the ticks
+// are also a count of instructions. Each run is split by the options the program has: both layers,
+// -notext (graphics only), -nograph (text only), and neither. Resident captures are timed apart by
+// PICTIME (PICTAKE built to report how long its first and last capture took): the first one fills the
+// glyph cache.
 //
-// The counter has 24 bits and turns over after 54.6 s. TIMEEXEC reads it right before and right after one
-// run, so every reading spans a single capture; and since the emulator at fixed cycles never runs ahead of
-// the host's clock, a boot that ends within 54.6 s of host time cannot hold a reading that went round. The
-// benchmark checks that bound for every boot (and that its readings add up to less than its host time).
+// The counter has 24 bits and turns over after 54.6 s; TIMEEXEC reads it right before and right after one
+// run, and a run takes a few seconds at most. A reading that went round would stand apart from the other
+// runs of its split: the benchmark fails when the runs of a split disagree.
 //
 // Output: every file the two programs saved for one scene and split must be the same, byte for byte,
 // across programs and repeats; otherwise the benchmark fails.
@@ -24,9 +26,11 @@
 // the figures compare instruction counts. Every picture must be the same on both paths.
 //
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
-// and from the interpreter that resident PICTAKE starts; the resident footprint is the difference between
-// the last two. The footprint the link map gives (PICTAKE's own block plus its two DOS blocks of 10,240 and
-// 8,000 bytes) and the size of PICTAKE.COM are shown beside it.
+// and from the interpreter that resident PICTAKE starts; the measured loss is the difference between the
+// last two. The footprint from the link map (PICTAKE's own block plus the DOS blocks it holds while the
+// interpreter runs, PROGRAMS' blocks) and the size of PICTAKE.COM are shown beside it.
+//
+// Every target of the speed and memory work is printed as met or missed.
 "use strict";
 
 const childProcess = require("node:child_process");
@@ -41,17 +45,20 @@ const repoRoot = path.resolve(__dirname, "..");
 const NODE = process.execPath;
 const CYCLES_PER_MS = 20000;
 const TICKS_PER_MS = 307.2;
-const COUNTER_TURN_MS = 2 ** 24 / TICKS_PER_MS;
 const REPEATS = 3;
-const BAND_BLOCK = 10240;
-const SNAPSHOT_BLOCK = 8000;
+// Real 386 machines run about 4 to 5 million instructions a second: the time there, from the same count.
+const REAL_386_MIPS = 4.5;
 
-// The targets: the full capture of the first scene, the resident footprint and the size of PICTAKE.COM.
-const TARGET_MINSTR = 1.5;
-const TARGET_SPEEDUP = 5;
-// 44 KB and 20 KB read as thousands of bytes, the stricter of the two readings.
-const TARGET_FOOTPRINT = 44 * 1000;
-const TARGET_COM_SIZE = 20 * 1000;
+// The targets, on the 386 path, for every scene: millions of emulated instructions of a -now run (loading,
+// the glyph cache's fill and the capture), both layers, graphics only and text only; the first resident
+// capture (the cache's fill with it); the resident footprint on a 25-row screen (own block plus the DOS
+// blocks held while the interpreter runs) and the size of PICTAKE.COM, in bytes.
+const TARGET_BOTH = 0.8;
+const TARGET_GRAPHICS = 0.55;
+const TARGET_TEXT = 0.35;
+const TARGET_FIRST_RESIDENT = 1.2;
+const TARGET_FOOTPRINT = 32000;
+const TARGET_COM_SIZE = 16000;
 
 const SCENES = [
     { key: "full", words: "16 25 pal=1 g=1 t=2", name: "25 rows, 16 colours, every cell used (single-byte and kanji)" },
@@ -65,9 +72,11 @@ const SPLITS = [
     { key: "text", options: "-nograph", name: "text only (-nograph)" },
     { key: "neither", options: "-notext -nograph", name: "neither" },
 ];
+// blocks: the DOS blocks each program holds besides its own while the interpreter runs, on a 25-row screen
+// (the baseline: the band of one text row and the text snapshot).
 const PROGRAMS = [
-    { key: "baseline", letter: "B", dir: "BASE" },
-    { key: "current", letter: "C", dir: "CUR" },
+    { key: "baseline", letter: "B", dir: "BASE", blocks: [10240, 8000] },
+    { key: "current", letter: "C", dir: "CUR", blocks: [10240, 8000] },
 ];
 // The current program on a 286: its 186 path.
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
@@ -173,11 +182,49 @@ async function timeScene(scene, programs, cputype) {
         throw new Error(`${scene.key}: exit statuses ${statuses.join(" ")}`);
     }
     const results = runs.map((r) => {
-        const ticks = Number(boot.file(`R\\${r.name}.TXT`).toString("latin1").trim());
+        const [ticks, calls, writes] = boot.file(`R\\${r.name}.TXT`).toString("latin1").trim().split(/\s+/).map(Number);
         const picture = boot.file(`OUT\\${r.name}00.BMP`);
-        return { ...r, ticks, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
+        return { ...r, ticks, calls, writes, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
     });
     return { scene: scene.key, hostMs: boot.ms || hostMs, results };
+}
+
+// Resident captures of the scene by PICTIME (PICTAKE that reports how long its first and its last capture
+// took, from the snapshot to the screen's copy back) on INT 5: three captures, so that the last one finds the
+// glyph cache filled. The interpreter's banner and the typed commands are on the text screen by then, so
+// its text is not quite the -now runs'.
+async function timeResident(scene, cputype) {
+    const pc98 = require("../tests/e2e/lib/pc98");
+    const { waitForInterpreter } = require("../tests/e2e/resident_lib");
+    const captures = 3;
+    const boot = await pc98.boot({
+        cputype,
+        files: {
+            "SCENE.COM": pc98.fixture("scene"),
+            "PICTIME.COM": pc98.fixture("PICTIME"),
+            "RAISEINT.COM": pc98.fixture("raiseint"),
+            "OUT\\": null,
+        },
+        commands: [
+            { command: `SCENE ${scene.words}`, cls: true },
+            { command: "PICTIME -int5 C:\\OUT\\R", screen: true, cls: false },
+        ],
+        timeoutMs: 50000,
+        interact: async (session) => {
+            await waitForInterpreter(session);
+            for (let i = 0; i < captures; i++) {
+                await session.type("raiseint 5\n");
+                await session.waitForFile(`OUT\\R0${i}.BMP`);
+            }
+            await session.type("exit\n");
+        },
+    });
+    const text = boot.steps[1].screen ? boot.steps[1].screen.text : "";
+    const match = /capture ticks: (\d+) captures, first (\d+), last (\d+)\./.exec(text);
+    if (!match || Number(match[1]) !== captures) {
+        throw new Error(`${scene.key}@${cputype}: no capture report of ${captures} captures on the screen:\n${text}`);
+    }
+    return { scene: scene.key, cputype, first: Number(match[2]), last: Number(match[3]) };
 }
 
 async function measureMemory(programs) {
@@ -227,8 +274,10 @@ async function measureMemory(programs) {
 async function worker(job) {
     const programs = JSON.parse(process.env.BENCH_PROGRAMS);
     programs[SLOW_PATH.key] = programs.current;
-    const [key, cputype] = job.split("@");
-    const answer = job === "memory" ? await measureMemory(programs) : await timeScene(SCENES.find((s) => s.key === key), programs, cputype);
+    const [key, cputype, kind] = job.split("@");
+    const scene = SCENES.find((s) => s.key === key);
+    const answer = job === "memory" ? await measureMemory(programs)
+        : kind === "resident" ? await timeResident(scene, cputype) : await timeScene(scene, programs, cputype);
     process.stdout.write(`BENCH-RESULT ${JSON.stringify(answer)}\n`);
 }
 
@@ -278,78 +327,128 @@ function summary(values) {
     return { low, high, mid: [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] };
 }
 
-function report(programs, scenes, memory) {
+function report(programs, scenes, resident, memory) {
     const failures = [];
     const lines = [];
     const say = (line = "") => lines.push(line);
-    say(`PICTAKE -now on the emulated PC-98 (cycles=fixed ${CYCLES_PER_MS}), ${REPEATS} runs each; baseline`);
+    const realMs = (ticks) => (minstr(ticks) * 1000) / REAL_386_MIPS;
+    say(`PICTAKE -now on the emulated PC-98 (cycles=fixed ${CYCLES_PER_MS}: 20 MIPS), ${REPEATS} runs each; baseline`);
     say(`${BASELINE_COMMIT.slice(0, 12)} and current (this tree, its 386 path) with cputype=386; "186 path": the current`);
-    say(`program with cputype=286. ms: emulated milliseconds (the median, and the spread max - min of the runs);`);
-    say(`Minstr: millions of emulated instructions (ms x ${CYCLES_PER_MS} / 10^6); ratio: baseline / current.`);
-    let full = null;
+    say(`program with cputype=286. A run is TIMEEXEC's EXEC of PICTAKE: loading, start-up, the glyph cache's fill`);
+    say(`and the capture. ms: emulated milliseconds at 20 MIPS (the median; spread: max - min of the runs);`);
+    say(`Minstr: millions of emulated instructions (ms x ${CYCLES_PER_MS} / 10^6); ratio: baseline / current;`);
+    say(`@${REAL_386_MIPS}: the current run's milliseconds on a real 386 of ${REAL_386_MIPS} MIPS, from the same count.`);
+    const figures = {};
     for (const scene of scenes) {
         const info = SCENES.find((s) => s.key === scene.scene);
+        figures[scene.scene] = {};
         say();
         say(`${info.name}  (SCENE ${info.words}; boot ${fixed(scene.hostMs / 1000, 1)} s of host time)`);
-        say(`  ${"".padEnd(24)} ${pad("baseline ms", 13)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("current ms", 11)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("ratio", 6)}   ${pad("186 path ms", 11)} ${pad("Minstr", 7)}   ${pad("ratio", 6)}`);
-        let emulatedMs = 0;
+        say(`  ${"".padEnd(24)} ${pad("baseline ms", 11)} ${pad("Minstr", 7)}   ${pad("current ms", 10)} ${pad("spread", 6)} ${pad("Minstr", 7)} ${pad("@" + REAL_386_MIPS, 6)} ${pad("ratio", 6)}   ${pad("186 path ms", 11)} ${pad("Minstr", 7)}`);
         for (const split of SPLITS) {
             const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
             const b = summary(of("baseline").map((r) => r.ticks));
             const c = summary(of("current").map((r) => r.ticks));
             const slow = summary(of(SLOW_PATH.key).map((r) => r.ticks));
             const ratio = b.mid / c.mid;
-            say(`  ${split.name.padEnd(24)} ${pad(fixed(ms(b.mid), 2), 13)} ${pad(fixed(ms(b.high - b.low), 2), 6)} ${pad(fixed(minstr(b.mid), 3), 7)}   ` +
-                `${pad(fixed(ms(c.mid), 2), 11)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)}   ${pad(fixed(ratio, 2), 6)}   ` +
-                `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}   ${pad(fixed(b.mid / slow.mid, 2), 6)}`);
+            say(`  ${split.name.padEnd(24)} ${pad(fixed(ms(b.mid), 2), 11)} ${pad(fixed(minstr(b.mid), 3), 7)}   ` +
+                `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
+                `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
+            figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
             const pictures = scene.results.filter((r) => r.split === split.key);
             const digests = new Set(pictures.map((r) => r.digest));
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
                 failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing)`);
             }
-            if (scene.scene === SCENES[0].key && split.key === "both") {
-                full = { baseline: b.mid, current: c.mid };
-            }
         }
-        emulatedMs = scene.results.reduce((sum, r) => sum + ms(r.ticks), 0);
-        if (scene.hostMs >= COUNTER_TURN_MS || emulatedMs >= scene.hostMs) {
-            failures.push(`${info.name}: a reading may have gone round the 24-bit counter ` +
-                `(boot ${fixed(scene.hostMs, 0)} ms of host time, readings ${fixed(emulatedMs, 0)} ms)`);
+        // A reading is taken modulo the counter's turn (54.6 s): one that went round would stand apart from
+        // the other runs of its split, which agree to a few ticks.
+        for (const split of SPLITS) {
+            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key]) {
+                const t = summary(scene.results.filter((r) => r.split === split.key && r.program === program).map((r) => r.ticks));
+                if (t.high - t.low > t.mid / 100) {
+                    failures.push(`${info.name}, ${split.name}, ${program}: the runs disagree (${t.low} to ${t.high} ticks)`);
+                }
+            }
         }
     }
     say();
     say("Pictures: every file saved for a scene and split is the same, baseline, current and its 186 path, in every run" +
         (failures.some((f) => f.includes("pictures")) ? " -- NOT SO, see below." : "."));
 
+    // DOS calls: the same in every scene of a row count; the first scene (25 rows) and the second (20 rows).
+    say();
+    say("DOS calls (INT 21h) of one -now run, counted by TIMEEXEC's hook: all of them / the writes (AH = 40h)");
+    say(`  ${"".padEnd(24)} ${pad("baseline", 14)} ${pad("current", 14)}   (25 rows; 20 rows)`);
+    for (const split of SPLITS) {
+        const cell = (program) => [scenes[0], scenes[1]].map((scene) => {
+            const r = scene.results.find((x) => x.split === split.key && x.program === program);
+            return `${r.calls}/${r.writes}`;
+        });
+        const b = cell("baseline");
+        const c = cell("current");
+        say(`  ${split.name.padEnd(24)} ${pad(b[0], 14)} ${pad(c[0], 14)}   (${b[1]}; ${c[1]})`);
+    }
+
+    say();
+    say("Resident captures (PICTIME -int5, three on INT 5): the first fills the glyph cache, the last finds it filled.");
+    say("From the snapshot to its copy back, as Minstr (ms at 20 MIPS).");
+    say(`  ${"".padEnd(56)} ${pad("386 first", 15)} ${pad("386 last", 15)}   ${pad("186 first", 15)} ${pad("186 last", 15)}`);
+    const firsts = {};
+    for (const info of SCENES) {
+        const at = (cputype) => resident.find((r) => r.scene === info.key && r.cputype === cputype);
+        const cell = (ticks) => `${fixed(minstr(ticks), 3)} (${fixed(ms(ticks), 1)})`;
+        const fast = at("386");
+        const slow = at("286");
+        firsts[info.key] = minstr(fast.first);
+        say(`  ${info.name.slice(0, 56).padEnd(56)} ${pad(cell(fast.first), 15)} ${pad(cell(fast.last), 15)}   ${pad(cell(slow.first), 15)} ${pad(cell(slow.last), 15)}`);
+    }
+
     say();
     say("Memory (bytes)                                          baseline    current   ratio");
     const row = (name, b, c) => say(`  ${name.padEnd(52)} ${pad(b, 9)} ${pad(c, 10)}   ${pad(fixed(b / c, 2), 5)}`);
     const sizes = {};
     const blocks = {};
+    const held = {};
     for (const program of PROGRAMS) {
         sizes[program.key] = fs.statSync(programs[program.key].com).size;
         blocks[program.key] = blockBytes(programs[program.key].map);
+        held[program.key] = program.blocks.reduce((sum, n) => sum + n, 0);
     }
-    const footprint = (key) => blocks[key] + BAND_BLOCK + SNAPSHOT_BLOCK;
+    const footprint = (key) => blocks[key] + held[key];
+    const heldText = (key) => PROGRAMS.find((p) => p.key === key).blocks.join(" + ") || "none";
     row("PICTAKE.COM", sizes.baseline, sizes.current);
     row("own block (from the link map)", blocks.baseline, blocks.current);
-    row("resident footprint: own block + 10,240 + 8,000", footprint("baseline"), footprint("current"));
+    row("DOS blocks held while the interpreter runs", held.baseline, held.current);
+    say(`    (baseline: ${heldText("baseline")}; current: ${heldText("current")})`);
+    row("resident footprint: own block + those blocks", footprint("baseline"), footprint("current"));
     row("measured: free memory lost to resident PICTAKE", memory.baseline, memory.current);
     say(`  (free memory from the batch: ${memory.plain}; under a nested interpreter: ${memory.shell}. The measured`);
-    say("   difference also holds PICTAKE's environment block and the DOS headers of its three blocks.)");
+    say("   difference also holds PICTAKE's environment block and the DOS headers of its blocks.)");
 
     say();
     const check = (ok, text) => {
         say(`  ${ok ? "met    " : "MISSED "} ${text}`);
         return ok;
     };
-    say("Targets:");
-    const fullMinstr = minstr(full.current);
-    check(fullMinstr <= TARGET_MINSTR, `full capture at most ${TARGET_MINSTR} Minstr: ${fixed(fullMinstr, 3)}`);
-    check(full.baseline / full.current >= TARGET_SPEEDUP,
-        `full capture at least ${TARGET_SPEEDUP}x fewer than the baseline: ${fixed(full.baseline / full.current, 2)}x`);
-    check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT}: ${footprint("current")}`);
-    check(sizes.current <= TARGET_COM_SIZE, `PICTAKE.COM at most ${TARGET_COM_SIZE}: ${sizes.current}`);
+    const worst = (split) => Math.max(...SCENES.map((s) => figures[s.key][split].current));
+    const list = (split) => SCENES.map((s) => fixed(figures[s.key][split].current, 3)).join(", ");
+    say("Targets (386 path, -now runs of every scene, in Minstr):");
+    check(worst("both") <= TARGET_BOTH, `both layers at most ${TARGET_BOTH}: ${list("both")}`);
+    check(worst("graphics") <= TARGET_GRAPHICS, `graphics only at most ${TARGET_GRAPHICS}: ${list("graphics")}`);
+    check(worst("text") <= TARGET_TEXT, `text only at most ${TARGET_TEXT}: ${list("text")}`);
+    // The eight-colour scene against the sixteen-colour one of the same rows and text.
+    const eight = figures.test8;
+    const sixteen = figures.full;
+    check(eight.both.current <= sixteen.both.current && eight.graphics.current <= sixteen.graphics.current,
+        `eight colours no dearer than sixteen (25 rows; both, graphics only): ` +
+        `${fixed(eight.both.current, 3)} <= ${fixed(sixteen.both.current, 3)}, ${fixed(eight.graphics.current, 3)} <= ${fixed(sixteen.graphics.current, 3)}`);
+    const firstWorst = Math.max(...Object.values(firsts));
+    check(firstWorst <= TARGET_FIRST_RESIDENT, `first resident capture at most ${TARGET_FIRST_RESIDENT}: ` +
+        SCENES.map((s) => fixed(firsts[s.key], 3)).join(", "));
+    check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT} bytes: ` +
+        `${footprint("current")} (measured loss of free memory ${memory.current})`);
+    check(sizes.current <= TARGET_COM_SIZE, `PICTAKE.COM at most ${TARGET_COM_SIZE} bytes: ${sizes.current}`);
     for (const failure of failures) {
         say(`FAILED: ${failure}`);
     }
@@ -366,15 +465,20 @@ async function main() {
     const jobs = [
         ...SCENES.map((s) => () => runWorker(`${s.key}@386`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@286`, programs)),
+        ...SCENES.map((s) => () => runWorker(`${s.key}@386@resident`, programs)),
+        ...SCENES.map((s) => () => runWorker(`${s.key}@286@resident`, programs)),
         () => runWorker("memory", programs),
     ];
-    const lanes = Math.max(2, Math.min(jobs.length, os.cpus().length));
+    // Half the machine: other builds and emulators share it.
+    const lanes = Math.max(2, Math.min(jobs.length, Math.floor(os.cpus().length / 2)));
     const answers = await inParallel(jobs, lanes);
     const memory = answers.pop();
+    const n = SCENES.length;
     // Each scene's 286 runs join its 386 runs.
-    const scenes = answers.slice(0, SCENES.length);
-    answers.slice(SCENES.length).forEach((slow, i) => scenes[i].results.push(...slow.results));
-    process.exitCode = report(programs, scenes, memory) ? 0 : 1;
+    const scenes = answers.slice(0, n);
+    answers.slice(n, 2 * n).forEach((slow, i) => scenes[i].results.push(...slow.results));
+    const resident = answers.slice(2 * n);
+    process.exitCode = report(programs, scenes, resident, memory) ? 0 : 1;
 }
 
 main().catch((error) => {
