@@ -59,28 +59,27 @@ $(WPP):
 # -zq: no banner.
 WPPFLAGS = -bt=dos -ms -zl -zm -s $(WPP_OPTIMISE) -zk0 -j -w4 -we -wcd=13 -wcd=367 -wcd=368 -zq -I. -I$(WATCOM_H)
 # The processor each object is compiled for: SCANCODE and the test fixtures
-# run on any 8086 (-0), PICTAKE on an 80186 or V20/V30 (-1); the capture's
-# band builder also as 80386 code (-3, see PICTAKE_386).
+# run on any 8086 (-0), PICTAKE on an 80186 or V20/V30 (-1). On a 386 the
+# capture's lines come from a hand-written loop instead
+# (platform/dos/band_line.asm): wpp's -3 code keeps 32-bit values in pairs
+# of 16-bit registers, no faster than its -1 code.
 WPP_8086 := -0
 WPP_186 := -1
-# -3 code keeps FS and GS alone (-zfp -zgp): the hook's entry keeps them
-# anyway.
-WPP_386 := -3 -zfp -zgp
 WPP_OPTIMISE := -os
-# The band builder's loops run 32,000 times a capture: -ox (speed). Here
-# it is also smaller than -os, which copies the pixel functions into each
-# of the five loops.
-$(DOS_BUILD)/186/pictake/band_186.obj $(DOS_BUILD)/386/pictake/band_386.obj: WPP_OPTIMISE := -ox
+# The band builder's loops run 32,000 times a capture on the older
+# processors: -ox (speed). Here it is also smaller than -os, which copies
+# the pixel functions into each of the five loops.
+$(DOS_BUILD)/186/pictake/band.obj: WPP_OPTIMISE := -ox
 WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
 # link places it by that folder. The interrupt hook of the DOS backend
-# belongs to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+# and its 386 line loop belong to PICTAKE alone.
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp,$(wildcard platform/dos/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
-PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp
 SCANCODE := $(wildcard scancode/*.cpp)
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
@@ -89,7 +88,7 @@ SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 
 # objects(processor, sources): the objects of the sources compiled for
-# 8086, 186 or 386.
+# 8086 or 186.
 objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
 # The start-up, assembled for a program's processor floor.
 CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
@@ -98,21 +97,9 @@ HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 # The 32-bit arithmetic helpers and the EXEC call, in every program.
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
 
-# PICTAKE's band builder twice, for the 80186 and for the 386, and the
-# choice between them (dos/band_dispatch.cpp explains it). The linker keeps
-# one instance of an inline function or a template by its name, and the
-# 80186 code must never run a 386 instance: so the 386 compilation gives
-# every function of band.cpp and the inline functions of the headers it
-# uses names of their own (BAND_386_NAMES), and check_band_386 fails the
-# build when the map shows the 386 object defining any other name.
-PICTAKE_386 := pictake/band.cpp
-BAND_386_NAMES := $(foreach f,build_band compose_line compose_column graphics_pixels draw_text_pixels,-D$(f)=$(f)_386)
-check_band_386 = awk '/^Module: .*band_386\.obj/ { on = 1; next } /^Module:/ { on = 0 } \
-	on && /^[0-9a-f]{4}:[0-9a-f]{4}/ && !/_386[<(]/ { print "$(1): the 386 band builder defines", $$0; bad = 1 } \
-	END { exit bad }' $(1) || { rm -f $@; exit 1; }
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(filter-out $(PICTAKE_386),$(PICTAKE))) \
-	$(patsubst %.cpp,$(DOS_BUILD)/186/%_186.obj,$(PICTAKE_386)) $(patsubst %.cpp,$(DOS_BUILD)/386/%_386.obj,$(PICTAKE_386)) \
-	$(DOS_BUILD)/186/dos/band_dispatch.obj $(HOOK_ENTRY) $(ASM_SHARED)
+# The capture's line loop for the 386 is hand-written (platform/dos/band_line.asm).
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
 
@@ -151,7 +138,6 @@ $(WASM) $(WASMFLAGS) -dSCRATCH_PAD_BYTES=$$(dos/overlay.sh pad $(DOS_BUILD)/$(2)
 	-fo=$(DOS_BUILD)/$(2).overlay.obj dos/pictake_overlay.asm
 $(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).overlay.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
 dos/overlay.sh check $(DOS_BUILD)/$(2).map $(DOS_BUILD)/$(2).measure.map || { rm -f $@; exit 1; }
-$(call check_band_386,$(DOS_BUILD)/$(2).map)
 endef
 
 $(SCRATCH_MEASURE): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp Makefile | $(WPP)
@@ -230,16 +216,6 @@ $(DOS_BUILD)/8086/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 $(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WPP) $(WPP_186) $(WPPFLAGS) $(WPP_PLACE) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
-	$(fix_depend)
-
-$(DOS_BUILD)/186/%_186.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
-	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -Dbuild_band=build_band_186 -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
-	$(fix_depend)
-
-$(DOS_BUILD)/386/%_386.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
-	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_386) $(WPPFLAGS) $(BAND_386_NAMES) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
 $(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)

@@ -4,7 +4,8 @@
 #   dos/overlay.sh pad MEASURE.map         the bytes of SCRATCH_PAD: how much more room the capture's buffers
 #                                          need than the start-up part takes (0 when they need less)
 #   dos/overlay.sh check MAP MEASURE.map   fails unless, in the final link, the buffers start with the start-up
-#                                          part and the other zero-initialised data start after both
+#                                          part, on a paragraph, and the other zero-initialised data start
+#                                          after both
 #
 # The start-up part is every segment of class TRANSIENT: TRANSIENT_TEXT (its code), then its data.
 #
@@ -50,6 +51,10 @@ check)
     code_start=$(field TRANSIENT_TEXT TRANSIENT address "$2")
     code=$(($(transient_end "$2") - code_start))
     data=$(field _BSS BSS address "$2")
+    if [ $((start % 16)) -ne 0 ]; then
+        echo "overlay: the buffers start at $start, not on a paragraph ($2)" >&2
+        exit 1
+    fi
     if [ "$start" -ne "$code_start" ]; then
         echo "overlay: the buffers start at $start, the start-up part at $code_start ($2)" >&2
         exit 1

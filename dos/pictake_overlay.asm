@@ -39,9 +39,10 @@ DGROUP  group SCRATCH_START, TRANSIENT_TEXT, SCRATCH_PAD
 TRANSIENT_BASE segment byte public 'BEGCODE'
 TRANSIENT_BASE ends
 
-SCRATCH_START segment word public 'TRANSIENT'
+SCRATCH_START segment para public 'TRANSIENT'
 ; CaptureBuffers capture_buffers (pictake/scratch/buffers.h), by the name
-; the C++ compiler gives it.
+; the C++ compiler gives it. On a paragraph: the 386 line loop reaches its
+; text bits through a segment register (platform/dos/band_line.asm).
         public  W?capture_buffers$N$CaptureBuffers$$
 W?capture_buffers$N$CaptureBuffers$$ label byte
 SCRATCH_START ends

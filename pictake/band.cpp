@@ -2,15 +2,28 @@
 
 #include "pictake/graphics.h"
 #include "pictake/text_layer.h"
+#include "platform/band_line.h"
 #include "platform/memory.h"
+
+// Every text row is a whole number of puts.
+COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_every_cell_height);
 
 namespace {
 
 namespace graphics_layer {
-enum Planes { None, ThreePlanes, FourPlanes };
+enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 }
 
-bool spreads_prepared;
+bool tables_prepared;
+
+// The text of one cell line over eight pixels: where bits has a 1 the pixel
+// takes colour (an index in every byte), elsewhere it keeps its own.
+inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
+{
+    const uint32_t* unmasked = capture_buffers.tables.unmasked[bits];
+    pixels->left = ((pixels->left ^ colour) & unmasked[0]) ^ colour;
+    pixels->right = ((pixels->right ^ colour) & unmasked[1]) ^ colour;
+}
 
 // The eight pixels of column k: the graphics of the loaded plane line (or
 // 0), then the text of the laid-out row's cell line over them.
@@ -26,57 +39,61 @@ inline void compose_column(EightPixels* out, const uint8_t* bits, uint16_t k)
     // No test for a blank cell line: its mask is 0 and leaves the pixels
     // alone, and on a screen full of text the test costs more than it saves.
     if (kText) {
-        draw_text_pixels(&pixels, bits[k], capture_buffers.text_row.colours[k]);
+        draw_text_pixels(&pixels, bits[k], capture_buffers.tables.colours[k]);
     }
     out[k] = pixels;
 }
 
-// One band line from cell line e of the row. With text, two columns a turn:
-// the loop's own steps count for more in the busier line.
-template <graphics_layer::Planes kGraphics, bool kText> void compose_line(uint16_t e)
+// One band line from cell line e of the row.
+template <graphics_layer::Planes kGraphics, bool kText> void compose_line(EightPixels* out, uint16_t e)
 {
-    EightPixels* out = capture_buffers.band_line;
     const uint8_t* bits = capture_buffers.text_row.bits[e];
-    const uint16_t kStep = kText ? 2 : 1;
-    for (uint16_t k = 0; k < kPlaneBytesPerLine; k += kStep) {
+    for (uint16_t k = 0; k < kPlaneBytesPerLine; ++k) {
         compose_column<kGraphics, kText>(out, bits, k);
-        if (kStep == 2) {
-            compose_column<kGraphics, kText>(out, bits, static_cast<uint16_t>(k + 1));
-        }
     }
 }
 
-void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e)
+void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e, EightPixels* out)
 {
     if (!text) {
-        if (graphics == graphics_layer::FourPlanes) {
-            compose_line<graphics_layer::FourPlanes, false>(e);
-        } else {
-            compose_line<graphics_layer::ThreePlanes, false>(e);
+        switch (graphics) {
+        case graphics_layer::FourPlanes:
+            compose_line<graphics_layer::FourPlanes, false>(out, e);
+            return;
+        case graphics_layer::ThreePlanes:
+            compose_line<graphics_layer::ThreePlanes, false>(out, e);
+            return;
+        case graphics_layer::None:
+            near_fill(out, 0, kGraphicsWidth);
+            return;
         }
-        return;
     }
     switch (graphics) {
     case graphics_layer::FourPlanes:
-        compose_line<graphics_layer::FourPlanes, true>(e);
+        compose_line<graphics_layer::FourPlanes, true>(out, e);
         return;
     case graphics_layer::ThreePlanes:
-        compose_line<graphics_layer::ThreePlanes, true>(e);
+        compose_line<graphics_layer::ThreePlanes, true>(out, e);
         return;
     case graphics_layer::None:
-        compose_line<graphics_layer::None, true>(e);
+        compose_line<graphics_layer::None, true>(out, e);
         return;
     }
 }
 
 }
 
-void build_band(const CaptureContext& context, int16_t row)
+void forget_band_tables()
+{
+    tables_prepared = false;
+}
+
+bool put_band(const CaptureContext& context, int16_t row, const BmpSink& sink)
 {
     const ScreenGeometry& geometry = context.geometry;
-    if (!spreads_prepared) {
-        prepare_byte_spreads();
-        spreads_prepared = true;
+    if (!tables_prepared) {
+        prepare_band_tables();
+        tables_prepared = true;
     }
     // The row count decides, not the font cells (which agree with it).
     uint16_t lines = geometry.rows == 20 ? 20 : 16;
@@ -87,20 +104,31 @@ void build_band(const CaptureContext& context, int16_t row)
         graphics = fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
     bool text = context.settings.text_layer;
-    if (graphics == graphics_layer::None && !text) {
-        far_fill(context.band_buffer, 0, geometry.band_size);
-        return;
-    }
     if (text) {
         lay_out_text_row(context, row);
     }
+    bool platform_loop = band_line_available();
+    uint16_t in_band = 0;
     for (uint16_t band_line = 0; band_line < lines; ++band_line) {
         uint16_t e = static_cast<uint16_t>(lines - 1 - band_line);
-        if (graphics != graphics_layer::None) {
-            load_plane_line(static_cast<uint16_t>(row * lines + e), fourth_plane);
+        uint16_t y = static_cast<uint16_t>(row * lines + e);
+        EightPixels* out = &capture_buffers.band_line[in_band * kPlaneBytesPerLine];
+        if (platform_loop) {
+            BandLine line = { reinterpret_cast<uint8_t*>(out), y, static_cast<uint16_t>(graphics),
+                text ? capture_buffers.text_row.bits[e] : 0, &capture_buffers.tables };
+            build_band_line(line);
+        } else {
+            if (graphics != graphics_layer::None) {
+                load_plane_line(y, fourth_plane);
+            }
+            compose_line(graphics, text, e, out);
         }
-        compose_line(graphics, text, e);
-        FarPtr line = far_add(context.band_buffer, static_cast<uint16_t>(band_line * geometry.stride));
-        put_band_pixels(line, 0, reinterpret_cast<const uint8_t*>(capture_buffers.band_line), kGraphicsWidth);
+        if (++in_band == kBandLines) {
+            in_band = 0;
+            if (!sink.put_near(sink.target, capture_buffers.band_line, kBandLines * kGraphicsWidth)) {
+                return false;
+            }
+        }
     }
+    return true;
 }

@@ -20,6 +20,7 @@ uint16_t file_handle;
 // "file ", the whole name as built, then what went wrong.
 void print_file_message(const char* what)
 {
+    keep_text_screen_for_message();
     put_console_text("file ");
     put_console_text(file_name);
     put_console_text(what);
@@ -31,19 +32,12 @@ bool put_near_to_file(void* target, const void* bytes, uint16_t count)
     return dos_write_near(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
 }
 
-bool put_far_to_file(void* target, FarPtr bytes, uint16_t count)
-{
-    uint16_t written = 0;
-    return dos_write_far(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
-}
-
 }
 
 BmpSink dos_file_sink(uint16_t* handle)
 {
     BmpSink sink;
     sink.put_near = &put_near_to_file;
-    sink.put_far = &put_far_to_file;
     sink.target = handle;
     return sink;
 }
@@ -70,8 +64,7 @@ bool write_bmp(const CaptureContext& context, const BmpSink& sink)
     }
     const ScreenGeometry& geometry = context.geometry;
     for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
-        build_band(context, row);
-        if (!sink.put_far(sink.target, context.band_buffer, geometry.band_size)) {
+        if (!put_band(context, row, sink)) {
             return false;
         }
     }

@@ -15,9 +15,6 @@ struct CaptureContext {
     CaptureSettings settings;
     ScreenGeometry geometry;
     FontCellInfo font_cells;
-    // The two DOS blocks of a capture run (null while not held).
-    FarPtr band_buffer; // band_size bytes, one text row of pixels, bottom line first
-    FarPtr text_snapshot; // kTextSnapshotSize bytes (screen.h)
     // The running number of the next file, 0 to 99 between saves. Signed
     // 16-bit: next_capture_name lets it reach 100 before it wraps it.
     int16_t file_counter;
@@ -29,12 +26,11 @@ const uint16_t kFileNameSize = 80;
 // counter on. Answers false when the name left there is still taken (every
 // name was tried).
 bool next_capture_name(CaptureContext& context, char* buffer);
-// Where the bytes of a BMP file go, in order: the header from near memory,
-// then the bands from far memory. A put answers false when not every byte
-// went.
+// Where the bytes of a BMP file go, in order, from near memory: the header,
+// then the picture's lines a band at a time. A put answers false when not
+// every byte went.
 struct BmpSink {
     bool (*put_near)(void* target, const void* bytes, uint16_t count);
-    bool (*put_far)(void* target, FarPtr bytes, uint16_t count);
     void* target;
 };
 // A sink into the open DOS file *handle (INT 21h 40h). A full disk is no DOS
@@ -44,9 +40,9 @@ BmpSink dos_file_sink(uint16_t* handle);
 // Puts the 1078 header bytes: the headers and the default colour table with
 // the palette sources applied; true when they went.
 bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
-// Puts the whole picture: the header, then the band of every text row from
-// the bottom row up. Stops at the first put that fails; true when all went.
+// Puts the whole picture: the header, then the lines of every text row from
+// the bottom row up (put_band). Stops at the first put that fails; true when all went.
 bool write_bmp(const CaptureContext& context, const BmpSink& sink);
-// Writes one BMP file from the snapshot and the graphics screen; true when
+// Writes one BMP file from the text and graphics screens; true when
 // the file was created and every write succeeded. Reports its own failure.
 bool save_screen(CaptureContext& context);

@@ -6,7 +6,7 @@
 const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
 
-void prepare_byte_spreads()
+void prepare_band_tables()
 {
     // The spreads of the 16 nibbles, four pixels each; a byte's spread is
     // that of its high nibble, then that of its low nibble.
@@ -17,11 +17,17 @@ void prepare_byte_spreads()
             nibbles[n] |= static_cast<uint32_t>((n >> (3 - j)) & 1) << (8 * j);
         }
     }
+    BandLineTables& t = capture_buffers.tables;
+    const uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
     for (uint16_t v = 0; v < 256; ++v) {
-        EightPixels spread = { nibbles[v >> 4], nibbles[v & 15] };
-        capture_buffers.plane_byte_spreads.of[v] = spread;
-        capture_buffers.byte_masks.of[v].left = spread.left * 0xFF;
-        capture_buffers.byte_masks.of[v].right = spread.right * 0xFF;
+        uint32_t spread[2] = { nibbles[v >> 4], nibbles[v & 15] };
+        for (uint16_t half = 0; half < 2; ++half) {
+            t.plane[0][v][half] = spread[half] + kFirstEntryInEveryByte;
+            t.plane[1][v][half] = spread[half] << 1;
+            t.plane[2][v][half] = spread[half] << 2;
+            t.plane[3][v][half] = spread[half] << 3;
+            t.unmasked[v][half] = ~(spread[half] * 0xFF);
+        }
     }
 }
 

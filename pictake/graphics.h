@@ -32,32 +32,28 @@ bool probe_fourth_plane();
 // block copy a plane. No DOS or BIOS call.
 void load_plane_line(uint16_t y, bool fourth_plane);
 
-void prepare_byte_spreads();
+// Works out capture_buffers.tables (platform/band_line.h) but the colours.
+void prepare_band_tables();
 
-// The pixels of plane byte k of the loaded line. Each byte of a 32-bit word
-// is one pixel's colour code, at most 15, so adding the planes' spreads
-// times 1, 2, 4 and 8 never carries into the next pixel; adding the first
-// graphics entry to every byte then gives graphics_index_table's entries,
-// which run on from kFirstGraphicsEntry without a gap (a unit test checks
-// that).
+// The pixels of plane byte k of the loaded line: the four planes' table
+// entries added. Each byte of a 32-bit word is one pixel's colour code, at
+// most 15, plus the first graphics entry, so the sums never carry into the
+// next pixel; the entries of graphics_index_table run on from
+// kFirstGraphicsEntry without a gap (a unit test checks that).
 // Without the fourth plane its bit is the eight-colour rule's: the seven
 // colours take the codes 9 to 15, so it is set exactly where any of the
 // three planes is.
 template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
 {
-    const uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
     uint8_t blue = capture_buffers.plane_lines.blue[k];
     uint8_t red = capture_buffers.plane_lines.red[k];
     uint8_t green = capture_buffers.plane_lines.green[k];
     uint8_t fourth
         = kFourthPlane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
-    const EightPixels& b = capture_buffers.plane_byte_spreads.of[blue];
-    const EightPixels& r = capture_buffers.plane_byte_spreads.of[red];
-    const EightPixels& g = capture_buffers.plane_byte_spreads.of[green];
-    const EightPixels& i = capture_buffers.plane_byte_spreads.of[fourth];
+    const BandLineTables& t = capture_buffers.tables;
     EightPixels pixels;
-    pixels.left = ((i.left * 2 + g.left) * 2 + r.left) * 2 + kFirstEntryInEveryByte + b.left;
-    pixels.right = ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right;
+    pixels.left = t.plane[0][blue][0] + t.plane[1][red][0] + t.plane[2][green][0] + t.plane[3][fourth][0];
+    pixels.right = t.plane[0][blue][1] + t.plane[1][red][1] + t.plane[2][green][1] + t.plane[3][fourth][1];
     return pixels;
 }
 

@@ -111,7 +111,7 @@ void hotkey_interrupt_body()
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
     uint32_t started = time_stamp();
 #endif
-    copy_screen_to_snapshot(context.text_snapshot);
+    arm_text_screen_keeper();
     // A disk error must not ask the user inside our interrupt: fail the call.
     FarPtr previous_critical_error = dos_get_vector(kCriticalErrorInterrupt);
     dos_set_vector(kCriticalErrorInterrupt, fail_critical_error_address());
@@ -121,7 +121,7 @@ void hotkey_interrupt_body()
         ++counts.unsaved;
     }
     dos_set_vector(kCriticalErrorInterrupt, previous_critical_error);
-    copy_snapshot_to_screen(context.text_snapshot);
+    put_kept_text_screen_back();
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
     capture_ticks.last = (time_stamp() - started) & 0xFFFFFFu;
     if (capture_ticks.count++ == 0) {

@@ -43,7 +43,7 @@ uint16_t handler_stack_used();
 
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
 // For the benchmark: how long the first and the last capture took, from the
-// snapshot to its copy back, in ticks of the 307.2 kHz time-stamp counter.
+// hotkey body's start to its end, in ticks of the 307.2 kHz time-stamp counter.
 struct CaptureTicks {
     uint32_t first;
     uint32_t last;

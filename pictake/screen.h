@@ -1,10 +1,11 @@
 // The screen as a capture sees it: its geometry, the font cells of its
-// text, and the text snapshot, a copy of the text screen kept while the
-// picture is written.
+// text, and the text screen, read where it is (kept aside only when a
+// message at interrupt time would change it).
 #pragma once
 
 #include "platform/compile_assert.h"
 #include "platform/far.h"
+#include "platform/pc98.h"
 
 #include <stdint.h>
 
@@ -26,20 +27,30 @@ struct FontCellInfo {
 };
 COMPILE_ASSERT(sizeof(FontCellInfo) == 4, font_cell_info_is_four_bytes_in_this_order);
 
-// The text snapshot: the first 4000 bytes of the character plane, then the
-// first 4000 of the attribute plane, two bytes a cell each.
-const uint16_t kTextPlaneBytes = 4000;
-const uint16_t kTextSnapshotSize = 8000;
+// The text screen as a capture reads it, where it is: the codes of cell
+// offset k (two bytes a cell, row after row), and its attribute (the first
+// byte of the pair).
+inline FarPtr text_screen_codes(uint16_t k)
+{
+    return FarPtr::at(pc98::kTextVramSegment, k);
+}
+inline FarPtr text_screen_attributes(uint16_t k)
+{
+    return FarPtr::at(pc98::kTextVramSegment, static_cast<uint16_t>(pc98::kTextAttributeOffset + k));
+}
 
-// Copies the text screen's character and attribute planes into the
-// snapshot (a block of kTextSnapshotSize bytes), or the snapshot back to the
-// screen.
-void copy_text_planes(FarPtr snapshot, bool to_screen);
-inline void copy_screen_to_snapshot(FarPtr snapshot)
-{
-    copy_text_planes(snapshot, false);
-}
-inline void copy_snapshot_to_screen(FarPtr snapshot)
-{
-    copy_text_planes(snapshot, true);
-}
+// The part of each text plane that a screen of 25 rows uses.
+const uint16_t kTextPlaneBytes = 4000;
+
+// A capture reads the text screen itself, so inside the hotkey handler a
+// message (a file that cannot be written) would change what the user sees.
+// The handler arms the keeper before each capture; the first message of
+// that capture then first copies both text planes (kTextPlaneBytes each)
+// into the capture's scratch room, which the capture, ending with that
+// message, no longer needs, and the handler puts them back after the
+// capture. In -now mode nothing arms it: the message stays, as it should.
+void arm_text_screen_keeper();
+// Copies the screen if armed and not yet copied for this capture.
+void keep_text_screen_for_message();
+// Puts the copy back if one was made, and disarms.
+void put_kept_text_screen_back();

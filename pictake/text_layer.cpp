@@ -131,7 +131,6 @@ void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
 void lay_out_text_row(const CaptureContext& context, int16_t row)
 {
     const FontCellInfo& font_cell_info = context.font_cells;
-    FarPtr text_snapshot = context.text_snapshot;
     uint16_t columns = context.geometry.columns;
     uint16_t height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
@@ -143,9 +142,8 @@ void lay_out_text_row(const CaptureContext& context, int16_t row)
     uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
     uint8_t* attributes = cells + kTextColumns * 2;
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
-    far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
-    far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
-        static_cast<uint16_t>(columns * 2));
+    far_to_near(cells, text_screen_codes(k), static_cast<uint16_t>(columns * 2));
+    far_to_near(attributes, text_screen_attributes(k), static_cast<uint16_t>(columns * 2));
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
@@ -154,7 +152,7 @@ void lay_out_text_row(const CaptureContext& context, int16_t row)
         uint32_t colour = (attribute != 0 ? text_colour_table.index[attribute >> 5] : 0) * 0x01010101u;
         uint16_t code = first;
         uint16_t length = 0;
-        capture_buffers.text_row.colours[m] = colour;
+        capture_buffers.tables.colours[m] = colour;
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -166,7 +164,7 @@ void lay_out_text_row(const CaptureContext& context, int16_t row)
                 const uint8_t* pattern = glyph_pattern(code, &length);
                 lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
                 // The right half's cell is covered: its bytes are not read.
-                capture_buffers.text_row.colours[++m] = colour;
+                capture_buffers.tables.colours[++m] = colour;
                 continue;
             }
         }

@@ -1,4 +1,4 @@
-// The text layer: the characters of one text row of the snapshot, laid out
+// The text layer: the characters of one text row of the text screen, laid out
 // with the patterns of the BIOS font for the band lines to draw them.
 #pragma once
 
@@ -44,7 +44,7 @@ struct TextColourTable {
 };
 extern const TextColourTable text_colour_table;
 
-// Lays out text row row (0 to rows - 1) of the snapshot in capture_buffers.text_row. Each
+// Lays out text row row (0 to rows - 1) of the text screen in capture_buffers.text_row. Each
 // cell's pattern comes from the cache for single-byte codes (filled on the
 // first cell of the run, between port 68h writes 0Bh and 0Ah), from a BIOS
 // read every time for the others. The pattern's bytes (the cache's 16, or
@@ -61,12 +61,3 @@ void lay_out_text_row(const CaptureContext& context, int16_t row);
 // bytes as the BIOS reports them, but never more than the pattern bytes the
 // buffer holds nor room.
 void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room);
-
-// Draws the text of one cell line over eight pixels: where bits has a 1 the
-// pixel takes colour (an index in every byte), elsewhere it keeps its own.
-inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
-{
-    const EightPixels& mask = capture_buffers.byte_masks.of[bits];
-    pixels->left ^= (pixels->left ^ colour) & mask.left;
-    pixels->right ^= (pixels->right ^ colour) & mask.right;
-}

@@ -73,10 +73,10 @@ const SPLITS = [
     { key: "neither", options: "-notext -nograph", name: "neither" },
 ];
 // blocks: the DOS blocks each program holds besides its own while the interpreter runs, on a 25-row screen
-// (the baseline: the band of one text row and the text snapshot).
+// (the baseline: the band of one text row and the text snapshot; the current program takes none).
 const PROGRAMS = [
     { key: "baseline", letter: "B", dir: "BASE", blocks: [10240, 8000] },
-    { key: "current", letter: "C", dir: "CUR", blocks: [10240, 8000] },
+    { key: "current", letter: "C", dir: "CUR", blocks: [] },
 ];
 // The current program on a 286: its 186 path.
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
@@ -190,7 +190,7 @@ async function timeScene(scene, programs, cputype) {
 }
 
 // Resident captures of the scene by PICTIME (PICTAKE that reports how long its first and its last capture
-// took, from the snapshot to the screen's copy back) on INT 5: three captures, so that the last one finds the
+// took, the hotkey body from start to end) on INT 5: three captures, so that the last one finds the
 // glyph cache filled. The interpreter's banner and the typed commands are on the text screen by then, so
 // its text is not quite the -now runs'.
 async function timeResident(scene, cputype) {
@@ -392,7 +392,7 @@ function report(programs, scenes, resident, memory) {
 
     say();
     say("Resident captures (PICTIME -int5, three on INT 5): the first fills the glyph cache, the last finds it filled.");
-    say("From the snapshot to its copy back, as Minstr (ms at 20 MIPS).");
+    say("The hotkey body from start to end, as Minstr (ms at 20 MIPS).");
     say(`  ${"".padEnd(56)} ${pad("386 first", 15)} ${pad("386 last", 15)}   ${pad("186 first", 15)} ${pad("186 last", 15)}`);
     const firsts = {};
     for (const info of SCENES) {

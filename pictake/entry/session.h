@@ -9,11 +9,9 @@
 
 #include <stdint.h>
 
-// Works out context's geometry and font cells from the screen, takes the
-// band buffer and the text snapshot from DOS, runs the capture in the mode
-// that context.settings asks for, and gives both blocks back in every
-// outcome. @pre context.settings holds the run's settings. True when the run
-// succeeded.
+// Works out context's geometry and font cells from the screen and runs the
+// capture in the mode that context.settings asks for. @pre
+// context.settings holds the run's settings. True when the run succeeded.
 bool run_capture(CaptureContext& context);
 
 // Gives a block back (INT 21h 49h); a null block is left alone.

@@ -1,9 +1,10 @@
-// The capture's large buffers, in one object. PICTAKE's linker script
-// places this folder's data over the start-up code (dos/pictake.ld): that
-// code has run and returned before a capture writes any of it.
+// The capture's large buffers, in one object. PICTAKE's link places this
+// folder's data over the start-up code (dos/pictake_overlay.asm): that code
+// has run and returned before a capture writes any of it.
 #pragma once
 
 #include "pictake/bmp.h"
+#include "platform/band_line.h"
 
 #include <stdint.h>
 
@@ -25,38 +26,39 @@ struct EightPixels {
     uint32_t right;
 };
 
-// One byte spread over the eight pixels it covers: byte j of the spread
-// (pixel j of the eight) is bit 7 - j of the byte as 0 or 1, byte j of the
-// mask is FFh where that bit is 1. 2 KiB each, worked out by
-// prepare_byte_spreads before the first use.
-struct ByteSpreads {
-    EightPixels of[256];
-};
-
 // One text row laid out for the band lines. bits[e][m] is line e (0 = top)
 // of cell column m: bit 7 - i set where pixel i of the cell shows the text
-// colour (the pattern bit, or its complement in a reverse cell); colours[m]
-// is that colour's table index in every byte. A full-width character fills
-// two columns, its left and right pattern byte.
+// colour (the pattern bit, or its complement in a reverse cell); the colour
+// of column m (its table index in every byte) is tables.colours[m]. A
+// full-width character fills two columns, its left and right pattern byte.
+// Each line starts on 16 bytes (the 386 line loop, platform/band_line.h).
 const uint16_t kTextColumns = 80;
 const uint16_t kMaxCellHeight = 20;
 struct TextRow {
     uint8_t bits[kMaxCellHeight][kTextColumns];
-    uint32_t colours[kTextColumns];
 };
 
+// The lines of the band written to the file with one DOS write: every text
+// row (16 or 20 lines) is a whole number of them. More lines a write cost
+// 640 bytes of resident memory each; fewer cost DOS calls (400 / this a
+// picture).
+const uint16_t kBandLines = 4;
+
 struct CaptureBuffers {
-    ByteSpreads plane_byte_spreads;
-    ByteSpreads byte_masks;
-    PlaneLineBuffers plane_lines;
-    // One band line as it is built, eight pixels a cell column, before it is
-    // written to the band. Until the row's first line is built, the text
-    // layout keeps the row's character and attribute bytes here.
-    EightPixels band_line[kPlaneBytesPerLine];
+    // First, at the start of the room (16-byte aligned): the text row after
+    // it starts on 16 bytes too. Worked out before the first capture and
+    // kept (the text screen kept for a message at interrupt time goes over
+    // them; see screen.h).
+    BandLineTables tables;
     // The header is written before any row is laid out.
     union {
         TextRow text_row;
         BmpHeader header;
     };
+    PlaneLineBuffers plane_lines;
+    // The band's lines as they are built, eight pixels a cell column, until
+    // they are written. Until the row's first line is built, the text layout
+    // keeps the row's character and attribute bytes here.
+    EightPixels band_line[kBandLines * kPlaneBytesPerLine];
 };
 extern CaptureBuffers capture_buffers;

@@ -1,5 +1,5 @@
 // What a capture run sets up before its first capture: the screen's
-// geometry and font cells, and the two DOS blocks. Runs only at start: its
+// geometry and font cells. Runs only at start: its
 // code shares memory with the capture's buffers (dos/pictake.ld).
 #pragma once
 
@@ -18,7 +18,6 @@ void fill_font_cell_info(FontCellInfo* info);
 // A DOS block of at least bytes bytes (INT 21h 48h, in paragraphs), or null.
 FarPtr alloc_dos_block(uint32_t bytes);
 
-// Works out context's geometry and font cells from the screen and takes the
-// band buffer and the text snapshot from DOS. When a block is refused it
-// says so, gives back what it took and answers false.
-bool set_up_capture(CaptureContext& context);
+// Works out context's geometry and font cells from the screen. A capture
+// takes no DOS block: its buffers are in the program's own (pictake/scratch).
+void set_up_capture(CaptureContext& context);

@@ -16,14 +16,15 @@ const {
     assertIsPicture,
 } = require("./faults_lib");
 
-const BAND = 10240;
+// The picture goes in writes of four lines.
+const BAND = 4 * 640;
 
 test("a full disk, before the header and in the middle of the bands: write error, status 1", async () => {
     const keep = { "KEEP.TXT": fillPattern(3000) };
-    // B: has room for the header and nine bands and part of the tenth: DOS writes what fits and reports
-    // the shorter count, no error.
+    // B: has room for the header and 39 bands and part of the 40th: DOS writes what fits and reports the
+    // shorter count, no error.
     const roomOnB = 100 * CLUSTER;
-    assert.ok(roomOnB > HEADER_SIZE + 9 * BAND && roomOnB < HEADER_SIZE + 10 * BAND);
+    assert.ok(roomOnB > HEADER_SIZE + 39 * BAND && roomOnB < HEADER_SIZE + 40 * BAND);
     const diskA = makeDisk({ files: keep, freeBytes: 0 });
     const diskB = makeDisk({ files: keep, freeBytes: roomOnB });
     const run = await pc98.boot({

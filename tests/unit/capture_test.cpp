@@ -4,6 +4,7 @@
 #include "pictake/bmp.h"
 #include "pictake/capture.h"
 #include "pictake/entry/session.h"
+#include "pictake/scratch/buffers.h"
 #include "pictake/settings.h"
 #include "pictake/startup/capture_setup.h"
 #include "platform/files.h"
@@ -113,6 +114,9 @@ std::string first_difference(const uint8_t* actual, const std::vector<uint8_t>& 
 }
 
 const ScreenGeometry kGeometry25 = { 80, 25, 640, 400, 640, 10240 };
+// The picture goes in puts of kBandLines lines.
+const size_t kBandBytes = kBandLines * 640;
+const int kBandWrites = 400 / kBandLines;
 const ScreenGeometry kGeometry20 = { 80, 20, 640, 400, 640, 12800 };
 
 class Capture : public SimulatedPc98 {
@@ -121,8 +125,6 @@ protected:
     CaptureContext run {};
     CaptureSettings& capture_settings = run.settings;
     ScreenGeometry& screen_geometry = run.geometry;
-    FarPtr& band_buffer = run.band_buffer;
-    FarPtr& text_snapshot = run.text_snapshot;
     int16_t& file_counter = run.file_counter;
 
     void SetUp() override
@@ -169,8 +171,6 @@ protected:
     {
         EXPECT_TRUE(machine().blocks.empty()) << context;
         EXPECT_TRUE(machine().open_files.empty()) << context;
-        EXPECT_TRUE(far_is_null(band_buffer)) << context;
-        EXPECT_TRUE(far_is_null(text_snapshot)) << context;
     }
 };
 
@@ -504,10 +504,9 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
         const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
         ASSERT_EQ(data.size(), kFileSize) << context;
         EXPECT_EQ(first_difference(data.data(), header, kHeaderSize), "") << context;
-        EXPECT_EQ(machine().write_calls, 1 + c.geometry.rows) << context;
+        EXPECT_EQ(machine().write_calls, 1 + kBandWrites) << context;
         EXPECT_EQ(machine().closed_handles.size(), 1u) << context;
-        EXPECT_EQ(machine().allocation_calls, 2) << context;
-        EXPECT_EQ(machine().freed.size(), 2u) << context;
+        EXPECT_EQ(machine().allocation_calls, 0) << context << ": no DOS block";
         EXPECT_EQ(file_counter, 1) << context;
         expect_cleaned_up(context);
     }
@@ -516,17 +515,16 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
 TEST_F(Capture, EveryWriteHasItsSize)
 {
     // Failing write k leaves the bytes of writes 1 to k - 1 in the file: the
-    // header is one write of 1078 bytes, each band one of band-size bytes.
+    // header is one write of 1078 bytes, each band one of kBandLines lines.
     for (bool twenty_rows : { false, true }) {
-        const ScreenGeometry& geometry = twenty_rows ? kGeometry20 : kGeometry25;
-        for (int k = 1; k <= geometry.rows + 1; ++k) {
+        for (int k = 1; k <= kBandWrites + 1; ++k) {
             fresh();
             set_twenty_rows(twenty_rows);
             machine().fail_write_at = k;
             std::string context
-                = std::to_string(geometry.rows) + " rows, write " + std::to_string(k) + " fails";
+                = std::string(twenty_rows ? "20" : "25") + " rows, write " + std::to_string(k) + " fails";
             EXPECT_EQ(run_capture(run), 0) << context;
-            size_t expected = k == 1 ? 0 : kHeaderSize + static_cast<size_t>(k - 2) * geometry.band_size;
+            size_t expected = k == 1 ? 0 : kHeaderSize + static_cast<size_t>(k - 2) * kBandBytes;
             EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), expected) << context;
             EXPECT_EQ(machine().write_calls, k) << context << ": nothing written after the error";
             EXPECT_EQ(machine().console, "file C:\\IMAGE_00.bmp write error\r\n") << context;
@@ -538,9 +536,8 @@ TEST_F(Capture, EveryWriteHasItsSize)
 
 TEST_F(Capture, LayersOffGiveAPictureOfIndexZero)
 {
-    // Fill the memory where the blocks will lie, so a band not cleared
-    // before it is written shows.
-    std::memset(sim::linear(FarPtr::at(machine().first_free_segment, 0)), 0xAA, 0x10000);
+    // Fill the band, so a line not cleared before it is written shows.
+    std::memset(capture_buffers.band_line, 0xAA, sizeof(capture_buffers.band_line));
     set_twenty_rows(true);
     EXPECT_EQ(run_capture(run), 1);
     const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
@@ -552,24 +549,27 @@ TEST_F(Capture, LayersOffGiveAPictureOfIndexZero)
     EXPECT_EQ(non_zero, 0u);
 }
 
-TEST_F(Capture, ImmediateRunCopiesTheTextPlanes)
+TEST_F(Capture, ImmediateRunReadsTheTextScreenWhereItIs)
 {
+    // No memory left to give: a capture takes no DOS block, and reads the
+    // text screen without changing it.
+    machine().free_paragraphs = 0;
+    capture_settings.text_layer = true;
     for (uint16_t i = 0; i < 0x2000; ++i) {
-        sim::poke8(0xA000, i, static_cast<uint8_t>(i * 7 + 1));
-        sim::poke8(0xA200, i, static_cast<uint8_t>(i * 13 + 5));
+        sim::poke8(0xA000, i, static_cast<uint8_t>(i % 2 == 0 ? 0x41 : 0));
+        sim::poke8(0xA200, i, 0xE1);
     }
     std::vector<uint8_t> vram(
         sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
     EXPECT_EQ(run_capture(run), 1);
-    ASSERT_EQ(machine().freed.size(), 2u);
-    // The snapshot is released first, then the band buffer.
-    uint16_t snapshot = machine().freed[0];
-    EXPECT_EQ(machine().freed[1], machine().first_free_segment) << "the band buffer is asked for first";
-    const uint8_t* copied = sim::linear(FarPtr::at(snapshot, 0));
-    for (uint16_t i = 0; i < 4000; ++i) {
-        ASSERT_EQ(copied[i], sim::peek8(0xA000, i)) << "character byte " << i;
-        ASSERT_EQ(copied[4000 + i], sim::peek8(0xA200, i)) << "attribute byte " << i;
+    EXPECT_EQ(machine().allocation_calls, 0);
+    const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
+    ASSERT_EQ(data.size(), kFileSize);
+    size_t white = 0;
+    for (size_t i = kHeaderSize; i < data.size(); ++i) {
+        white += data[i] == 0xFF ? 1 : 0;
     }
+    EXPECT_GT(white, 0u) << "the screen's letters are in the picture";
     EXPECT_TRUE(std::equal(vram.begin(), vram.end(), sim::linear(FarPtr::at(0xA000, 0))))
         << "immediate mode leaves the text screen alone";
 }
@@ -594,13 +594,9 @@ struct MemorySink {
     {
         return static_cast<MemorySink*>(target)->put(static_cast<const uint8_t*>(data), count);
     }
-    static bool put_far(void* target, FarPtr data, uint16_t count)
-    {
-        return static_cast<MemorySink*>(target)->put(sim::linear(data), count);
-    }
     BmpSink sink()
     {
-        BmpSink s = { &MemorySink::put_near, &MemorySink::put_far, this };
+        BmpSink s = { &MemorySink::put_near, this };
         return s;
     }
 };
@@ -617,11 +613,10 @@ TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
         sim::poke8(0xA800, i, static_cast<uint8_t>(i));
         sim::poke8(0xB800, i, static_cast<uint8_t>(i >> 3));
     }
-    ASSERT_TRUE(set_up_capture(run));
-    copy_screen_to_snapshot(text_snapshot);
+    set_up_capture(run);
     MemorySink memory;
     EXPECT_TRUE(write_bmp(run, memory.sink()));
-    EXPECT_EQ(memory.puts, 1 + 25) << "the header, then one band a row";
+    EXPECT_EQ(memory.puts, 1 + kBandWrites) << "the header, then one put a band";
 
     ASSERT_TRUE(save_screen(run));
     EXPECT_EQ(memory.bytes, sim::file("C:\\IMAGE_00.bmp").data);
@@ -635,12 +630,12 @@ TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)
     } const cases[] = {
         { 1, 0 },
         { 2, kHeaderSize },
-        { 3, kHeaderSize + 10240 },
-        { 26, kHeaderSize + 24 * 10240 },
+        { 3, kHeaderSize + kBandBytes },
+        { 1 + kBandWrites, kHeaderSize + (kBandWrites - 1) * kBandBytes },
     };
     for (const Case& c : cases) {
         fresh();
-        ASSERT_TRUE(set_up_capture(run));
+        set_up_capture(run);
         MemorySink memory;
         memory.refuse_at = c.refuse_at;
         EXPECT_FALSE(write_bmp(run, memory.sink())) << c.refuse_at;
@@ -675,8 +670,8 @@ TEST_F(Capture, FileErrors)
         { "directory of that name", 0, true, 0, "file C:\\IMAGE_00.bmp can't open\r\n", 0, 0 },
         { "header write", 0, false, 1, "file C:\\IMAGE_00.bmp write error\r\n", 0, 1 },
         { "first band write", 0, false, 2, "file C:\\IMAGE_00.bmp write error\r\n", kHeaderSize, 1 },
-        { "last band write", 0, false, 26, "file C:\\IMAGE_00.bmp write error\r\n", kHeaderSize + 24 * 10240,
-            1 },
+        { "last band write", 0, false, 1 + kBandWrites, "file C:\\IMAGE_00.bmp write error\r\n",
+            kHeaderSize + (kBandWrites - 1) * kBandBytes, 1 },
     };
     for (const Case& c : cases) {
         fresh();
@@ -699,7 +694,6 @@ TEST_F(Capture, FileErrors)
         if (c.closes == 0) {
             EXPECT_EQ(machine().write_calls, 0) << c.what;
         }
-        EXPECT_EQ(machine().freed.size(), 2u) << c.what;
         expect_cleaned_up(c.what);
     }
 }
@@ -720,9 +714,9 @@ TEST_F(Capture, FullDiskIsAWriteError)
         { "header one byte short", false, kHeaderSize - 1, 1 },
         { "header only", false, kHeaderSize, 2 },
         { "first band cut", false, kHeaderSize + 1, 2 },
-        { "middle band cut", false, kHeaderSize + 12 * 10240 + 5000, 14 },
-        { "last band one byte short", false, kFileSize - 1, 26 },
-        { "20 rows, middle band cut", true, kHeaderSize + 7 * 12800 + 12799, 9 },
+        { "middle band cut", false, kHeaderSize + 48 * kBandBytes + 1000, 50 },
+        { "last band one byte short", false, kFileSize - 1, 1 + kBandWrites },
+        { "20 rows, middle band cut", true, kHeaderSize + 39 * kBandBytes + kBandBytes - 1, 41 },
     };
     for (const Case& c : cases) {
         fresh();
@@ -809,58 +803,6 @@ TEST_F(Capture, MessageNamesTheWholeFileName)
     machine().fail_write_at = 3;
     EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(machine().console, "file " + base + "00.bmp write error\r\n");
-}
-
-TEST_F(Capture, BandBufferRefused)
-{
-    struct Case {
-        bool twenty_rows;
-        bool by_size; // refused for want of memory rather than once
-        const char* console;
-    } const cases[] = {
-        { false, false, "イメージ展開バッファ(10240 byte)を確保できませんでした.\r\r\n" },
-        { true, false, "イメージ展開バッファ(12800 byte)を確保できませんでした.\r\r\n" },
-        { false, true, "イメージ展開バッファ(10240 byte)を確保できませんでした.\r\r\n" },
-        { true, true, "イメージ展開バッファ(12800 byte)を確保できませんでした.\r\r\n" },
-    };
-    for (const Case& c : cases) {
-        fresh();
-        set_twenty_rows(c.twenty_rows);
-        if (c.by_size) {
-            machine().free_paragraphs = c.twenty_rows ? 799 : 639;
-        } else {
-            machine().refuse_allocation_at = 1;
-        }
-        EXPECT_EQ(run_capture(run), 0);
-        EXPECT_EQ(machine().console, c.console);
-        EXPECT_EQ(machine().allocation_calls, 1) << "no second block is asked for";
-        EXPECT_TRUE(machine().freed.empty());
-        EXPECT_TRUE(machine().created.empty());
-        EXPECT_TRUE(machine().attribute_queries.empty());
-        EXPECT_EQ(file_counter, 0);
-        expect_cleaned_up(c.console);
-    }
-}
-
-TEST_F(Capture, TextSnapshotRefused)
-{
-    for (bool by_size : { false, true }) {
-        fresh();
-        if (by_size) {
-            machine().free_paragraphs = 640 + 499;
-        } else {
-            machine().refuse_allocation_at = 2;
-        }
-        EXPECT_EQ(run_capture(run), 0);
-        EXPECT_EQ(machine().console, "画面コピーバッファ(8000 byte)を確保できませんでした.\r\r\n")
-            << "the snapshot message alone";
-        EXPECT_EQ(machine().allocation_calls, 2);
-        EXPECT_EQ(machine().freed, std::vector<uint16_t> { machine().first_free_segment })
-            << "the band buffer freed";
-        EXPECT_TRUE(machine().created.empty());
-        EXPECT_EQ(file_counter, 0);
-        expect_cleaned_up("snapshot refused");
-    }
 }
 
 }

@@ -249,11 +249,6 @@ TEST_F(PictakeMain, FailedCaptureGivesStatusOne)
     machine().create_error = dos_error::kTooManyOpenFiles;
     EXPECT_EQ(run({ "-now" }), 1);
     EXPECT_EQ(machine().console, "file C:\\WORK\\IMAGE_00.bmp can't open\r\n");
-
-    start_in("C:\\WORK");
-    machine().refuse_allocation_at = 1;
-    EXPECT_EQ(run({ "-now" }), 1);
-    EXPECT_EQ(machine().console, on_console("イメージ展開バッファ(10240 byte)を確保できませんでした.\r\n"));
 }
 
 TEST_F(PictakeMain, AcceptedOptions)

@@ -1,7 +1,9 @@
 // A simulated PC-98 with the capture geometry of a 25- or 20-row screen, a
-// band and a text snapshot in its memory, and a fresh glyph cache.
+// band of one text row in its memory (where build_band puts the row's
+// lines), and a fresh glyph cache.
 #pragma once
 
+#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
 #include "pictake/scratch/buffers.h"
@@ -20,20 +22,18 @@ protected:
     CaptureSettings& capture_settings = context.settings;
     ScreenGeometry& screen_geometry = context.geometry;
     FontCellInfo& font_cell_info = context.font_cells;
-    FarPtr& band_buffer = context.band_buffer;
-    FarPtr& text_snapshot = context.text_snapshot;
     int16_t& file_counter = context.file_counter;
 
+    // Where build_band leaves the lines of one text row, as put_band puts
+    // them: the bottom line first.
     static constexpr uint16_t kBandSegment = 0x3000;
-    static constexpr uint16_t kSnapshotSegment = 0x4000;
+    const FarPtr band_buffer = FarPtr::at(kBandSegment, 0);
 
     void SetUp() override
     {
         SimulatedPc98::SetUp();
         std::memset(&glyph_cache, 0, sizeof(glyph_cache));
         set_rows(25);
-        band_buffer = FarPtr::at(kBandSegment, 0);
-        text_snapshot = FarPtr::at(kSnapshotSegment, 0);
         std::memset(&capture_settings, 0, sizeof(capture_settings));
         std::strcpy(capture_settings.base_name, "IMAGE_");
         capture_settings.text_layer = true;
@@ -51,6 +51,15 @@ protected:
     }
 
     uint16_t cell_height() const { return font_cell_info.single_height; }
+
+    // put_band of text row row into the band at kBandSegment; answers what
+    // put_band answered.
+    bool build_band(const CaptureContext& c, int16_t row)
+    {
+        band_put_at = 0;
+        BmpSink sink = { &put_into_band, this };
+        return put_band(c, row, sink);
+    }
 
     uint8_t band_pixel(uint16_t band_line, uint16_t x) const
     {
@@ -70,12 +79,27 @@ protected:
         }
     }
 
-    // Cell m of text row row: two character bytes and the attribute.
+    // Cell m of text row row on the text screen: two character bytes and the
+    // attribute.
     void put_cell(uint16_t row, uint16_t m, uint8_t first, uint8_t second, uint8_t attribute)
     {
         uint16_t k = static_cast<uint16_t>((row * 80 + m) * 2);
-        sim::poke8(kSnapshotSegment, k, first);
-        sim::poke8(kSnapshotSegment, static_cast<uint16_t>(k + 1), second);
-        sim::poke8(kSnapshotSegment, static_cast<uint16_t>(kTextPlaneBytes + k), attribute);
+        far_write8(text_screen_codes(k), first);
+        far_write8(text_screen_codes(static_cast<uint16_t>(k + 1)), second);
+        far_write8(text_screen_attributes(k), attribute);
+    }
+
+private:
+    uint16_t band_put_at = 0;
+
+    static bool put_into_band(void* target, const void* bytes, uint16_t count)
+    {
+        PictureTest* test = static_cast<PictureTest*>(target);
+        const uint8_t* from = static_cast<const uint8_t*>(bytes);
+        for (uint16_t i = 0; i < count; ++i) {
+            sim::poke8(kBandSegment, static_cast<uint16_t>(test->band_put_at + i), from[i]);
+        }
+        test->band_put_at = static_cast<uint16_t>(test->band_put_at + count);
+        return true;
     }
 };

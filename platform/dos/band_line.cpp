@@ -1,0 +1,17 @@
+// The DOS backend's line builder: the 386 loop of band_line.asm, on a 386 or
+// later only (the start-up's processor check).
+#include "platform/band_line.h"
+
+#include "platform/processor.h"
+
+extern "C" void band_line_386(const BandLine* line);
+
+bool band_line_available()
+{
+    return processor_has_386_registers();
+}
+
+void build_band_line(const BandLine& line)
+{
+    band_line_386(&line);
+}

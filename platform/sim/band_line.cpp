@@ -1,0 +1,50 @@
+// The simulation's line builder: the same work as the DOS backend's 386
+// loop, in plain C++ over the simulated video memory.
+#include "platform/band_line.h"
+
+#include "platform/memory.h"
+#include "platform/pc98.h"
+#include "platform/sim/band_line.h"
+
+bool sim_band_line_enabled = false;
+
+bool band_line_available()
+{
+    return sim_band_line_enabled;
+}
+
+void build_band_line(const BandLine& line)
+{
+    const uint16_t kSegments[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
+        pc98::kFourthPlaneSegment };
+    const BandLineTables& t = *line.tables;
+    uint16_t offset = static_cast<uint16_t>(line.y * kBandLineColumns);
+    for (uint16_t k = 0; k < kBandLineColumns; ++k) {
+        uint32_t pixels[2] = { 0, 0 };
+        if (line.planes != 0) {
+            uint8_t bytes[4];
+            for (uint16_t p = 0; p < 3; ++p) {
+                bytes[p] = far_read8(FarPtr::at(kSegments[p], static_cast<uint16_t>(offset + k)));
+            }
+            bytes[3] = line.planes == 4
+                ? far_read8(FarPtr::at(kSegments[3], static_cast<uint16_t>(offset + k)))
+                : static_cast<uint8_t>(bytes[0] | bytes[1] | bytes[2]);
+            for (uint16_t half = 0; half < 2; ++half) {
+                for (uint16_t p = 0; p < 4; ++p) {
+                    pixels[half] += t.plane[p][bytes[p]][half];
+                }
+            }
+        }
+        if (line.text_bits != 0) {
+            uint32_t colour = t.colours[k];
+            for (uint16_t half = 0; half < 2; ++half) {
+                pixels[half] = ((pixels[half] ^ colour) & t.unmasked[line.text_bits[k]][half]) ^ colour;
+            }
+        }
+        for (uint16_t half = 0; half < 2; ++half) {
+            for (uint16_t j = 0; j < 4; ++j) {
+                line.out[8 * k + 4 * half + j] = static_cast<uint8_t>(pixels[half] >> (8 * j));
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// The platform's line builder (on DOS the 386 loop; here its plain C++
+// twin) against the portable band builder: the same bytes for every line.
+#include "pictake/band.h"
+#include "picture_fixture.h"
+#include "platform/pc98.h"
+#include "platform/sim/band_line.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+class BandLine : public PictureTest {
+protected:
+    void TearDown() override
+    {
+        sim_band_line_enabled = false;
+        PictureTest::TearDown();
+    }
+
+    // The whole picture, every row from the bottom up, as put_band puts it.
+    std::vector<uint8_t> picture(bool platform_loop)
+    {
+        sim_band_line_enabled = platform_loop;
+        forget_band_tables();
+        std::vector<uint8_t> bytes;
+        BmpSink sink = { &put_into, &bytes };
+        for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
+            EXPECT_TRUE(put_band(context, row, sink));
+        }
+        return bytes;
+    }
+
+    static bool put_into(void* target, const void* bytes, uint16_t count)
+    {
+        std::vector<uint8_t>* v = static_cast<std::vector<uint8_t>*>(target);
+        const uint8_t* from = static_cast<const uint8_t*>(bytes);
+        v->insert(v->end(), from, from + count);
+        return true;
+    }
+};
+
+TEST_F(BandLine, SameBytesAsThePortableBuilder)
+{
+    std::mt19937 random(17);
+    const uint16_t kPlanes[] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
+        pc98::kFourthPlaneSegment };
+    for (uint16_t p = 0; p < 4; ++p) {
+        for (uint16_t i = 0; i < 32000; ++i) {
+            // Whole bytes of 0 and FFh as well as noise: the tables' ends.
+            uint32_t r = random();
+            uint8_t v = r % 4 == 0 ? 0x00 : r % 4 == 1 ? 0xFF : static_cast<uint8_t>(r >> 8);
+            sim::poke8(kPlanes[p], i, v);
+        }
+    }
+    // Single-byte characters under every attribute, reverse included; the
+    // first row left blank (lines without any text bit).
+    for (uint16_t row = 1; row < 25; ++row) {
+        for (uint16_t m = 0; m < 80; ++m) {
+            uint32_t r = random();
+            put_cell(row, m, static_cast<uint8_t>(0x20 + r % 0x60), 0, static_cast<uint8_t>(r >> 8));
+        }
+    }
+    struct Case {
+        uint16_t rows;
+        bool fourth_plane;
+        bool graphics;
+        bool text;
+    } const cases[] = {
+        { 25, true, true, true },
+        { 25, false, true, true },
+        { 25, true, true, false },
+        { 25, false, true, false },
+        { 25, true, false, true },
+        { 25, true, false, false },
+        { 20, true, true, true },
+        { 20, false, true, true },
+        { 20, true, false, true },
+    };
+    for (const Case& c : cases) {
+        set_rows(c.rows);
+        machine().fourth_plane_connected = c.fourth_plane;
+        capture_settings.graphics_layer = c.graphics;
+        capture_settings.text_layer = c.text;
+        std::string what = std::to_string(c.rows) + " rows"
+            + (c.fourth_plane ? ", 16 colours" : ", 8 colours") + (c.graphics ? ", graphics" : "")
+            + (c.text ? ", text" : "");
+        std::vector<uint8_t> portable = picture(false);
+        std::vector<uint8_t> platform = picture(true);
+        ASSERT_EQ(portable.size(), 256000u) << what;
+        ASSERT_EQ(platform.size(), portable.size()) << what;
+        size_t first = 0;
+        while (first < portable.size() && portable[first] == platform[first]) {
+            ++first;
+        }
+        EXPECT_EQ(first, portable.size())
+            << what << ": the first difference, line from the bottom " << first / 640 << " x " << first % 640;
+    }
+}
+
+}
