@@ -370,6 +370,12 @@ uint16_t dos_dbcs_table_first_word()
 void console_put_byte(uint8_t byte)
 {
     the_machine.console.push_back(static_cast<char>(byte));
+    if (the_machine.console_on_text_screen) {
+        uint16_t k = static_cast<uint16_t>(the_machine.console_cell * 2);
+        the_machine.memory[0xA0000 + k] = byte;
+        the_machine.memory[0xA2000 + k] = 0xE1;
+        the_machine.console_cell = static_cast<uint16_t>((the_machine.console_cell + 1) % 2000);
+    }
 }
 
 void stdout_write(const char* bytes, uint16_t count)

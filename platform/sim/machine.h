@@ -68,6 +68,10 @@ struct Machine {
 
     // Console (INT 29h) and standard output (handle 1), as written.
     std::string console;
+    // When set, each console byte also lands on the text screen, cell after
+    // cell from console_cell on, as a real console would show it.
+    bool console_on_text_screen = false;
+    uint16_t console_cell = 0;
     std::string standard_output;
     // Characters waiting at standard input; input_status_hook runs at every
     // status check (INT 21h 0Bh) before it is answered.

@@ -14,7 +14,9 @@
 #include "runtime/system.h"
 #include "sim_fixture.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,42 @@ TEST_F(Resident, FailedSavesAreReportedApart)
         "1 image could not be saved.\r\n");
     EXPECT_TRUE(sim::has_file("C:\\IMAGE_00.BMP"));
     EXPECT_TRUE(sim::has_file("C:\\IMAGE_02.BMP"));
+}
+
+TEST_F(Resident, AMessageAtInterruptTimeLeavesTheScreenAsItWas)
+{
+    // The capture reads the screen where it is; a message printed inside
+    // the handler changes it, and the handler puts it back. The copy it
+    // keeps lies over the line tables: the next picture is still right.
+    capture_settings.text_layer = true;
+    capture_settings.graphics_layer = true;
+    for (uint16_t i = 0; i < 0x2000; ++i) {
+        sim::poke8(0xA000, i, static_cast<uint8_t>(i % 2 == 0 ? 0x21 + i % 90 : 0));
+        sim::poke8(0xA200, i, static_cast<uint8_t>(i * 32 + 0xE1));
+    }
+    for (uint16_t i = 0; i < 32000; i += 3) {
+        sim::poke8(0xA800, i, static_cast<uint8_t>(i));
+        sim::poke8(0xB000, i, static_cast<uint8_t>(i >> 2));
+        sim::poke8(0xB800, i, static_cast<uint8_t>(i >> 3));
+    }
+    interpreter([&] {
+        std::vector<uint8_t> screen(
+            sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
+        machine().console_on_text_screen = true;
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::raise_interrupt(0x28);
+        machine().fail_write_at = machine().write_calls + 50;
+        sim::raise_interrupt(0x28);
+        EXPECT_TRUE(std::equal(screen.begin(), screen.end(), sim::linear(FarPtr::at(0xA000, 0))))
+            << "the screen after the failed save";
+        machine().fail_write_at = 0;
+        sim::raise_interrupt(0x28);
+        machine().console_on_text_screen = false;
+    });
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_EQ(machine().console.find("file C:\\IMAGE_01.bmp write error"), kNotice.size());
+    EXPECT_EQ(sim::file("C:\\IMAGE_02.BMP").data, sim::file("C:\\IMAGE_00.BMP").data)
+        << "the picture after the failed save";
 }
 
 TEST_F(Resident, OnlyFailuresAnswerFailure)
