@@ -142,7 +142,8 @@ endef
 
 $(SCRATCH_MEASURE): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -fo=$@ $<
+	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist

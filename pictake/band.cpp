@@ -20,9 +20,12 @@ bool tables_prepared;
 // takes colour (an index in every byte), elsewhere it keeps its own.
 inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
 {
-    const uint32_t* unmasked = capture_buffers.tables.unmasked[bits];
-    pixels->left = ((pixels->left ^ colour) & unmasked[0]) ^ colour;
-    pixels->right = ((pixels->right ^ colour) & unmasked[1]) ^ colour;
+    // The blue table spreads the bits, 0 or 1 a pixel.
+    const uint32_t* spread = capture_buffers.tables.plane[0][bits];
+    uint32_t left = spread[0] * 0xFF;
+    uint32_t right = spread[1] * 0xFF;
+    pixels->left = (pixels->left & ~left) | (colour & left);
+    pixels->right = (pixels->right & ~right) | (colour & right);
 }
 
 // The eight pixels of column k: the graphics of the loaded plane line (or
@@ -91,8 +94,13 @@ void forget_band_tables()
 bool put_band(const CaptureContext& context, int16_t row, const BmpSink& sink)
 {
     const ScreenGeometry& geometry = context.geometry;
+    bool platform_loop = band_line_available();
     if (!tables_prepared) {
-        prepare_band_tables();
+        if (platform_loop) {
+            build_band_line_tables(capture_buffers.tables);
+        } else {
+            prepare_band_tables();
+        }
         tables_prepared = true;
     }
     // The row count decides, not the font cells (which agree with it).
@@ -107,27 +115,25 @@ bool put_band(const CaptureContext& context, int16_t row, const BmpSink& sink)
     if (text) {
         lay_out_text_row(context, row);
     }
-    bool platform_loop = band_line_available();
-    uint16_t in_band = 0;
-    for (uint16_t band_line = 0; band_line < lines; ++band_line) {
-        uint16_t e = static_cast<uint16_t>(lines - 1 - band_line);
-        uint16_t y = static_cast<uint16_t>(row * lines + e);
-        EightPixels* out = &capture_buffers.band_line[in_band * kPlaneBytesPerLine];
+    // kBandLines lines at a time, the bottom one first.
+    for (uint16_t first = 0; first < lines; first = static_cast<uint16_t>(first + kBandLines)) {
+        uint16_t e = static_cast<uint16_t>(lines - 1 - first);
         if (platform_loop) {
-            BandLine line = { reinterpret_cast<uint8_t*>(out), y, static_cast<uint16_t>(graphics),
-                text ? capture_buffers.text_row.bits[e] : 0, &capture_buffers.tables };
-            build_band_line(line);
+            BandLine band = { reinterpret_cast<uint8_t*>(capture_buffers.band_line),
+                static_cast<uint16_t>(row * lines + e), static_cast<uint16_t>(graphics),
+                text ? capture_buffers.text_row.bits[e] : 0, &capture_buffers.tables, kBandLines };
+            build_band_line(band);
         } else {
-            if (graphics != graphics_layer::None) {
-                load_plane_line(y, fourth_plane);
+            for (uint16_t i = 0; i < kBandLines; ++i) {
+                uint16_t line_e = static_cast<uint16_t>(e - i);
+                if (graphics != graphics_layer::None) {
+                    load_plane_line(static_cast<uint16_t>(row * lines + line_e), fourth_plane);
+                }
+                compose_line(graphics, text, line_e, &capture_buffers.band_line[i * kPlaneBytesPerLine]);
             }
-            compose_line(graphics, text, e, out);
         }
-        if (++in_band == kBandLines) {
-            in_band = 0;
-            if (!sink.put_near(sink.target, capture_buffers.band_line, kBandLines * kGraphicsWidth)) {
-                return false;
-            }
+        if (!sink.put_near(sink.target, capture_buffers.band_line, kBandLines * kGraphicsWidth)) {
+            return false;
         }
     }
     return true;

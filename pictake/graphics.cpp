@@ -22,11 +22,10 @@ void prepare_band_tables()
     for (uint16_t v = 0; v < 256; ++v) {
         uint32_t spread[2] = { nibbles[v >> 4], nibbles[v & 15] };
         for (uint16_t half = 0; half < 2; ++half) {
-            t.plane[0][v][half] = spread[half] + kFirstEntryInEveryByte;
+            t.plane[0][v][half] = spread[half];
             t.plane[1][v][half] = spread[half] << 1;
             t.plane[2][v][half] = spread[half] << 2;
-            t.plane[3][v][half] = spread[half] << 3;
-            t.unmasked[v][half] = ~(spread[half] * 0xFF);
+            t.plane[3][v][half] = (spread[half] << 3) + kFirstEntryInEveryByte;
         }
     }
 }

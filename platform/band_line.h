@@ -12,40 +12,42 @@
 const uint16_t kBandLineColumns = 80; // plane bytes a line, 8 pixels each
 const uint16_t kBandLinePixels = 640;
 
-// The tables a line is built from, worked out by the portable code. Eight
-// pixels a table entry, one byte each in screen order (entry [v][0] holds
-// pixels 0 to 3, [v][1] pixels 4 to 7):
+// The tables a line is built from. Eight pixels a table entry, one byte each
+// in screen order (entry [v][0] holds pixels 0 to 3, [v][1] pixels 4 to 7):
 // - plane[p][v]: pixel j is bit 7 - j of plane byte v times 1, 2, 4 or 8 (p
-//   = blue, red, green, fourth); the blue table also holds the first
-//   graphics entry in every byte, so the four added give the colour table
-//   index of every pixel.
-// - unmasked[v]: FFh where bit 7 - j of a text bits byte v is clear, 0
-//   where it is set (where the text colour replaces the graphics).
+//   = blue, red, green, fourth); the fourth plane's table also holds the
+//   first graphics entry in every byte, so the four added give the colour
+//   table index of every pixel. The blue table, 0 or 1 a pixel, times FFh
+//   is the mask of a text bits byte: FFh where the text colour replaces
+//   the graphics.
 // - colours[m]: the text colour of column m of the row, in every byte.
 // The loops address the tables by their offsets from the start.
 struct BandLineTables {
     uint32_t plane[4][256][2];
-    uint32_t unmasked[256][2];
     uint32_t colours[kBandLineColumns];
 };
 COMPILE_ASSERT(
-    sizeof(BandLineTables) == 4 * 2048 + 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
+    sizeof(BandLineTables) == 4 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
-// What one line is made of. planes: 0 (no graphics: index 0), 3 (blue, red
-// and green; the fourth plane's bit is set where any of them is, the
-// eight-colour rule) or 4. text_bits: the row's cell line for this screen
+// What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
+// green; the fourth plane's bit is set where any of them is, the
+// eight-colour rule) or 4. text_bits: the row's cell line for the first
 // line, one byte a column, bit 7 - j set where pixel j shows the text
-// colour; null for no text. It is 16-byte aligned (the 386 loop reaches it
-// through a segment register of its own).
+// colour, each next line's 80 bytes lower; null for no text. It is 16-byte
+// aligned (the 386 loop reaches it through a segment register of its own).
 struct BandLine {
-    uint8_t* out; // kBandLinePixels colour table indices
-    uint16_t y; // screen line, 0 = top: its plane bytes are at y * 80
+    uint8_t* out; // kBandLinePixels colour table indices a line
+    uint16_t y; // screen line of the first line, 0 = top: its plane bytes are at y * 80
     uint16_t planes;
     const uint8_t* text_bits;
     const BandLineTables* tables;
+    uint16_t count; // lines, each from the screen line above the one before
 };
 
-// True when build_band_line can be used: on DOS, a 386 or later.
+// True when the functions below can be used: on DOS, a 386 or later.
 bool band_line_available();
-// Builds one line. No DOS or BIOS call; reads video memory only.
+// Builds line.count lines into line.out, one after another. No DOS or BIOS
+// call; reads video memory only.
 void build_band_line(const BandLine& line);
+// Works out tables.plane (the colours are the text layout's).
+void build_band_line_tables(BandLineTables& tables);

@@ -1,21 +1,24 @@
-; The capture's line loop on an 80386 or later (platform/band_line.h): one
-; band line of 640 colour table indices, eight pixels (one byte of each
-; plane) a column, in 32-bit registers.
+; The capture's line loop on an 80386 or later (platform/band_line.h): band
+; lines of 640 colour table indices, eight pixels (one byte of each plane) a
+; column, in 32-bit registers; and the tables it reads.
 ;
-; band_line_386_ (Watcom's register convention: AX = the BandLine) keeps
-; every register it uses, the segment registers with them.
+; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
+; changes as it goes) and band_line_tables_386_ (AX = the BandLineTables)
+; keep every register they use, the segment registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
 ; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The text bits
 ; line is 16-byte aligned: DS starts at it, so that DS:k is column k's
-; byte. The tables and the line's output are then reached through SS, our
-; segment: EBP = the tables, EDI = the output, SI = the column k.
+; byte. The tables, the line's output and the BandLine are then reached
+; through SS, our segment: EBP = the tables, EDI = the output, SI = the
+; column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
-; pixels added for each plane), 8 for the text over them and 2 stores;
-; two columns a turn of the loop (four would save 0.75 instructions a
-; column for 1.3 KB more of resident code).
+; pixels added for each plane), 11 for the text over them (its mask is the
+; blue table's entry times FFh) and 2 stores; two columns a turn of the
+; loop (four would save 0.75 instructions a column for 1.1 KB more of
+; resident code).
 
         .386
 
@@ -26,8 +29,7 @@ T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
 T_FOURTH        equ 6144
-T_UNMASKED      equ 8192
-T_COLOURS       equ 10240
+T_COLOURS       equ 8192
 
 ; Offsets in BandLine.
 L_OUT           equ 0
@@ -35,6 +37,7 @@ L_Y             equ 2
 L_PLANES        equ 4
 L_TEXT_BITS     equ 6
 L_TABLES        equ 8
+L_COUNT         equ 10
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP
@@ -73,29 +76,38 @@ THREE_PLANES macro n
         add     edx, [ebp+ebx*8+T_GREEN+4]
 endm
 
-; The text colour over EAX and EDX where the bits byte of column k + n is
-; set: ((pixels ^ colour) & unmasked) ^ colour.
-TEXT_OVER macro n
-        movzx   ebx, byte ptr ds:[si+n]
-        mov     ecx, [ebp+esi*4+T_COLOURS+4*n]
-        xor     eax, ecx
-        and     eax, [ebp+ebx*8+T_UNMASKED]
-        xor     eax, ecx
-        xor     edx, ecx
-        and     edx, [ebp+ebx*8+T_UNMASKED+4]
-        xor     edx, ecx
+; reg = the blue table's entry half at disp (0 or 4) for index EBX, times FFh:
+; IMUL reg, [EBP+EBX*8+disp], 255 written out, since wasm gives 0FFh the
+; sign-extended byte form (a multiply by -1). modrm: 44h EAX, 4Ch ECX, 54h
+; EDX; SIB DDh: EBX*8 + EBP.
+MASK_OF macro modrm, disp
+        db      67h, 66h, 69h, modrm, 0DDh, T_BLUE+disp
+        dd      0FFh
 endm
 
-; The text colour alone: colour & ~unmasked = (colour & unmasked) ^ colour.
+; The text colour over EAX and EDX where the bits byte of column k + n is
+; set: with x = pixels ^ colour and m the mask, (x ^ (x & m)) ^ colour.
+TEXT_OVER macro n
+        movzx   ebx, byte ptr ds:[si+n]
+        xor     eax, [ebp+esi*4+T_COLOURS+4*n]
+        MASK_OF 4Ch, 0
+        and     ecx, eax
+        xor     eax, ecx
+        xor     eax, [ebp+esi*4+T_COLOURS+4*n]
+        xor     edx, [ebp+esi*4+T_COLOURS+4*n]
+        MASK_OF 4Ch, 4
+        and     ecx, edx
+        xor     edx, ecx
+        xor     edx, [ebp+esi*4+T_COLOURS+4*n]
+endm
+
+; The text colour alone: colour & mask.
 TEXT_ALONE macro n
         movzx   ebx, byte ptr ds:[si+n]
-        mov     ecx, [ebp+esi*4+T_COLOURS+4*n]
-        mov     eax, ecx
-        and     eax, [ebp+ebx*8+T_UNMASKED]
-        xor     eax, ecx
-        mov     edx, ecx
-        and     edx, [ebp+ebx*8+T_UNMASKED+4]
-        xor     edx, ecx
+        MASK_OF 44h, 0
+        and     eax, [ebp+esi*4+T_COLOURS+4*n]
+        MASK_OF 54h, 4
+        and     edx, [ebp+esi*4+T_COLOURS+4*n]
 endm
 
 STORE   macro n
@@ -114,7 +126,7 @@ turn:
         add     si, 2
         cmp     si, 80
         jb      turn
-        jmp     done
+        jmp     line_done
 endm
 
 COL_4   macro n
@@ -147,13 +159,16 @@ band_line_386_:
         push    fs
         push    gs
         pushad
+        push    ax
         mov     bx, ax
         movzx   edi, word ptr [bx+L_OUT]
         movzx   ebp, word ptr [bx+L_TABLES]
-        mov     cx, [bx+L_PLANES]
-        mov     dx, [bx+L_TEXT_BITS]
+line_start:
+        ; The BandLine, at the top of our stack.
+        mov     bx, sp
+        mov     bx, ss:[bx]
         ; 80 bytes a screen line: 5 paragraphs.
-        mov     ax, [bx+L_Y]
+        mov     ax, ss:[bx+L_Y]
         imul    ax, ax, 5
         mov     si, 0A800h
         add     si, ax
@@ -164,6 +179,10 @@ band_line_386_:
         mov     si, 0E000h
         add     si, ax
         mov     gs, si
+        mov     cx, ss:[bx+L_PLANES]
+        mov     dx, ss:[bx+L_TEXT_BITS]
+        push    ss
+        pop     ds
         ; A cell line with no text bit (a blank line of the row) is built
         ; as if there were no text.
         test    dx, dx
@@ -192,12 +211,14 @@ no_text:
         cmp     cx, 3
         je      line_3
         ; Neither layer: index 0.
+        push    di
         push    ss
         pop     es
         xor     eax, eax
         mov     cx, 160
         rep     stosd
-        jmp     done
+        pop     di
+        jmp     line_done
 
         LINE_LOOP line_4, COL_4
         LINE_LOOP line_3, COL_3
@@ -205,12 +226,85 @@ no_text:
         LINE_LOOP line_3t, COL_3T
         LINE_LOOP line_0t, COL_0T
 
-done:
+        ; The next line: the screen line above, the cell line before.
+line_done:
+        mov     bx, sp
+        mov     bx, ss:[bx]
+        dec     word ptr ss:[bx+L_Y]
+        add     edi, 640
+        cmp     word ptr ss:[bx+L_TEXT_BITS], 0
+        je      next_line
+        sub     word ptr ss:[bx+L_TEXT_BITS], 80
+next_line:
+        dec     word ptr ss:[bx+L_COUNT]
+        jnz     line_start
+        pop     ax
         popad
         pop     gs
         pop     fs
         pop     es
         pop     ds
+        ret
+
+; The plane tables: the spreads of the 16 nibbles first (4 bytes each, byte
+; j = bit 3 - j of the nibble; in the colours' room, which the text layout
+; fills later), then every byte's entry from its two nibbles': times 1, 2,
+; 4, and 8 plus the first graphics entry (10h) in every byte.
+        public  band_line_tables_386_
+band_line_tables_386_:
+        pushad
+        mov     bx, ax
+        xor     si, si
+nibble:
+        xor     eax, eax
+        xor     edx, edx
+        bt      si, 3
+        setc    al
+        bt      si, 2
+        setc    ah
+        bt      si, 1
+        setc    dl
+        bt      si, 0
+        setc    dh
+        shl     edx, 16
+        or      eax, edx
+        mov     di, si
+        shl     di, 2
+        mov     [bx+di+T_COLOURS], eax
+        inc     si
+        cmp     si, 16
+        jb      nibble
+        xor     si, si
+entry:
+        mov     di, si
+        shr     di, 4
+        shl     di, 2
+        mov     eax, [bx+di+T_COLOURS]
+        mov     di, si
+        and     di, 15
+        shl     di, 2
+        mov     edx, [bx+di+T_COLOURS]
+        mov     di, si
+        shl     di, 3
+        add     di, bx
+        mov     [di+T_BLUE], eax
+        mov     [di+T_BLUE+4], edx
+        lea     ecx, [eax+eax]
+        mov     [di+T_RED], ecx
+        lea     ecx, [edx+edx]
+        mov     [di+T_RED+4], ecx
+        lea     ecx, [eax*4]
+        mov     [di+T_GREEN], ecx
+        lea     ecx, [edx*4]
+        mov     [di+T_GREEN+4], ecx
+        lea     ecx, [eax*8+10101010h]
+        mov     [di+T_FOURTH], ecx
+        lea     ecx, [edx*8+10101010h]
+        mov     [di+T_FOURTH+4], ecx
+        inc     si
+        cmp     si, 256
+        jb      entry
+        popad
         ret
 
 _TEXT   ends

@@ -1,10 +1,11 @@
-// The DOS backend's line builder: the 386 loop of band_line.asm, on a 386 or
+// The DOS backend's line builder: the 386 code of band_line.asm, on a 386 or
 // later only (the start-up's processor check).
 #include "platform/band_line.h"
 
 #include "platform/processor.h"
 
-extern "C" void band_line_386(const BandLine* line);
+extern "C" void band_line_386(BandLine* line);
+extern "C" void band_line_tables_386(BandLineTables* tables);
 
 bool band_line_available()
 {
@@ -13,5 +14,12 @@ bool band_line_available()
 
 void build_band_line(const BandLine& line)
 {
-    band_line_386(&line);
+    // The loop counts its lines off in its own copy.
+    BandLine work = line;
+    band_line_386(&work);
+}
+
+void build_band_line_tables(BandLineTables& tables)
+{
+    band_line_tables_386(&tables);
 }

@@ -13,12 +13,14 @@ bool band_line_available()
     return sim_band_line_enabled;
 }
 
-void build_band_line(const BandLine& line)
+namespace {
+
+void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, const uint8_t* bits)
 {
     const uint16_t kSegments[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
         pc98::kFourthPlaneSegment };
     const BandLineTables& t = *line.tables;
-    uint16_t offset = static_cast<uint16_t>(line.y * kBandLineColumns);
+    uint16_t offset = static_cast<uint16_t>(y * kBandLineColumns);
     for (uint16_t k = 0; k < kBandLineColumns; ++k) {
         uint32_t pixels[2] = { 0, 0 };
         if (line.planes != 0) {
@@ -35,15 +37,40 @@ void build_band_line(const BandLine& line)
                 }
             }
         }
-        if (line.text_bits != 0) {
+        if (bits != 0) {
             uint32_t colour = t.colours[k];
             for (uint16_t half = 0; half < 2; ++half) {
-                pixels[half] = ((pixels[half] ^ colour) & t.unmasked[line.text_bits[k]][half]) ^ colour;
+                uint32_t mask = t.plane[0][bits[k]][half] * 0xFF;
+                pixels[half] = (pixels[half] & ~mask) | (colour & mask);
             }
         }
         for (uint16_t half = 0; half < 2; ++half) {
             for (uint16_t j = 0; j < 4; ++j) {
-                line.out[8 * k + 4 * half + j] = static_cast<uint8_t>(pixels[half] >> (8 * j));
+                out[8 * k + 4 * half + j] = static_cast<uint8_t>(pixels[half] >> (8 * j));
+            }
+        }
+    }
+}
+
+}
+
+void build_band_line(const BandLine& line)
+{
+    for (uint16_t i = 0; i < line.count; ++i) {
+        build_one_line(line, line.out + i * kBandLinePixels, static_cast<uint16_t>(line.y - i),
+            line.text_bits == 0 ? 0 : line.text_bits - i * kBandLineColumns);
+    }
+}
+
+void build_band_line_tables(BandLineTables& tables)
+{
+    for (uint16_t v = 0; v < 256; ++v) {
+        for (uint16_t j = 0; j < 8; ++j) {
+            uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
+            for (uint16_t p = 0; p < 4; ++p) {
+                uint8_t value = static_cast<uint8_t>((bit << p) + (p == 3 ? 0x10 : 0));
+                uint32_t& word = tables.plane[p][v][j / 4];
+                word = (word & ~(0xFFu << (8 * (j % 4)))) | static_cast<uint32_t>(value) << (8 * (j % 4));
             }
         }
     }
