@@ -16,16 +16,25 @@ enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 
 bool tables_prepared;
 
+// Four pixels of text over four of graphics: spread holds 0 or 1 a pixel
+// (the bits byte spread by the blue table), times FFh the mask of the text
+// colour. The multiply goes in 16-bit halves, no byte carrying into the
+// next: a 16-bit processor has no 32-bit one.
+inline uint32_t text_over(uint32_t pixels, uint32_t colour, uint32_t spread)
+{
+    uint16_t low = static_cast<uint16_t>(static_cast<uint16_t>(spread) * 0xFFu);
+    uint16_t high = static_cast<uint16_t>(static_cast<uint16_t>(spread >> 16) * 0xFFu);
+    uint32_t mask = static_cast<uint32_t>(high) << 16 | low;
+    return (pixels & ~mask) | (colour & mask);
+}
+
 // The text of one cell line over eight pixels: where bits has a 1 the pixel
 // takes colour (an index in every byte), elsewhere it keeps its own.
 inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
 {
-    // The blue table spreads the bits, 0 or 1 a pixel.
     const uint32_t* spread = capture_buffers.tables.plane[0][bits];
-    uint32_t left = spread[0] * 0xFF;
-    uint32_t right = spread[1] * 0xFF;
-    pixels->left = (pixels->left & ~left) | (colour & left);
-    pixels->right = (pixels->right & ~right) | (colour & right);
+    pixels->left = text_over(pixels->left, colour, spread[0]);
+    pixels->right = text_over(pixels->right, colour, spread[1]);
 }
 
 // The eight pixels of column k: the graphics of the loaded plane line (or

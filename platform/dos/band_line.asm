@@ -16,9 +16,8 @@
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
 ; pixels added for each plane), 11 for the text over them (its mask is the
-; blue table's entry times FFh) and 2 stores; two columns a turn of the
-; loop (four would save 0.75 instructions a column for 1.1 KB more of
-; resident code).
+; blue table's entry times FFh) and 2 stores, and the loop's two
+; instructions a turn of one, two or four columns.
 
         .386
 
@@ -115,17 +114,26 @@ STORE   macro n
         mov     ss:[edi+esi*8+8*n+4], edx
 endm
 
-; A loop over the 80 columns, two a turn; cols is a macro of one column.
-LINE_LOOP macro name, cols
-        local   turn
+; A loop over the 80 columns, turn (1, 2 or 4) a turn; cols is a macro of
+; one column. ESI counts from -80 up to 0, so that its ADD ends the loop;
+; the columns' displacements add the 80 back (in 16 bits for the planes and
+; the text bits, in 32 for the tables and the output, where ESI is
+; negative).
+LINE_LOOP macro name, cols, turn
+        local   again
 name:
-        xor     esi, esi
-turn:
-        cols    0
-        cols    1
-        add     si, 2
-        cmp     si, 80
-        jb      turn
+        mov     esi, -80
+again:
+        cols    80
+if turn gt 1
+        cols    81
+endif
+if turn gt 2
+        cols    82
+        cols    83
+endif
+        add     esi, turn
+        jnz     again
         jmp     line_done
 endm
 
@@ -220,11 +228,14 @@ no_text:
         pop     di
         jmp     line_done
 
-        LINE_LOOP line_4, COL_4
-        LINE_LOOP line_3, COL_3
-        LINE_LOOP line_4t, COL_4T
-        LINE_LOOP line_3t, COL_3T
-        LINE_LOOP line_0t, COL_0T
+        ; The graphics alone four columns a turn, the text over them two,
+        ; the rarer eight-colour text and text alone one: the resident code
+        ; they take against their speed.
+        LINE_LOOP line_4, COL_4, 4
+        LINE_LOOP line_3, COL_3, 4
+        LINE_LOOP line_4t, COL_4T, 2
+        LINE_LOOP line_3t, COL_3T, 1
+        LINE_LOOP line_0t, COL_0T, 1
 
         ; The next line: the screen line above, the cell line before.
 line_done:
