@@ -77,7 +77,7 @@ WASMFLAGS := -zq
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
 # link places it by that folder. The interrupt hook of the DOS backend
 # belongs to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
 PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp
