@@ -6,6 +6,7 @@ namespace {
 // first word. A DOS without the function leaves DS:SI as they were, so SI
 // starts at a zero word of ours and such a DOS reads as "no ranges".
 uint16_t dbcs_first_word(const uint16_t* no_ranges);
+// clang-format off
 #pragma aux dbcs_first_word = \
     "push ds" \
     "mov ax, 6300h" \
@@ -15,6 +16,7 @@ uint16_t dbcs_first_word(const uint16_t* no_ranges);
     __parm [__si] \
     __value [__ax] \
     __modify exact [__ax __si]
+// clang-format on
 
 }
 
