@@ -217,6 +217,7 @@ int16_t save_screen()
         dos_close_file(file_handle);
         return 0;
     }
+    read_display_state();
     for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
         build_band(row);
         uint16_t written = 0;

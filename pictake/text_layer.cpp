@@ -1,5 +1,6 @@
 #include "pictake/text_layer.h"
 
+#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
@@ -10,7 +11,7 @@ FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
 TextRow text_row;
 
-constexpr TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+constexpr TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
 static_assert(sizeof(FontReadBuffer) == kFontReadBufferSize, "the size the BIOS call expects");
 
@@ -21,8 +22,34 @@ constexpr uint16_t kModeFlipFlopPort = 0x68;
 constexpr uint8_t kFontFillBegin = 0x0B;
 constexpr uint8_t kFontFillEnd = 0x0A;
 
+// Attribute bits: bit 0 clear hides the pattern (secret), bit 1 blinks it
+// (the picture takes the phase that shows it), bit 2 reverses the cell,
+// bit 3 underlines it, bit 4 draws the vertical line or, in simple graphics
+// mode, replaces the character by blocks. Bits 7 to 5 are the colour.
+constexpr uint8_t kShownBit = 0x01;
 constexpr uint8_t kReverseBit = 0x04;
+constexpr uint8_t kUnderlineBit = 0x08;
+constexpr uint8_t kBit4 = 0x10;
+// The vertical line is pixel 4 of the cell; an underline lights pixels 4 to
+// 7 of its cell and 0 to 3 of the next: the display draws both four pixels
+// late.
+constexpr uint8_t kVerticalLine = 0x08;
+constexpr uint8_t kUnderlineOwn = 0x0F;
 constexpr uint16_t kSpace = 0x20;
+
+// Simple graphics: code bit q lights the left half of block row q (pattern
+// lines 4q to 4q + 3), bit q + 4 its right half.
+uint8_t block_pattern[kGlyphCacheEntrySize];
+const uint8_t* simple_graphics_pattern(uint8_t code)
+{
+    for (uint16_t q = 0; q < 4; ++q) {
+        uint8_t line = static_cast<uint8_t>((((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
+        for (uint16_t i = 0; i < 4; ++i) {
+            block_pattern[4 * q + i] = line;
+        }
+    }
+    return block_pattern;
+}
 
 bool is_half_width(uint8_t jis_first)
 {
@@ -60,9 +87,6 @@ void fill_glyph_cache()
 // font_read_buffer, valid until the next.
 const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
 {
-    if (glyph_cache.filled == 0) {
-        fill_glyph_cache();
-    }
     if (code < 0x100) {
         *length = kGlyphCacheEntrySize;
         return glyph_cache.entries[code];
@@ -83,39 +107,50 @@ template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16
     return at;
 }
 
-template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value)
+// A cell line: the pattern exclusive-ored with value (reverse), then lit
+// where overlay is (the vertical line).
+template <uint16_t kBytesPerLine>
+inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value, uint8_t overlay)
 {
     for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-        at[b] = static_cast<uint8_t>(pattern[b] ^ value);
+        at[b] = static_cast<uint8_t>((pattern[b] ^ value) | overlay);
     }
 }
 
 // Four lines a turn while four are left: a cell has 16 or 20 lines, and the
 // steps of the loop cost as much as the copy of one line.
 template <uint16_t kBytesPerLine>
-inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
+inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value, uint8_t overlay)
 {
     constexpr uint16_t kFour = 4 * kTextColumns;
     for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
-        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value);
+        copy_line<kBytesPerLine>(at, pattern, value, overlay);
+        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value, overlay);
+        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value, overlay);
+        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value, overlay);
     }
     for (; count > 0; --count, at += kTextColumns, pattern += kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
+        copy_line<kBytesPerLine>(at, pattern, value, overlay);
     }
     return at;
 }
 
+// One cell's lines: blank lines (value) above and below the pattern's; a
+// secret cell (pattern null) has blank lines only. Every line is then lit
+// where overlay is.
 template <uint16_t kBytesPerLine>
-void lay_out_cell(
-    uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
+void lay_out_cell(uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height,
+    uint8_t reverse, uint8_t overlay)
 {
-    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, reverse);
+    uint8_t blank = static_cast<uint8_t>(reverse | overlay);
+    if (pattern == nullptr) {
+        fill_lines<kBytesPerLine>(&text_row.bits[0][column], height, blank);
+        return;
+    }
+    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, blank);
     uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
-    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
-    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
+    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse, overlay);
+    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), blank);
 }
 
 }
@@ -135,24 +170,37 @@ void lay_out_text_row(int16_t row)
     // of 8 dots, 4 of 16).
     uint16_t top = font_cell_info.double_height == 20 ? 2 : 0;
 
-    // The row's character bytes, then its attribute bytes, in the band line
-    // (free until the row's lines are built).
+    // The row's character bytes, its attribute bytes and a byte a column for
+    // the underline, in the band line (free until the row's lines are built).
     uint8_t* cells = reinterpret_cast<uint8_t*>(band_line_pixels);
     uint8_t* attributes = cells + kTextColumns * 2;
-    static_assert(sizeof(band_line_pixels) >= kTextColumns * 4, "the band line holds a row's cells");
+    uint8_t* underline = attributes + kTextColumns * 2;
+    static_assert(sizeof(band_line_pixels) >= kTextColumns * 5, "the band line holds a row's cells");
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
         static_cast<uint16_t>(columns * 2));
+    // The first row of the first capture that draws text fills the cache,
+    // whatever its cells show.
+    if (glyph_cache.filled == 0) {
+        fill_glyph_cache();
+    }
+    uint8_t simple_graphics = display_state.simple_graphics != 0 ? kBit4 : 0;
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
         uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
-        uint32_t colour = (attribute != 0 ? text_colour_table.index[attribute >> 5] : 0) * 0x01010101u;
+        uint8_t blocks = static_cast<uint8_t>(attribute & simple_graphics);
+        uint8_t overlay = (attribute & kBit4 & ~simple_graphics) != 0 ? kVerticalLine : 0x00;
+        uint32_t colour = text_colour_table.index[attribute >> 5] * 0x01010101u;
+        uint8_t underlined = (attribute & kUnderlineBit) != 0 ? kUnderlineOwn : 0x00;
+        bool shown = (attribute & kShownBit) != 0;
         uint16_t code = first;
-        uint16_t length = 0;
+        uint16_t length = kGlyphCacheEntrySize;
+        const uint8_t* pattern = nullptr;
         text_row.colours[m] = colour;
+        underline[m] = underlined;
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -161,14 +209,32 @@ void lay_out_text_row(int16_t row)
             if (!is_half_width(jis_first) && m == columns - 1) {
                 code = kSpace;
             } else if (!is_half_width(jis_first)) {
-                const uint8_t* pattern = glyph_pattern(code, &length);
-                lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
+                // Simple graphics have no double-byte blocks: the cell is
+                // blank.
+                if (shown && blocks == 0) {
+                    pattern = glyph_pattern(code, &length);
+                }
+                lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse, overlay);
                 // The right half's cell is covered: its bytes are not read.
                 text_row.colours[++m] = colour;
+                underline[m] = underlined;
                 continue;
             }
         }
-        const uint8_t* pattern = glyph_pattern(code, &length);
-        lay_out_cell<1>(m, pattern, length, top, height, reverse);
+        if (shown && blocks != 0) {
+            pattern = second == 0 ? simple_graphics_pattern(first) : nullptr;
+        } else if (shown) {
+            pattern = glyph_pattern(code, &length);
+        }
+        lay_out_cell<1>(m, pattern, length, top, height, reverse, overlay);
+    }
+    // The underline is the cell's last line; its four late pixels land in
+    // the next column and take that column's colour. Nothing passes the last
+    // column.
+    uint8_t* line = text_row.bits[height - 1];
+    uint8_t spill = 0;
+    for (uint16_t m = 0; m < columns; ++m) {
+        line[m] = static_cast<uint8_t>(line[m] | underline[m] | spill);
+        spill = static_cast<uint8_t>(underline[m] << 4);
     }
 }

@@ -75,6 +75,11 @@ void reset()
     set_vector(0xDD, 0xFD80, 0x1234);
     the_machine.directories = {"A:\\", "C:\\"};
     the_machine.current_directory = {{'A', ""}, {'C', ""}};
+    // The CRT BIOS's work area after INT 18h AH=42h CH=C0h and AH=40h: 400
+    // graphics lines (0000:0597, bit 7: the BIOS keeps this byte), graphics
+    // shown (0000:054C bit 7).
+    poke8(0x0000, 0x0597, 0x82);
+    poke8(0x0000, 0x054C, 0x80);
     // The word before the list of lists: the first memory control block.
     poke16(0x0070, 0x0024, 0x0100);
     poke8(0x0100, 0, 'Z');

@@ -2,6 +2,7 @@
 // band and a text snapshot in its memory, and a fresh glyph cache.
 #pragma once
 
+#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
 #include "pictake/settings.h"
@@ -29,6 +30,7 @@ protected:
         capture_settings.graphics_layer = 1;
         capture_settings.resident_palette = 1;
         capture_settings.read_plane = -1;
+        read_display_state();
     }
 
     // The geometry and font cells that run_capture works out for rows.
