@@ -107,50 +107,70 @@ template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16
     return at;
 }
 
-// A cell line: the pattern exclusive-ored with value (reverse), then lit
-// where overlay is (the vertical line).
-template <uint16_t kBytesPerLine>
-inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value, uint8_t overlay)
+template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value)
 {
     for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-        at[b] = static_cast<uint8_t>((pattern[b] ^ value) | overlay);
+        at[b] = static_cast<uint8_t>(pattern[b] ^ value);
     }
 }
 
 // Four lines a turn while four are left: a cell has 16 or 20 lines, and the
 // steps of the loop cost as much as the copy of one line.
 template <uint16_t kBytesPerLine>
-inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value, uint8_t overlay)
+inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
 {
     constexpr uint16_t kFour = 4 * kTextColumns;
     for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value, overlay);
-        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value, overlay);
-        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value, overlay);
-        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value, overlay);
+        copy_line<kBytesPerLine>(at, pattern, value);
+        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
+        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value);
+        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value);
     }
     for (; count > 0; --count, at += kTextColumns, pattern += kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value, overlay);
+        copy_line<kBytesPerLine>(at, pattern, value);
     }
     return at;
 }
 
-// One cell's lines: blank lines (value) above and below the pattern's; a
-// secret cell (pattern null) has blank lines only. Every line is then lit
-// where overlay is.
+// One cell's lines: the pattern's, reversed by value, and blank lines
+// (value) above and below them. No pattern (a secret cell): blank lines.
 template <uint16_t kBytesPerLine>
-void lay_out_cell(uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height,
-    uint8_t reverse, uint8_t overlay)
+void lay_out_cell(
+    uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
 {
-    uint8_t blank = static_cast<uint8_t>(reverse | overlay);
     if (pattern == nullptr) {
-        fill_lines<kBytesPerLine>(&text_row.bits[0][column], height, blank);
+        fill_lines<kBytesPerLine>(&text_row.bits[0][column], height, reverse);
         return;
     }
-    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, blank);
+    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, reverse);
     uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
-    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse, overlay);
-    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), blank);
+    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
+    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
+}
+
+// The vertical line over every line of count columns from column on.
+void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
+{
+    uint8_t* at = &text_row.bits[0][column];
+    for (uint16_t e = 0; e < height; ++e, at += kTextColumns) {
+        for (uint16_t b = 0; b < count; ++b) {
+            at[b] = static_cast<uint8_t>(at[b] | kVerticalLine);
+        }
+    }
+}
+
+// The pattern of a cell that needs more than the glyph (bit 0 clear, or
+// bit 4 in simple graphics mode), or the glyph's; null for none.
+const uint8_t* cell_pattern(uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
+{
+    if ((attribute & kShownBit) == 0) {
+        return nullptr;
+    }
+    if ((attribute & simple_graphics) != 0) {
+        *length = kGlyphCacheEntrySize;
+        return single_byte ? simple_graphics_pattern(static_cast<uint8_t>(code)) : nullptr;
+    }
+    return glyph_pattern(code, length);
 }
 
 }
@@ -186,21 +206,22 @@ void lay_out_text_row(int16_t row)
         fill_glyph_cache();
     }
     uint8_t simple_graphics = display_state.simple_graphics != 0 ? kBit4 : 0;
+    // Bits 3 and 4 of every attribute of the row: no underline and no
+    // vertical line, no work for them.
+    uint8_t marks = 0;
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
         uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
-        uint8_t blocks = static_cast<uint8_t>(attribute & simple_graphics);
-        uint8_t overlay = (attribute & kBit4 & ~simple_graphics) != 0 ? kVerticalLine : 0x00;
         uint32_t colour = text_colour_table.index[attribute >> 5] * 0x01010101u;
-        uint8_t underlined = (attribute & kUnderlineBit) != 0 ? kUnderlineOwn : 0x00;
-        bool shown = (attribute & kShownBit) != 0;
+        uint8_t mark = static_cast<uint8_t>(attribute & (kUnderlineBit | kBit4));
         uint16_t code = first;
-        uint16_t length = kGlyphCacheEntrySize;
-        const uint8_t* pattern = nullptr;
+        uint16_t length = 0;
+        uint16_t width = 1;
         text_row.colours[m] = colour;
-        underline[m] = underlined;
+        underline[m] = mark;
+        marks = static_cast<uint8_t>(marks | mark);
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -209,24 +230,25 @@ void lay_out_text_row(int16_t row)
             if (!is_half_width(jis_first) && m == columns - 1) {
                 code = kSpace;
             } else if (!is_half_width(jis_first)) {
-                // Simple graphics have no double-byte blocks: the cell is
-                // blank.
-                if (shown && blocks == 0) {
-                    pattern = glyph_pattern(code, &length);
-                }
-                lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse, overlay);
-                // The right half's cell is covered: its bytes are not read.
-                text_row.colours[++m] = colour;
-                underline[m] = underlined;
-                continue;
+                width = 2;
             }
         }
-        if (shown && blocks != 0) {
-            pattern = second == 0 ? simple_graphics_pattern(first) : nullptr;
-        } else if (shown) {
-            pattern = glyph_pattern(code, &length);
+        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
+        if (width == 2) {
+            lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
+            // The right half's cell is covered: its bytes are not read.
+            text_row.colours[m + 1] = colour;
+            underline[m + 1] = mark;
+        } else {
+            lay_out_cell<1>(m, pattern, length, top, height, reverse);
         }
-        lay_out_cell<1>(m, pattern, length, top, height, reverse, overlay);
+        if ((attribute & kBit4 & ~simple_graphics) != 0) {
+            draw_vertical_line(m, width, height);
+        }
+        m = static_cast<uint16_t>(m + width - 1);
+    }
+    if ((marks & kUnderlineBit) == 0) {
+        return;
     }
     // The underline is the cell's last line; its four late pixels land in
     // the next column and take that column's colour. Nothing passes the last
@@ -234,7 +256,8 @@ void lay_out_text_row(int16_t row)
     uint8_t* line = text_row.bits[height - 1];
     uint8_t spill = 0;
     for (uint16_t m = 0; m < columns; ++m) {
-        line[m] = static_cast<uint8_t>(line[m] | underline[m] | spill);
-        spill = static_cast<uint8_t>(underline[m] << 4);
+        uint8_t own = (underline[m] & kUnderlineBit) != 0 ? kUnderlineOwn : 0x00;
+        line[m] = static_cast<uint8_t>(line[m] | own | spill);
+        spill = static_cast<uint8_t>(own << 4);
     }
 }
