@@ -277,16 +277,17 @@ describe("layers switched off", () => {
 describe("200-line graphics (INT 18h AH=42h)", () => {
     test("CH=40h and 80h: every second screen line shows one VRAM line, the others are black", async (t) => {
         const scenes = await bootScenes([
+            { words: "25 g=1 asis", name: "BOOT" }, // first: no area set since the boot
             { words: "25 g=1 t=2 area=4", name: "UPPER" },
             { words: "20 g=1 t=2 area=8", name: "LOWER" },
             { words: "25 g=1 area=8", name: "LOWERG" },
             { words: "25 g=1 area=C", name: "FULL" },
-            { words: "25 g=1 asis", name: "BOOT" },
         ]);
         compareScene(t, "CH=40h, 25 rows", scenes.UPPER, mask());
         compareScene(t, "CH=80h, 20 rows", scenes.LOWER, mask());
         compareScene(t, "CH=C0h", scenes.FULL, mask());
         compareScene(t, "the mode the machine booted in", scenes.BOOT, mask());
+        assert.deepEqual(scenes.BOOT.bmp.indices, scenes.LOWERG.bmp.indices, "this emulator boots in the CH=80h area");
         // Line 2k of the 200-line picture is line k of the 400-line one; odd lines are entry 0.
         const full = scenes.FULL.bmp.indices;
         const lower = scenes.LOWERG.bmp.indices;
