@@ -1,41 +1,43 @@
 #include "pictake/text_layer.h"
 
-#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 #include "runtime/string.h"
 
 FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
-TextRow text_row;
 
-constexpr TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+const TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
-static_assert(sizeof(FontReadBuffer) == kFontReadBufferSize, "the size the BIOS call expects");
+COMPILE_ASSERT(
+    sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+// The row's cells, and a byte a column for the underline, are kept in the
+// band line while the row is laid out.
+COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 5, band_line_holds_a_rows_cells);
 
 namespace {
 
-// The display's mode flip-flop register: 0Bh and 0Ah around the cache fill.
-constexpr uint16_t kModeFlipFlopPort = 0x68;
-constexpr uint8_t kFontFillBegin = 0x0B;
-constexpr uint8_t kFontFillEnd = 0x0A;
+// Written to the mode flip-flop port around the cache fill.
+const uint8_t kFontFillBegin = 0x0B;
+const uint8_t kFontFillEnd = 0x0A;
 
 // Attribute bits: bit 0 clear hides the pattern (secret), bit 1 blinks it
 // (the picture takes the phase that shows it), bit 2 reverses the cell,
 // bit 3 underlines it, bit 4 draws the vertical line or, in simple graphics
 // mode, replaces the character by blocks. Bits 7 to 5 are the colour.
-constexpr uint8_t kShownBit = 0x01;
-constexpr uint8_t kReverseBit = 0x04;
-constexpr uint8_t kUnderlineBit = 0x08;
-constexpr uint8_t kBit4 = 0x10;
+const uint8_t kShownBit = 0x01;
+const uint8_t kReverseBit = 0x04;
+const uint8_t kUnderlineBit = 0x08;
+const uint8_t kBit4 = 0x10;
 // The vertical line is pixel 4 of the cell; an underline lights pixels 4 to
 // 7 of its cell and 0 to 3 of the next: the display draws both four pixels
 // late.
-constexpr uint8_t kVerticalLine = 0x08;
-constexpr uint8_t kUnderlineOwn = 0x0F;
-constexpr uint16_t kSpace = 0x20;
+const uint8_t kVerticalLine = 0x08;
+const uint8_t kUnderlineOwn = 0x0F;
+const uint16_t kSpace = 0x20;
 
 // Simple graphics: code bit q lights the left half of block row q (pattern
 // lines 4q to 4q + 3), bit q + 4 its right half.
@@ -43,9 +45,10 @@ uint8_t block_pattern[kGlyphCacheEntrySize];
 const uint8_t* simple_graphics_pattern(uint8_t code)
 {
     for (uint16_t q = 0; q < 4; ++q) {
-        uint8_t line = static_cast<uint8_t>((((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
+        uint8_t left = ((code >> q) & 1) != 0 ? 0xF0 : 0x00;
+        uint8_t right = ((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00;
         for (uint16_t i = 0; i < 4; ++i) {
-            block_pattern[4 * q + i] = line;
+            block_pattern[4 * q + i] = static_cast<uint8_t>(left | right);
         }
     }
     return block_pattern;
@@ -74,11 +77,11 @@ uint16_t read_font(uint16_t code)
 
 void fill_glyph_cache()
 {
-    port_out8(kModeFlipFlopPort, kFontFillBegin);
+    port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
     for (uint16_t c = 0; c < 256; ++c) {
         read_font_pattern(c, glyph_cache.entries[c], kGlyphCacheEntrySize);
     }
-    port_out8(kModeFlipFlopPort, kFontFillEnd);
+    port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
     glyph_cache.filled = 1;
 }
 
@@ -95,7 +98,7 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
     return font_read_buffer.pattern;
 }
 
-// count cell lines from at on (one text_row line apart) take value, or the
+// count cell lines from at on (one capture_buffers.text_row line apart) take value, or the
 // pattern's lines exclusive-ored with value.
 template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16_t count, uint8_t value)
 {
@@ -119,7 +122,7 @@ template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8
 template <uint16_t kBytesPerLine>
 inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
 {
-    constexpr uint16_t kFour = 4 * kTextColumns;
+    const uint16_t kFour = 4 * kTextColumns;
     for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
         copy_line<kBytesPerLine>(at, pattern, value);
         copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
@@ -133,16 +136,17 @@ inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, 
 }
 
 // One cell's lines: the pattern's, reversed by value, and blank lines
-// (value) above and below them. No pattern (a secret cell): blank lines.
+// (value) above and below them. No pattern (0: a secret cell): blank lines.
 template <uint16_t kBytesPerLine>
 void lay_out_cell(
     uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
 {
-    if (pattern == nullptr) {
-        fill_lines<kBytesPerLine>(&text_row.bits[0][column], height, reverse);
+    uint8_t* at = &capture_buffers.text_row.bits[0][column];
+    if (pattern == 0) {
+        fill_lines<kBytesPerLine>(at, height, reverse);
         return;
     }
-    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, reverse);
+    at = fill_lines<kBytesPerLine>(at, top, reverse);
     uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
     at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
     fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
@@ -151,7 +155,7 @@ void lay_out_cell(
 // The vertical line over every line of count columns from column on.
 void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
 {
-    uint8_t* at = &text_row.bits[0][column];
+    uint8_t* at = &capture_buffers.text_row.bits[0][column];
     for (uint16_t e = 0; e < height; ++e, at += kTextColumns) {
         for (uint16_t b = 0; b < count; ++b) {
             at[b] = static_cast<uint8_t>(at[b] | kVerticalLine);
@@ -159,32 +163,36 @@ void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
     }
 }
 
-// The pattern of a cell that needs more than the glyph (bit 0 clear, or
-// bit 4 in simple graphics mode), or the glyph's; null for none.
-const uint8_t* cell_pattern(uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
+// The pattern a cell shows: none (0) when bit 0 is clear, its blocks when
+// bit 4 asks for simple graphics (none for a double-byte character), else
+// its glyph.
+const uint8_t* cell_pattern(
+    uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
 {
     if ((attribute & kShownBit) == 0) {
-        return nullptr;
+        return 0;
     }
     if ((attribute & simple_graphics) != 0) {
         *length = kGlyphCacheEntrySize;
-        return single_byte ? simple_graphics_pattern(static_cast<uint8_t>(code)) : nullptr;
+        return single_byte ? simple_graphics_pattern(static_cast<uint8_t>(code)) : 0;
     }
     return glyph_pattern(code, length);
 }
 
 }
 
-int16_t read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
+void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
 {
     uint16_t length = read_font(code);
     rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
-    return 0;
 }
 
-void lay_out_text_row(int16_t row)
+void lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
-    uint16_t columns = screen_geometry.columns;
+    const FontCellInfo& font_cell_info = context.font_cells;
+    FarPtr text_snapshot = context.text_snapshot;
+    TextRow& text_row = capture_buffers.text_row;
+    uint16_t columns = context.geometry.columns;
     uint16_t height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
     // of 8 dots, 4 of 16).
@@ -192,10 +200,9 @@ void lay_out_text_row(int16_t row)
 
     // The row's character bytes, its attribute bytes and a byte a column for
     // the underline, in the band line (free until the row's lines are built).
-    uint8_t* cells = reinterpret_cast<uint8_t*>(band_line_pixels);
+    uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
     uint8_t* attributes = cells + kTextColumns * 2;
     uint8_t* underline = attributes + kTextColumns * 2;
-    static_assert(sizeof(band_line_pixels) >= kTextColumns * 5, "the band line holds a row's cells");
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
@@ -205,9 +212,9 @@ void lay_out_text_row(int16_t row)
     if (glyph_cache.filled == 0) {
         fill_glyph_cache();
     }
-    uint8_t simple_graphics = display_state.simple_graphics != 0 ? kBit4 : 0;
-    // Bits 3 and 4 of every attribute of the row: no underline and no
-    // vertical line, no work for them.
+    uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    // Bits 3 and 4 of every attribute of the row: without an underline the
+    // row's last line needs no second pass.
     uint8_t marks = 0;
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
@@ -236,7 +243,8 @@ void lay_out_text_row(int16_t row)
         const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
         if (width == 2) {
             lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
-            // The right half's cell is covered: its bytes are not read.
+            // The right half's cell is covered: its bytes are not read, it
+            // takes the left half's colour and underline.
             text_row.colours[m + 1] = colour;
             underline[m + 1] = mark;
         } else {

@@ -2,6 +2,7 @@
 // band from the bottom row up, each layer only when its flag is on.
 #include "pictake/graphics.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(SavedPicture, LayersFollowTheirFlags)
         buffer[1] = 2;
         std::memset(buffer + 2, dx == 0x8023 ? 0xFF : 0x00, 16);
     };
-    sim::poke8(kGreenPlaneSegment, 1, 0x40);
-    sim::poke8(kGreenPlaneSegment, 399 * 80, 0x10);
+    sim::poke8(pc98::kGreenPlaneSegment, 1, 0x40);
+    sim::poke8(pc98::kGreenPlaneSegment, 399 * 80, 0x10);
     put_cell(0, 0, 0x23, 0x00, 0x41);
     put_cell(24, 1, 0x23, 0x00, 0xE1);
     struct Case {
@@ -45,7 +46,7 @@ TEST_F(SavedPicture, LayersFollowTheirFlags)
         SCOPED_TRACE(testing::Message() << "text " << c.text << " graphics " << c.graphics);
         capture_settings.text_layer = c.text;
         capture_settings.graphics_layer = c.graphics;
-        ASSERT_EQ(save_screen(), 1);
+        ASSERT_TRUE(save_screen(context));
         const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
         ASSERT_EQ(file.size(), 257078u);
         EXPECT_EQ(pixel(file, 0, 0), c.text_pixel);
@@ -65,9 +66,9 @@ TEST_F(SavedPicture, TwentyRowScreenKeepsTheLayout)
         buffer[1] = 2;
         std::memset(buffer + 2, dx == 0x8023 ? 0xFF : 0x00, 16);
     };
-    sim::poke8(kBluePlaneSegment, 379 * 80, 0x80); // the last line of row 18
+    sim::poke8(pc98::kBluePlaneSegment, 379 * 80, 0x80); // the last line of row 18
     put_cell(19, 0, 0x23, 0x00, 0xE1);
-    ASSERT_EQ(save_screen(), 1);
+    ASSERT_TRUE(save_screen(context));
     const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
     EXPECT_EQ(pixel(file, 0, 379), 0x11);
     EXPECT_EQ(pixel(file, 0, 380), 0x10) << "blank line 0 of the last row";
@@ -80,16 +81,16 @@ TEST_F(SavedPicture, EachSaveReadsWhatTheDisplayShows)
 {
     // Green graphics at (9, 0) and (9, 1): VRAM lines 0 and 1, and line 200
     // in blue; a reversed space (a red cell) at row 0, column 0.
-    sim::poke8(kGreenPlaneSegment, 1, 0x40);
-    sim::poke8(kGreenPlaneSegment, 80 + 1, 0x40);
-    sim::poke8(kBluePlaneSegment, 200 * 80 + 1, 0x40);
+    sim::poke8(pc98::kGreenPlaneSegment, 1, 0x40);
+    sim::poke8(pc98::kGreenPlaneSegment, 80 + 1, 0x40);
+    sim::poke8(pc98::kBluePlaneSegment, 200 * 80 + 1, 0x40);
     put_cell(0, 0, 0x20, 0x00, 0x44);
     struct Case {
         const char* what;
         uint8_t shown_byte; // 0000:054C
-        uint8_t area_byte;  // 0000:0597
-        uint8_t line0;      // (9, 0)
-        uint8_t line1;      // (9, 1)
+        uint8_t area_byte; // 0000:0597
+        uint8_t line0; // (9, 0)
+        uint8_t line1; // (9, 1)
     } const cases[] = {
         { "400 lines", 0x80, 0x86, 0x14, 0x14 },
         { "graphics hidden", 0x00, 0x86, 0x00, 0x00 },
@@ -100,7 +101,7 @@ TEST_F(SavedPicture, EachSaveReadsWhatTheDisplayShows)
         SCOPED_TRACE(c.what);
         sim::poke8(0x0000, 0x054C, c.shown_byte);
         sim::poke8(0x0000, 0x0597, c.area_byte);
-        ASSERT_EQ(save_screen(), 1);
+        ASSERT_TRUE(save_screen(context));
         const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
         EXPECT_EQ(pixel(file, 9, 0), c.line0);
         EXPECT_EQ(pixel(file, 9, 1), c.line1);

@@ -1,0 +1,61 @@
+// The PC-98's address map as the programs use it: video memory, the BIOS
+// work area, the I/O ports, and the IBM BIOS data area that tells the two
+// machine families apart. Both backends and the portable code take the
+// addresses from here.
+#pragma once
+
+#include <stdint.h>
+
+namespace pc98 {
+
+// Text VRAM: two bytes a cell, row after row; the character codes from
+// offset 0, the attributes (the first byte of each pair) from 2000h.
+const uint16_t kTextVramSegment = 0xA000;
+const uint16_t kTextAttributeOffset = 0x2000;
+
+// Graphics planes, 80 bytes a line, bit 7 the leftmost pixel. The fourth
+// plane answers only in sixteen-colour mode, and only on some machines.
+const uint16_t kBluePlaneSegment = 0xA800;
+const uint16_t kRedPlaneSegment = 0xB000;
+const uint16_t kGreenPlaneSegment = 0xB800;
+const uint16_t kFourthPlaneSegment = 0xE000;
+
+// BIOS work area byte 0000:053C: bit 0 set on a 20-line text screen, bit 2
+// set when INT 18h AH=0Ah chose simple graphics for attribute bit 4.
+const uint16_t kWorkAreaSegment = 0x0000;
+const uint16_t kTextLinesFlagOffset = 0x053C;
+const uint8_t kTwentyLinesBit = 0x01;
+const uint8_t kSimpleGraphicsBit = 0x04;
+
+// BIOS work area byte 0000:054C: bit 7 set while the graphics display is on
+// (INT 18h AH=40h sets it, 41h clears it).
+const uint16_t kGraphicsShownOffset = 0x054C;
+const uint8_t kGraphicsShownBit = 0x80;
+
+// BIOS work area byte 0000:0597: where bit 7 is set the BIOS keeps its
+// graphics area there (INT 18h AH=42h), bits 1-0: 00 the 200 lines from VRAM
+// line 200 (CH=40h), 01 the 200 lines from line 0 (CH=80h), 10 400 lines.
+const uint16_t kGraphicsAreaOffset = 0x0597;
+const uint8_t kGraphicsAreaKeptBit = 0x80;
+const uint8_t kGraphicsAreaMask = 0x03;
+
+// Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
+// hold its green, red and blue intensity (low 4 bits). In eight-colour mode
+// the same ports are the digital palette registers.
+const uint16_t kPaletteNumberPort = 0xA8;
+const uint16_t kPaletteGreenPort = 0xAA;
+const uint16_t kPaletteRedPort = 0xAC;
+const uint16_t kPaletteBluePort = 0xAE;
+
+// The display's mode flip-flop register: the glyph cache is filled between
+// writes of 0Bh and 0Ah.
+const uint16_t kModeFlipFlopPort = 0x68;
+
+// The IBM PC BIOS data area (0040:xxxx), read only to tell machines apart:
+// the number of text columns, the video mode, and the DBCS flags byte.
+const uint16_t kIbmBiosDataSegment = 0x0040;
+const uint16_t kIbmTextColumnsOffset = 0x004A;
+const uint16_t kIbmVideoModeOffset = 0x0049;
+const uint16_t kIbmDbcsFlagsOffset = 0x00E4;
+
+}
