@@ -98,22 +98,15 @@ void build_band(const CaptureContext& context, const DisplayState& display, int1
     if (text) {
         lay_out_text_row(context, display, row);
     }
-    bool halved = display.graphics_lines == 200;
+    // A 200-line area: VRAM line first + y / 2 on the even screen lines y,
+    // nothing on the odd ones; 400 lines: line y on every line.
+    uint16_t halved = display.graphics_lines == 200 ? 1 : 0;
     for (uint16_t band_line = 0; band_line < lines; ++band_line) {
         uint16_t e = static_cast<uint16_t>(lines - 1 - band_line);
         uint16_t y = static_cast<uint16_t>(row * lines + e);
-        graphics_layer::Planes line_graphics = graphics;
-        if (graphics != graphics_layer::None && halved) {
-            // A 200-line area: VRAM line first + y / 2 on the even screen
-            // lines, nothing on the odd ones.
-            if ((y & 1) != 0) {
-                line_graphics = graphics_layer::None;
-            } else {
-                y = static_cast<uint16_t>(display.graphics_first_line + y / 2);
-            }
-        }
+        graphics_layer::Planes line_graphics = (y & halved) != 0 ? graphics_layer::None : graphics;
         if (line_graphics != graphics_layer::None) {
-            load_plane_line(y, fourth_plane);
+            load_plane_line(static_cast<uint16_t>(display.graphics_first_line + (y >> halved)), fourth_plane);
         }
         compose_line(line_graphics, text, e);
         FarPtr line = far_add(context.band_buffer, static_cast<uint16_t>(band_line * geometry.stride));

@@ -23,9 +23,6 @@ uint8_t work_area_byte(uint16_t offset)
     return far_read8(FarPtr::at(pc98::kWorkAreaSegment, offset));
 }
 
-// The first VRAM line of the 200-line areas 00 and 01.
-const uint16_t kAreaFirstLine[2] = { 200, 0 };
-
 }
 
 DisplayState read_display_state()
@@ -34,11 +31,12 @@ DisplayState read_display_state()
     display.graphics_shown = (work_area_byte(pc98::kGraphicsShownOffset) & pc98::kGraphicsShownBit) != 0;
     display.graphics_lines = 400;
     display.graphics_first_line = 0;
+    // Area codes 00 and 01 (bit 1 clear) are the 200-line areas from VRAM
+    // line 200 and from line 0.
     uint8_t area = work_area_byte(pc98::kGraphicsAreaOffset);
-    uint8_t code = static_cast<uint8_t>(area & pc98::kGraphicsAreaMask);
-    if ((area & pc98::kGraphicsAreaKeptBit) != 0 && code < 2) {
+    if ((area & (pc98::kGraphicsAreaKeptBit | 0x02)) == pc98::kGraphicsAreaKeptBit) {
         display.graphics_lines = 200;
-        display.graphics_first_line = kAreaFirstLine[code];
+        display.graphics_first_line = (area & 0x01) != 0 ? 0 : 200;
     }
     display.simple_graphics = (work_area_byte(pc98::kTextLinesFlagOffset) & pc98::kSimpleGraphicsBit) != 0;
     return display;

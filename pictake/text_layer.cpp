@@ -14,9 +14,8 @@ const TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
-// The row's cells, and a byte a column for the underline, are kept in the
-// band line while the row is laid out.
-COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 5, band_line_holds_a_rows_cells);
+// The row's cells are kept in the band line while the row is laid out.
+COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 
 namespace {
 
@@ -37,6 +36,7 @@ const uint8_t kBit4 = 0x10;
 // late.
 const uint8_t kVerticalLine = 0x08;
 const uint8_t kUnderlineOwn = 0x0F;
+const uint8_t kUnderlineSpill = 0xF0;
 const uint16_t kSpace = 0x20;
 
 // Simple graphics: code bit q lights the left half of block row q (pattern
@@ -44,15 +44,17 @@ const uint16_t kSpace = 0x20;
 uint8_t block_pattern[kGlyphCacheEntrySize];
 const uint8_t* simple_graphics_pattern(uint8_t code)
 {
-    for (uint16_t q = 0; q < 4; ++q) {
-        uint8_t left = ((code >> q) & 1) != 0 ? 0xF0 : 0x00;
-        uint8_t right = ((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00;
-        for (uint16_t i = 0; i < 4; ++i) {
-            block_pattern[4 * q + i] = static_cast<uint8_t>(left | right);
-        }
+    for (uint16_t e = 0; e < kGlyphCacheEntrySize; ++e) {
+        uint16_t q = static_cast<uint16_t>(e >> 2);
+        block_pattern[e] = static_cast<uint8_t>(
+            (((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
     }
     return block_pattern;
 }
+
+// What a cell shows where it shows nothing: the pattern of a secret cell,
+// and of a double-byte one in simple graphics.
+const uint8_t kBlankPattern[kFontPatternRoom] = { 0 };
 
 bool is_half_width(uint8_t jis_first)
 {
@@ -136,17 +138,12 @@ inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, 
 }
 
 // One cell's lines: the pattern's, reversed by value, and blank lines
-// (value) above and below them. No pattern (0: a secret cell): blank lines.
+// (value) above and below them.
 template <uint16_t kBytesPerLine>
 void lay_out_cell(
     uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
 {
-    uint8_t* at = &capture_buffers.text_row.bits[0][column];
-    if (pattern == 0) {
-        fill_lines<kBytesPerLine>(at, height, reverse);
-        return;
-    }
-    at = fill_lines<kBytesPerLine>(at, top, reverse);
+    uint8_t* at = fill_lines<kBytesPerLine>(&capture_buffers.text_row.bits[0][column], top, reverse);
     uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
     at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
     fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
@@ -163,18 +160,19 @@ void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
     }
 }
 
-// The pattern a cell shows: none (0) when bit 0 is clear, its blocks when
-// bit 4 asks for simple graphics (none for a double-byte character), else
-// its glyph.
+// The pattern a cell shows: a blank one when bit 0 is clear, its blocks
+// when bit 4 asks for simple graphics (blank for a double-byte character),
+// else its glyph.
 const uint8_t* cell_pattern(
     uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
 {
-    if ((attribute & kShownBit) == 0) {
-        return 0;
+    if ((attribute & kShownBit) == 0 || ((attribute & simple_graphics) != 0 && !single_byte)) {
+        *length = kFontPatternRoom;
+        return kBlankPattern;
     }
     if ((attribute & simple_graphics) != 0) {
         *length = kGlyphCacheEntrySize;
-        return single_byte ? simple_graphics_pattern(static_cast<uint8_t>(code)) : 0;
+        return simple_graphics_pattern(static_cast<uint8_t>(code));
     }
     return glyph_pattern(code, length);
 }
@@ -198,11 +196,10 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
     // of 8 dots, 4 of 16).
     uint16_t top = font_cell_info.double_height == 20 ? 2 : 0;
 
-    // The row's character bytes, its attribute bytes and a byte a column for
-    // the underline, in the band line (free until the row's lines are built).
+    // The row's character bytes, then its attribute bytes, in the band line
+    // (free until the row's lines are built).
     uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
     uint8_t* attributes = cells + kTextColumns * 2;
-    uint8_t* underline = attributes + kTextColumns * 2;
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
@@ -213,22 +210,21 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         fill_glyph_cache();
     }
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
-    // Bits 3 and 4 of every attribute of the row: without an underline the
-    // row's last line needs no second pass.
-    uint8_t marks = 0;
+    // The underline is the cell's last line, four pixels late: the part that
+    // falls into the next column is lit once that column is laid out, in its
+    // colour. Nothing passes the last column.
+    uint8_t* underline = text_row.bits[height - 1];
+    uint8_t spill = 0;
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
         uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
         uint32_t colour = text_colour_table.index[attribute >> 5] * 0x01010101u;
-        uint8_t mark = static_cast<uint8_t>(attribute & (kUnderlineBit | kBit4));
         uint16_t code = first;
         uint16_t length = 0;
         uint16_t width = 1;
         text_row.colours[m] = colour;
-        underline[m] = mark;
-        marks = static_cast<uint8_t>(marks | mark);
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -244,28 +240,24 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         if (width == 2) {
             lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
             // The right half's cell is covered: its bytes are not read, it
-            // takes the left half's colour and underline.
+            // takes the left half's colour.
             text_row.colours[m + 1] = colour;
-            underline[m + 1] = mark;
         } else {
             lay_out_cell<1>(m, pattern, length, top, height, reverse);
         }
         if ((attribute & kBit4 & ~simple_graphics) != 0) {
             draw_vertical_line(m, width, height);
         }
+        underline[m] = static_cast<uint8_t>(underline[m] | spill);
+        spill = 0;
+        if ((attribute & kUnderlineBit) != 0) {
+            // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
+            // of the next column.
+            underline[m] = static_cast<uint8_t>(underline[m] | kUnderlineOwn);
+            underline[m + width - 1]
+                = static_cast<uint8_t>(underline[m + width - 1] | (width == 2 ? 0xFF : 0x0F));
+            spill = kUnderlineSpill;
+        }
         m = static_cast<uint16_t>(m + width - 1);
-    }
-    if ((marks & kUnderlineBit) == 0) {
-        return;
-    }
-    // The underline is the cell's last line; its four late pixels land in
-    // the next column and take that column's colour. Nothing passes the last
-    // column.
-    uint8_t* line = text_row.bits[height - 1];
-    uint8_t spill = 0;
-    for (uint16_t m = 0; m < columns; ++m) {
-        uint8_t own = (underline[m] & kUnderlineBit) != 0 ? kUnderlineOwn : 0x00;
-        line[m] = static_cast<uint8_t>(line[m] | own | spill);
-        spill = static_cast<uint8_t>(own << 4);
     }
 }

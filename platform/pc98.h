@@ -37,7 +37,6 @@ const uint8_t kGraphicsShownBit = 0x80;
 // line 200 (CH=40h), 01 the 200 lines from line 0 (CH=80h), 10 400 lines.
 const uint16_t kGraphicsAreaOffset = 0x0597;
 const uint8_t kGraphicsAreaKeptBit = 0x80;
-const uint8_t kGraphicsAreaMask = 0x03;
 
 // Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
 // hold its green, red and blue intensity (low 4 bits). In eight-colour mode
