@@ -69,7 +69,7 @@ PLATFORM_DOS := platform/dos/startup.cpp platform/dos/libc_support.cpp \
 	platform/dos/memory.cpp platform/dos/ports.cpp platform/dos/bios.cpp \
 	platform/dos/console.cpp platform/dos/files.cpp platform/dos/memblocks.cpp \
 	platform/dos/vectors.cpp platform/dos/dos_info.cpp platform/dos/residency.cpp platform/dos/process.cpp
-RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path.cpp \
+RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/dbcs.cpp \
 	runtime/write_access.cpp runtime/keyword.cpp runtime/system.cpp runtime/command_tail.cpp
 COMMON := common/machine.cpp common/key_state.cpp
 PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
@@ -213,7 +213,8 @@ FUZZ_TEST_SECONDS := 5
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/pictake_main.cpp pictake/command_line.cpp \
 	pictake/usage.cpp pictake/console_text.cpp common/machine.cpp runtime/string.cpp runtime/keyword.cpp \
-	runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/command_tail.cpp platform/sim/machine.cpp
+	runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/dbcs.cpp runtime/command_tail.cpp \
+	platform/sim/machine.cpp
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1

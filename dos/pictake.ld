@@ -1,6 +1,6 @@
 /* PICTAKE's .COM: the layout of dos/com.ld, but the code that runs only at
-   start (the command line, the machine check, the base name's path work, the
-   usage text) is placed last in the image, and the buffers that only a
+   start (the command line, the machine check, the base name's path work and
+   its lead-byte test, the usage text) is placed last in the image, and the buffers that only a
    capture uses are placed over it. That code has run and returned before
    the first capture writes any of those buffers: pictake_main reads the
    command line, then calls run_capture, which allocates, and only
@@ -41,18 +41,18 @@ SECTIONS
   }
   .text : {
     EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o)
+                 *runtime/path.o *runtime/dbcs.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o)
       *(.text .text.*)
   }
   .rodata : {
     EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
+                 *runtime/path.o *runtime/dbcs.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
                  *platform/dos/startup.o)
       *(.rodata .rodata.*)
   }
   .data : {
     EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
+                 *runtime/path.o *runtime/dbcs.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
                  *platform/dos/startup.o)
       *(.data .data.*)
   }
@@ -63,6 +63,7 @@ SECTIONS
     *pictake/usage.o(.text .text.* .rodata .rodata.* .data .data.*)
     *common/machine.o(.text .text.* .rodata .rodata.* .data .data.*)
     *runtime/path.o(.text .text.* .rodata .rodata.* .data .data.*)
+    *runtime/dbcs.o(.text .text.* .rodata .rodata.* .data .data.*)
     *runtime/strtol.o(.text .text.* .rodata .rodata.* .data .data.*)
     *runtime/command_tail.o(.text .text.* .rodata .rodata.* .data .data.*)
     *platform/dos/dos_info.o(.text .text.* .rodata .rodata.* .data .data.*)
@@ -71,9 +72,12 @@ SECTIONS
        little memory). */
     *platform/dos/startup.o(.rodata .rodata.* .data .data.*)
   }
-  /* The argument list is read only while the command line is. */
+  /* The argument list is read only while the command line is, and the
+     lead-byte table only while the base name is worked out (the capture
+     appends digits to a name already cut on whole characters). */
   .transient_bss (NOLOAD) : {
     *platform/dos/startup.o(.bss.*argument_list* .bss.*program_name*)
+    *runtime/dbcs.o(.bss .bss.*)
   }
   __transient_end = .;
 

@@ -4,6 +4,7 @@
 #include "pictake/capture.h"
 #include "pictake/console_text.h"
 #include "pictake/settings.h"
+#include "runtime/dbcs.h"
 #include "runtime/path.h"
 #include "runtime/string.h"
 #include "runtime/strtol.h"
@@ -143,7 +144,9 @@ bool qualify_base_name(char* directory_buffer)
     if ((parts & rt::kSplitDirectoryCut) != 0) {
         return false;
     }
-    name[6] = 0;
+    // Six bytes, but never half a character: with a lead byte in the sixth
+    // place the name keeps five.
+    name[rt::dbcs_cut_length(name, rt::strlen(name), 6)] = 0;
     if ((parts & (rt::kSplitDrive | rt::kSplitDirectory)) == 0) {
         if (!rt::current_directory_path(directory_buffer, kDirectoryBufferSize)) {
             return false;
@@ -190,6 +193,8 @@ int16_t read_command_line(int argc, char** argv)
     if (identify_machine() != NecPc) {
         return refuse(kMessageNotNecPc);
     }
+    // Names and paths step over double-byte characters from here on.
+    rt::load_dbcs_ranges();
 
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];

@@ -1,6 +1,7 @@
 #include "runtime/path.h"
 
 #include "platform/files.h"
+#include "runtime/dbcs.h"
 #include "runtime/string.h"
 
 namespace rt {
@@ -12,20 +13,33 @@ bool is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-// Copies count bytes of source into a part buffer of size bytes; answers
-// true when it had to cut.
+// Whether path starts with a drive, "X:": a colon after a lead byte is the
+// second byte of a character.
+bool has_drive(const char* path)
+{
+    return path[0] != 0 && !is_dbcs_lead(path[0]) && path[1] == ':';
+}
+
+// Whether the last character of text is a separator.
+bool ends_in_separator(const char* text)
+{
+    bool separator = false;
+    for (; *text != 0; text += dbcs_step(text)) {
+        separator = is_separator(*text);
+    }
+    return separator;
+}
+
+// Copies count bytes of source into a part buffer of size bytes, cut to
+// whole characters; answers true when it had to cut.
 bool copy_part(char* destination, uint16_t size, const char* source, uint16_t count)
 {
-    bool cut = false;
-    if (count > size - 1) {
-        count = static_cast<uint16_t>(size - 1);
-        cut = true;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
+    uint16_t kept = dbcs_cut_length(source, count, static_cast<uint16_t>(size - 1));
+    for (uint16_t i = 0; i < kept; ++i) {
         destination[i] = source[i];
     }
-    destination[count] = 0;
-    return cut;
+    destination[kept] = 0;
+    return kept < count;
 }
 
 bool only_dots(const char* s, uint16_t count)
@@ -53,11 +67,19 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     while (*path == ' ') {
         ++path;
     }
+    // Whole characters only: the last of the first kMaxSplitInput bytes may
+    // be the first half of one.
     uint16_t length = 0;
-    while (path[length] != 0 && length < kMaxSplitInput) {
-        ++length;
+    while (path[length] != 0) {
+        uint16_t step = dbcs_step(path + length);
+        if (length + step > kMaxSplitInput) {
+            break;
+        }
+        length = static_cast<uint16_t>(length + step);
     }
 
+    // Byte by byte: no second byte of a character is '?' or '*', and a
+    // malformed one must not hide a wildcard from DOS.
     uint16_t flags = 0;
     for (uint16_t i = 0; i < length; ++i) {
         if (path[i] == '?' || path[i] == '*') {
@@ -66,7 +88,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     }
 
     uint16_t start = 0;
-    if (length >= 2 && path[1] == ':') {
+    if (length >= 2 && has_drive(path)) {
         copy_part(drive, kDriveSize, path, 2);
         flags |= kSplitDrive;
         start = 2;
@@ -74,7 +96,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 
     // The directory ends after the last separator.
     uint16_t name_start = start;
-    for (uint16_t i = start; i < length; ++i) {
+    for (uint16_t i = start; i < length; i = static_cast<uint16_t>(i + dbcs_step(path + i))) {
         if (is_separator(path[i])) {
             name_start = static_cast<uint16_t>(i + 1);
         }
@@ -90,7 +112,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     }
 
     uint16_t dot = length;
-    for (uint16_t i = name_start; i < length; ++i) {
+    for (uint16_t i = name_start; i < length; i = static_cast<uint16_t>(i + dbcs_step(path + i))) {
         if (path[i] == '.') {
             dot = i;
         }
@@ -114,8 +136,7 @@ bool merge_path(char* path, uint16_t size, const char* drive, const char* direct
     path[0] = 0;
     bool fits = append_bounded(path, size, drive);
     fits = append_bounded(path, size, directory) && fits;
-    uint16_t directory_length = strlen(directory);
-    if (directory_length > 0 && !is_separator(directory[directory_length - 1])) {
+    if (directory[0] != 0 && !ends_in_separator(directory)) {
         fits = append_bounded(path, size, "\\") && fits;
     }
     fits = append_bounded(path, size, name) && fits;
@@ -143,13 +164,78 @@ bool current_directory_path(char* buffer, uint16_t size)
     return append_bounded(buffer, size, directory);
 }
 
+namespace {
+
+// The path being resolved: "X:\" and the steps so far, used bytes long.
+struct Resolution {
+    char* buffer;
+    uint16_t used;
+    uint16_t limit;
+};
+
+// Appends one directory step, or goes up one for "..".
+bool add_step(Resolution& r, const char* part, uint16_t count)
+{
+    if (count == 0 || (count == 1 && part[0] == '.')) {
+        return true;
+    }
+    if (count == 2 && part[0] == '.' && part[1] == '.') {
+        if (r.used == 3) {
+            return false; // above the root
+        }
+        // Back to the separator in front of the last step (or the root's),
+        // found from the front: the byte before a step's end may be the
+        // second byte of a character.
+        uint16_t cut = 3;
+        for (uint16_t i = 3; i < r.used; i = static_cast<uint16_t>(i + dbcs_step(r.buffer + i))) {
+            if (r.buffer[i] == '\\') {
+                cut = i;
+            }
+        }
+        r.used = cut;
+        r.buffer[r.used] = 0;
+        return true;
+    }
+    uint16_t needed = static_cast<uint16_t>(r.used + (r.used > 3 ? 1 : 0) + count);
+    if (needed + 1 > r.limit) {
+        return false;
+    }
+    if (r.used > 3) {
+        r.buffer[r.used++] = '\\';
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        r.buffer[r.used++] = part[i];
+    }
+    r.buffer[r.used] = 0;
+    return true;
+}
+
+// Adds every step of text, whole characters at a time.
+bool add_steps(Resolution& r, const char* text)
+{
+    const char* part = text;
+    for (const char* p = text;; p += dbcs_step(p)) {
+        if (*p == 0 || is_separator(*p)) {
+            if (!add_step(r, part, static_cast<uint16_t>(p - part))) {
+                return false;
+            }
+            if (*p == 0) {
+                return true;
+            }
+            part = p + 1;
+        }
+    }
+}
+
+}
+
 bool full_path(char* buffer, const char* path, uint16_t limit)
 {
     if (limit < 4) {
         return false;
     }
     uint8_t drive_number; // 1 for A:
-    if (path[0] != 0 && path[1] == ':') {
+    if (has_drive(path)) {
         char letter = to_upper_ascii(path[0]);
         if (letter < 'A' || letter > 'Z') {
             return false;
@@ -160,57 +246,14 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
         drive_number = static_cast<uint8_t>(dos_current_drive() + 1);
     }
 
+    Resolution r;
+    r.buffer = buffer;
+    r.limit = limit;
     buffer[0] = static_cast<char>('A' + drive_number - 1);
     buffer[1] = ':';
     buffer[2] = '\\';
     buffer[3] = 0;
-    uint16_t used = 3; // length of the resolved path so far; the root is "X:\"
-
-    // Appends one directory step, or goes up one for "..".
-    auto step = [&](const char* part, uint16_t count) -> bool {
-        if (count == 0 || (count == 1 && part[0] == '.')) {
-            return true;
-        }
-        if (count == 2 && part[0] == '.' && part[1] == '.') {
-            if (used == 3) {
-                return false; // above the root
-            }
-            while (used > 3 && buffer[used - 1] != '\\') {
-                --used;
-            }
-            if (used > 3) {
-                --used; // the separator in front of the removed step
-            }
-            buffer[used] = 0;
-            return true;
-        }
-        uint16_t needed = static_cast<uint16_t>(used + (used > 3 ? 1 : 0) + count);
-        if (needed + 1 > limit) {
-            return false;
-        }
-        if (used > 3) {
-            buffer[used++] = '\\';
-        }
-        for (uint16_t i = 0; i < count; ++i) {
-            buffer[used++] = part[i];
-        }
-        buffer[used] = 0;
-        return true;
-    };
-    auto walk = [&](const char* text) -> bool {
-        const char* part = text;
-        for (const char* p = text;; ++p) {
-            if (*p == 0 || is_separator(*p)) {
-                if (!step(part, static_cast<uint16_t>(p - part))) {
-                    return false;
-                }
-                if (*p == 0) {
-                    return true;
-                }
-                part = p + 1;
-            }
-        }
-    };
+    r.used = 3; // the root is "X:\"
 
     if (!is_separator(path[0])) {
         char current[64];
@@ -218,11 +261,11 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
             return false;
         }
         current[63] = 0;
-        if (!walk(current)) {
+        if (!add_steps(r, current)) {
             return false;
         }
     }
-    return walk(path);
+    return add_steps(r, path);
 }
 
 }

@@ -29,24 +29,47 @@ uint32_t linear_address(FarPtr p)
     return static_cast<uint32_t>(p.segment) * 16 + p.offset;
 }
 
-std::string upper(std::string s)
+bool lead_byte(char c)
 {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<uint8_t>& table = the_machine.dbcs_table;
+    uint8_t b = static_cast<uint8_t>(c);
+    for (size_t i = 0; i + 1 < table.size() && (table[i] != 0 || table[i + 1] != 0); i += 2) {
+        if (b >= table[i] && b <= table[i + 1]) {
+            return true;
+        }
     }
-    return s;
+    return false;
+}
+
+// The components of a path between separators, as a Japanese DOS reads it:
+// the second byte of a double-byte character is never a separator.
+std::vector<std::string> components(const std::string& path)
+{
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (lead_byte(path[i]) && i + 1 < path.size()) {
+            parts.back() += path.substr(i, 2);
+            ++i;
+        } else if (path[i] == '\\' || path[i] == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(path[i])));
+        }
+    }
+    return parts;
 }
 
 std::string parent_of(const std::string& path)
 {
-    size_t slash = path.rfind('\\');
-    if (slash == std::string::npos || slash < 2) {
+    std::vector<std::string> parts = components(path);
+    if (parts.size() <= 2) {
         return path.substr(0, 2) + "\\";
     }
-    if (slash == 2) {
-        return path.substr(0, 3);
+    std::string parent = parts[0];
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        parent += "\\" + parts[i];
     }
-    return path.substr(0, slash);
+    return parent;
 }
 
 bool drive_known(char letter)
@@ -114,39 +137,21 @@ void set_vector(uint8_t number, uint16_t segment, uint16_t offset)
 
 std::string resolve(const std::string& given)
 {
-    std::string path = upper(given);
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    std::string path = given;
     char drive = static_cast<char>('A' + the_machine.current_drive);
-    if (path.size() >= 2 && path[1] == ':') {
-        drive = path[0];
+    if (path.size() >= 2 && path[1] == ':' && !lead_byte(path[0])) {
+        drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
         path = path.substr(2);
     }
     std::vector<std::string> parts;
-    if (path.empty() || path[0] != '\\') {
-        std::string current = the_machine.current_directory[drive];
-        size_t start = 0;
-        while (start < current.size()) {
-            size_t end = current.find('\\', start);
-            if (end == std::string::npos) {
-                end = current.size();
+    if (path.empty() || (path[0] != '\\' && path[0] != '/')) {
+        for (const std::string& part : components(the_machine.current_directory[drive])) {
+            if (!part.empty()) {
+                parts.push_back(part);
             }
-            if (end > start) {
-                parts.push_back(current.substr(start, end - start));
-            }
-            start = end + 1;
         }
     }
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        std::string part = path.substr(start, end - start);
+    for (const std::string& part : components(path)) {
         if (part == "..") {
             if (!parts.empty()) {
                 parts.pop_back();
@@ -154,7 +159,6 @@ std::string resolve(const std::string& given)
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
-        start = end + 1;
     }
     std::string result = std::string(1, drive) + ":";
     if (parts.empty()) {
@@ -356,10 +360,14 @@ uint16_t ibm_video_1d02()
 }
 
 // ---- dos_info.h
-uint16_t dos_dbcs_table_first_word()
+FarPtr dos_dbcs_table()
 {
     ++the_machine.dbcs_calls;
-    return the_machine.dbcs_first_word;
+    FarPtr at = far_ptr(0x00F0, 0);
+    for (size_t i = 0; i < the_machine.dbcs_table.size() && i < 0x100; ++i) {
+        *sim::linear(far_add(at, static_cast<uint16_t>(i))) = the_machine.dbcs_table[i];
+    }
+    return at;
 }
 
 // ---- console.h
