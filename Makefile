@@ -25,6 +25,11 @@ HOST_BUILD := $(BUILD)/host
 DIST := dist
 FIXTURE_DIR := $(BUILD)/fixtures
 
+# -std=c++98: the portable code (common/, pictake/, runtime/, scancode/, the
+#       platform headers) keeps to what Open Watcom's wpp also accepts; the
+#       g++ backend in platform/dos/ and the test fixtures may use C++17.
+DOS_STD := -std=c++98
+$(DOS_BUILD)/platform/dos/%.o $(DOS_BUILD)/tests/fixtures/%.o: DOS_STD := -std=c++17
 # -m16: i386 code with operand-size prefixes that runs in real mode (needs an
 #       80386); pointers are 16-bit offsets in one segment at run time.
 # -ffreestanding -nostdlib: no C library; our run-time is in runtime/.
@@ -41,7 +46,7 @@ FIXTURE_DIR := $(BUILD)/fixtures
 # -mregparm=3: the first three arguments in EAX, EDX and ECX rather than on
 #       the stack: smaller calls. The assembly calls only startup_main and
 #       hotkey_interrupt_body, which take none.
-DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++17 -ffreestanding -nostdlib \
+DOS_CXXFLAGS := -m16 -march=i386 -Os -ffreestanding -nostdlib \
 	-fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
 	-fno-delete-null-pointer-checks -fexec-charset=CP932 \
 	-mpreferred-stack-boundary=2 -fno-threadsafe-statics \
@@ -74,7 +79,7 @@ RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path
 COMMON := common/machine.cpp common/key_state.cpp
 PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
 	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
-	platform/dos/interrupts.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
+	platform/dos/interrupt_hook.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
 SCANCODE := scancode/main.cpp scancode/scancode.cpp
 
 # Small DOS programs used only by the end-to-end tests.
@@ -83,7 +88,7 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-.PHONY: all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -105,7 +110,7 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 # handler's stack: the end-to-end tests measure the capture path with it.
 $(DOS_BUILD)/stack_report/resident.o: pictake/resident.cpp Makefile
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
+	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
 
 $(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/resident.cpp,$(PICTAKE))) \
 		$(DOS_BUILD)/stack_report/resident.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
@@ -120,7 +125,7 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/tests/fixtures/%.o $(call dos_objects,$(SHARE
 # calling convention above) must not be linked together.
 $(DOS_BUILD)/%.o: %.cpp Makefile
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
 
 $(DOS_BUILD)/%.o: %.S
 	@mkdir -p $(dir $@)
@@ -252,7 +257,21 @@ e2e-test: programs fixtures dist node_modules/.installed
 dist-test: dist node_modules/.installed
 	$(NODE) --test tests/dist/release.test.js
 
-test: unit-test fuzz-test e2e-test dist-test demo-test
+# The portable code also compiles with Open Watcom's C++ compiler (about
+# C++98): a syntax-only pass (-zs) of wpp over every portable source and
+# platform header, small model (-ms) as the DOS build uses. Skipped, with a
+# line saying so, where wpp is not found.
+WATCOM ?= $(firstword $(wildcard ../shared/toolchains/open-watcom ../../shared/toolchains/open-watcom))
+WPP := $(WATCOM)/bin/wpp
+PORTABLE_CODE = $(wildcard common/*.cpp common/*.h pictake/*.cpp pictake/*.h runtime/*.cpp runtime/*.h \
+	scancode/*.cpp scancode/*.h platform/*.h)
+dialect-check:
+	@if [ ! -x "$(WPP)" ]; then echo "dialect-check: no Open Watcom wpp found, skipped"; exit 0; fi; \
+	for f in $(PORTABLE_CODE); do \
+		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
+	done
+
+test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

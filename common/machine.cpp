@@ -9,7 +9,7 @@ namespace {
 FarPtr vector_in_table(uint8_t number)
 {
     uint16_t address = static_cast<uint16_t>(number * 4);
-    return far_ptr(far_read16(far_ptr(0, static_cast<uint16_t>(address + 2))), far_read16(far_ptr(0, address)));
+    return FarPtr::at(far_read16(FarPtr::at(0, static_cast<uint16_t>(address + 2))), far_read16(FarPtr::at(0, address)));
 }
 
 }
@@ -17,24 +17,24 @@ FarPtr vector_in_table(uint8_t number)
 MachineKind identify_machine()
 {
     // On an IBM PC-compatible machine 0040:004A holds the text column count.
-    uint16_t columns = far_read16(far_ptr(0x0040, 0x004A));
+    uint16_t columns = far_read16(FarPtr::at(0x0040, 0x004A));
     bool ibm_data_area = columns == 40 || (columns >= 80 && columns <= 255);
     if (ibm_data_area) {
-        uint8_t video_mode = far_read8(far_ptr(0x0040, 0x0049));
+        uint8_t video_mode = far_read8(FarPtr::at(0x0040, 0x0049));
         if (video_mode == 0x64 || video_mode == 0x74) {
-            return IbmVideoMode64or74;
+            return machine_kind::IbmVideoMode64or74;
         }
         // Both readings are taken before either is tested.
         uint16_t bx = ibm_video_1d02();
         uint16_t dbcs_ranges = dos_dbcs_table_first_word();
         if (dbcs_ranges == 0) {
-            return IbmCompatible;
+            return machine_kind::IbmCompatible;
         }
         if (bx != 0xFFFF) {
-            return IbmDbcsVideoService;
+            return machine_kind::IbmDbcsVideoService;
         }
-        uint8_t flags = far_read8(far_ptr(0x0040, 0x00E4));
-        return (flags & 0xC0) != 0 ? IbmDbcsBiosFlag : IbmCompatible;
+        uint8_t flags = far_read8(FarPtr::at(0x0040, 0x00E4));
+        return (flags & 0xC0) != 0 ? machine_kind::IbmDbcsBiosFlag : machine_kind::IbmCompatible;
     }
 
     // The PC-98 BIOS points DBh and DDh at one handler and DCh elsewhere.
@@ -42,7 +42,7 @@ MachineKind identify_machine()
     FarPtr dc = vector_in_table(0xDC);
     FarPtr dd = vector_in_table(0xDD);
     if (far_equal(db, dc) || far_equal(dc, dd)) {
-        return Unrecognised;
+        return machine_kind::Unrecognised;
     }
-    return far_equal(db, dd) ? NecPc : Unrecognised;
+    return far_equal(db, dd) ? machine_kind::NecPc : machine_kind::Unrecognised;
 }

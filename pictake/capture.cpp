@@ -28,7 +28,7 @@ struct ColourEntry {
 
 // The entries that are not black. 16 to 31 are the graphics colours, which
 // the palette sources may replace; 0, 7 and 249 to 255 are the text colours.
-constexpr ColourEntry kColourEntries[] = {
+const ColourEntry kColourEntries[] = {
     {1, 0x00, 0x00, 0x80},
     {2, 0x00, 0x80, 0x00},
     {3, 0x00, 0x80, 0x80},
@@ -93,8 +93,8 @@ void print_file_message(const char* what)
 
 void copy_text_screen_to_snapshot()
 {
-    far_copy(text_snapshot, far_ptr(kTextVramSegment, 0), kTextPlaneBytes);
-    far_copy(far_add(text_snapshot, kTextPlaneBytes), far_ptr(kTextVramSegment, kTextAttributeOffset),
+    far_copy(text_snapshot, FarPtr::at(kTextVramSegment, 0), kTextPlaneBytes);
+    far_copy(far_add(text_snapshot, kTextPlaneBytes), FarPtr::at(kTextVramSegment, kTextAttributeOffset),
              kTextPlaneBytes);
 }
 
@@ -103,7 +103,8 @@ void copy_text_screen_to_snapshot()
 void write_default_colour_table(uint8_t* table)
 {
     rt::memset(table, 0, kColourTableSize);
-    for (const ColourEntry& entry : kColourEntries) {
+    for (uint16_t i = 0; i < sizeof(kColourEntries) / sizeof(kColourEntries[0]); ++i) {
+        const ColourEntry& entry = kColourEntries[i];
         table[entry.index * 4 + 0] = entry.blue;
         table[entry.index * 4 + 1] = entry.green;
         table[entry.index * 4 + 2] = entry.red;
@@ -112,7 +113,7 @@ void write_default_colour_table(uint8_t* table)
 
 int16_t text_screen_rows()
 {
-    return (far_read8(far_ptr(0x0000, 0x053C)) & 0x01) != 0 ? 20 : 25;
+    return (far_read8(FarPtr::at(0x0000, 0x053C)) & 0x01) != 0 ? 20 : 25;
 }
 
 int16_t fill_font_cell_info(FontCellInfo* info)
@@ -130,9 +131,9 @@ FarPtr alloc_dos_block(uint32_t bytes)
     uint16_t paragraphs = static_cast<uint16_t>((bytes + 15) / 16);
     uint16_t segment = 0;
     if (dos_allocate(paragraphs, &segment) != 0) {
-        return far_ptr(0, 0);
+        return FarPtr::at(0, 0);
     }
-    return far_ptr(segment, 0);
+    return FarPtr::at(segment, 0);
 }
 
 void free_dos_block(FarPtr block)
@@ -144,7 +145,7 @@ void free_dos_block(FarPtr block)
 
 int16_t next_capture_name(char* buffer)
 {
-    rt::WriteAccess access;
+    rt::write_access::Answer access;
     for (;;) {
         rt::copy_bounded(buffer, kFileNameSize, capture_settings.base_name);
         char digits[] = {static_cast<char>('0' + (file_counter / 10) % 10),
@@ -154,14 +155,14 @@ int16_t next_capture_name(char* buffer)
         ++file_counter;
         // At most 101 - k names in one call: k to 99, then 00 once more.
         access = rt::test_write_access(buffer);
-        if (access != rt::WriteAccess::Taken || file_counter > 100) {
+        if (access != rt::write_access::Taken || file_counter > 100) {
             break;
         }
     }
     while (file_counter >= 100) {
         file_counter = static_cast<int16_t>(file_counter - 100);
     }
-    return access == rt::WriteAccess::Taken ? 0 : 1;
+    return access == rt::write_access::Taken ? 0 : 1;
 }
 
 void build_bmp_header(uint8_t* header)
@@ -254,7 +255,7 @@ int16_t run_capture()
         put_console_number(kTextSnapshotSize);
         put_console_text(" byte)を確保できませんでした.\r\n");
         free_dos_block(band_buffer);
-        band_buffer = far_ptr(0, 0);
+        band_buffer = FarPtr::at(0, 0);
         return 0;
     }
 
@@ -267,7 +268,7 @@ int16_t run_capture()
     }
     free_dos_block(text_snapshot);
     free_dos_block(band_buffer);
-    text_snapshot = far_ptr(0, 0);
-    band_buffer = far_ptr(0, 0);
+    text_snapshot = FarPtr::at(0, 0);
+    band_buffer = FarPtr::at(0, 0);
     return result;
 }

@@ -1,6 +1,8 @@
 // The capture driver and the BMP writer.
 #pragma once
 
+#include "platform/compile_assert.h"
+
 #include "platform/far.h"
 
 #include <stdint.h>
@@ -21,7 +23,7 @@ struct FontCellInfo {
     uint8_t double_height;
     uint8_t double_width;
 };
-static_assert(sizeof(FontCellInfo) == 4, "four bytes, in this order");
+COMPILE_ASSERT(sizeof(FontCellInfo) == 4, font_cell_info_is_four_bytes_in_this_order);
 
 extern ScreenGeometry screen_geometry;
 extern FontCellInfo font_cell_info;
@@ -29,19 +31,19 @@ extern FontCellInfo font_cell_info;
 // The two DOS blocks of a capture run (null while not held).
 extern FarPtr band_buffer;   // band_size bytes, one text row of pixels, bottom line first
 extern FarPtr text_snapshot; // 4000 bytes of character plane, then 4000 of attribute plane
-constexpr uint16_t kTextPlaneBytes = 4000;
-constexpr uint16_t kTextSnapshotSize = 8000;
-constexpr uint16_t kTextVramSegment = 0xA000;
-constexpr uint16_t kTextAttributeOffset = 0x2000;
+const uint16_t kTextPlaneBytes = 4000;
+const uint16_t kTextSnapshotSize = 8000;
+const uint16_t kTextVramSegment = 0xA000;
+const uint16_t kTextAttributeOffset = 0x2000;
 
 // The running number of the next file, 0 to 99 between saves. Signed 16-bit:
 // next_capture_name lets it reach 100 before it wraps it.
 extern int16_t file_counter;
 
-constexpr uint16_t kFileNameSize = 80;
-constexpr uint16_t kBmpHeaderSize = 1078;
-constexpr uint16_t kColourTableOffset = 54;
-constexpr uint16_t kColourTableSize = 1024; // 256 entries of blue, green, red, 0
+const uint16_t kFileNameSize = 80;
+const uint16_t kBmpHeaderSize = 1078;
+const uint16_t kColourTableOffset = 54;
+const uint16_t kColourTableSize = 1024; // 256 entries of blue, green, red, 0
 // Writes the default colour table to table (kColourTableSize bytes): the
 // entries that are not black from a short list, all others 0.
 void write_default_colour_table(uint8_t* table);

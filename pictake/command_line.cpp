@@ -24,8 +24,8 @@ const HotkeyList kDefaultHotkeys = {{0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0}};
 
 // The scratch buffer of the full-path check and the directory part of the
 // split: one buffer, as both are needed one after the other.
-constexpr uint16_t kDirectoryBufferSize = 144;
-constexpr uint16_t kFullPathLimit = 143;
+const uint16_t kDirectoryBufferSize = 144;
+const uint16_t kFullPathLimit = 143;
 
 void set_defaults()
 {
@@ -42,27 +42,29 @@ void set_defaults()
 // Prints a message and the usage text; answers the status of an error.
 int16_t refuse(const char* message)
 {
-    if (message != nullptr) {
+    if (message != 0) {
         put_console_text(message);
     }
     print_usage();
     return -1;
 }
 
-enum class OptionResult : uint8_t { Accepted, Refused };
-
-OptionResult read_interrupt(const char* value)
-{
-    int32_t number = rt::strtol(value, nullptr, 16);
-    if (number != 3 && (number < 5 || number > 0xFF)) {
-        refuse(kMessageBadInterrupt);
-        return OptionResult::Refused;
-    }
-    capture_settings.interrupt_number = static_cast<uint16_t>(number);
-    return OptionResult::Accepted;
+namespace option {
+enum Result { Accepted, Refused };
 }
 
-OptionResult read_hotkeys(const char* value)
+option::Result read_interrupt(const char* value)
+{
+    int32_t number = rt::strtol(value, 0, 16);
+    if (number != 3 && (number < 5 || number > 0xFF)) {
+        refuse(kMessageBadInterrupt);
+        return option::Refused;
+    }
+    capture_settings.interrupt_number = static_cast<uint16_t>(number);
+    return option::Accepted;
+}
+
+option::Result read_hotkeys(const char* value)
 {
     HotkeyList list = {{kHotkeyEnd, 0, 0, 0, 0, 0, 0, 0}};
     uint16_t count = 0;
@@ -73,37 +75,37 @@ OptionResult read_hotkeys(const char* value)
         // More than seven codes do not fit the list with its terminator.
         if (high < 0 || low < 0 || high > 7 || count == kMaxHotkeys) {
             refuse(kMessageBadHotkey);
-            return OptionResult::Refused;
+            return option::Refused;
         }
         list.codes[count++] = static_cast<uint8_t>(high * 16 + low);
         value += 2;
     }
     if (count == 0) {
         refuse(kMessageNoHotkey);
-        return OptionResult::Refused;
+        return option::Refused;
     }
     list.codes[count] = kHotkeyEnd;
     capture_settings.hotkeys = list;
-    return OptionResult::Accepted;
+    return option::Accepted;
 }
 
-OptionResult read_plane(const char* value)
+option::Result read_plane(const char* value)
 {
-    int32_t plane = rt::strtol(value, nullptr, 16);
+    int32_t plane = rt::strtol(value, 0, 16);
     if (plane < 0 || plane > 3) {
         refuse(kMessageBadPlane);
-        return OptionResult::Refused;
+        return option::Refused;
     }
     capture_settings.read_plane = static_cast<int16_t>(plane);
-    return OptionResult::Accepted;
+    return option::Accepted;
 }
 
 // Matches the option word against the keywords in their order.
-OptionResult read_option(const char* word)
+option::Result read_option(const char* word)
 {
     if (rt::equal_ignoring_case(word, "now")) {
         capture_settings.resident = 0;
-        return OptionResult::Accepted;
+        return option::Accepted;
     }
     if (rt::starts_with_ignoring_case(word, "int")) {
         return read_interrupt(word + 3);
@@ -113,21 +115,21 @@ OptionResult read_option(const char* word)
     }
     if (rt::equal_ignoring_case(word, "notext")) {
         capture_settings.text_layer = 0;
-        return OptionResult::Accepted;
+        return option::Accepted;
     }
     if (rt::equal_ignoring_case(word, "nograph")) {
         capture_settings.graphics_layer = 0;
-        return OptionResult::Accepted;
+        return option::Accepted;
     }
     if (rt::equal_ignoring_case(word, "norpal")) {
         capture_settings.resident_palette = 0;
-        return OptionResult::Accepted;
+        return option::Accepted;
     }
     if (rt::starts_with_ignoring_case(word, "plane=")) {
         return read_plane(word + 6);
     }
-    refuse(nullptr);
-    return OptionResult::Refused;
+    refuse(0);
+    return option::Refused;
 }
 
 // Reduces the base name to drive, directory and at most six name characters,
@@ -169,8 +171,8 @@ bool base_name_acceptable(char* scratch)
     if (!rt::full_path(scratch, capture_settings.base_name, kFullPathLimit)) {
         return false;
     }
-    return rt::strchr(capture_settings.base_name, '?') == nullptr &&
-           rt::strchr(capture_settings.base_name, '*') == nullptr;
+    return rt::strchr(capture_settings.base_name, '?') == 0 &&
+           rt::strchr(capture_settings.base_name, '*') == 0;
 }
 
 }
@@ -190,7 +192,7 @@ int16_t hex_digit_value(int16_t c)
 int16_t read_command_line(int argc, char** argv)
 {
     set_defaults();
-    if (identify_machine() != NecPc) {
+    if (identify_machine() != machine_kind::NecPc) {
         return refuse(kMessageNotNecPc);
     }
     // Names and paths step over double-byte characters from here on.
@@ -199,7 +201,7 @@ int16_t read_command_line(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (argument[0] == '-' || argument[0] == '/') {
-            if (read_option(argument + 1) == OptionResult::Refused) {
+            if (read_option(argument + 1) == option::Refused) {
                 return -1;
             }
             continue;

@@ -9,12 +9,12 @@
 
 // Blue, red, green and fourth plane, each at offset 0 of its segment,
 // 80 bytes (640 pixels, bit 7 leftmost) per line from the top of the screen.
-constexpr uint16_t kBluePlaneSegment = 0xA800;
-constexpr uint16_t kRedPlaneSegment = 0xB000;
-constexpr uint16_t kGreenPlaneSegment = 0xB800;
-constexpr uint16_t kFourthPlaneSegment = 0xE000;
-constexpr uint16_t kPlaneBytesPerLine = 80;
-constexpr uint16_t kGraphicsWidth = 640;
+const uint16_t kBluePlaneSegment = 0xA800;
+const uint16_t kRedPlaneSegment = 0xB000;
+const uint16_t kGreenPlaneSegment = 0xB800;
+const uint16_t kFourthPlaneSegment = 0xE000;
+const uint16_t kPlaneBytesPerLine = 80;
+const uint16_t kGraphicsWidth = 640;
 
 // One screen line of each plane, copied out of video memory for the line
 // being built: the decoder reads only these copies.
@@ -29,7 +29,7 @@ extern PlaneLineBuffers plane_line_buffers;
 // Colour code c (bit 0 blue, bit 1 red, bit 2 green, bit 3 fourth plane) is
 // drawn with colour table entry 16 + c; the palette sources place colour i
 // in the entry that index[i] names.
-constexpr uint8_t kFirstGraphicsEntry = 0x10;
+const uint8_t kFirstGraphicsEntry = 0x10;
 struct GraphicsIndexTable {
     uint8_t index[16];
 };
@@ -67,14 +67,14 @@ void prepare_byte_spreads();
 // is one pixel's colour code, at most 15, so adding the planes' spreads
 // times 1, 2, 4 and 8 never carries into the next pixel; adding the first
 // graphics entry to every byte then gives graphics_index_table's entries,
-// which run on from kFirstGraphicsEntry without a gap (graphics.cpp checks
-// that at compile time).
+// which run on from kFirstGraphicsEntry without a gap (a unit test checks
+// that).
 // Without the fourth plane its bit is the eight-colour rule's: the seven
 // colours take the codes 9 to 15, so it is set exactly where any of the
 // three planes is.
 template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
 {
-    constexpr uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
+    const uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
     uint8_t blue = plane_line_buffers.blue[k];
     uint8_t red = plane_line_buffers.red[k];
     uint8_t green = plane_line_buffers.green[k];
@@ -83,8 +83,10 @@ template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
     const EightPixels& r = plane_byte_spreads.of[red];
     const EightPixels& g = plane_byte_spreads.of[green];
     const EightPixels& i = plane_byte_spreads.of[fourth];
-    return { ((i.left * 2 + g.left) * 2 + r.left) * 2 + kFirstEntryInEveryByte + b.left,
-        ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right };
+    EightPixels pixels;
+    pixels.left = ((i.left * 2 + g.left) * 2 + r.left) * 2 + kFirstEntryInEveryByte + b.left;
+    pixels.right = ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right;
+    return pixels;
 }
 
 // One band line as it is built, eight pixels a cell column, before it is

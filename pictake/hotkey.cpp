@@ -2,28 +2,20 @@
 
 #include "common/machine.h"
 #include "pictake/capture.h"
-#include "platform/interrupts.h"
+#include "platform/interrupt_hook.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/vectors.h"
 
-extern "C" {
-volatile uint16_t handler_busy;
-StackPointer interrupted_stack;
-StackPointer handler_stack_start;
-FarPtr previous_vector;
-uint16_t hooked_interrupt;
-}
-
 uint16_t capture_count;
 uint16_t unsaved_count;
-alignas(4) uint8_t handler_stack[kHandlerStackSize];
+uint8_t handler_stack[kHandlerStackSize];
 
 namespace {
 
-constexpr uint8_t kStackPattern = 0xA5;
-constexpr uint8_t kCriticalErrorInterrupt = 0x24;
-constexpr uint16_t kCopyKeyInterrupt = 5;
+const uint8_t kStackPattern = 0xA5;
+const uint8_t kCriticalErrorInterrupt = 0x24;
+const uint8_t kCopyKeyInterrupt = 5;
 
 FarPtr indos_flag;
 // The critical-error flag of DOS 3 and later is the byte before InDOS.
@@ -42,15 +34,15 @@ bool stack_guard_intact()
 
 void copy_snapshot_to_screen()
 {
-    far_copy(far_ptr(kTextVramSegment, 0), text_snapshot, kTextPlaneBytes);
-    far_copy(far_ptr(kTextVramSegment, kTextAttributeOffset), far_add(text_snapshot, kTextPlaneBytes),
+    far_copy(FarPtr::at(kTextVramSegment, 0), text_snapshot, kTextPlaneBytes);
+    far_copy(FarPtr::at(kTextVramSegment, kTextAttributeOffset), far_add(text_snapshot, kTextPlaneBytes),
              kTextPlaneBytes);
 }
 
 void copy_screen_to_snapshot()
 {
-    far_copy(text_snapshot, far_ptr(kTextVramSegment, 0), kTextPlaneBytes);
-    far_copy(far_add(text_snapshot, kTextPlaneBytes), far_ptr(kTextVramSegment, kTextAttributeOffset),
+    far_copy(text_snapshot, FarPtr::at(kTextVramSegment, 0), kTextPlaneBytes);
+    far_copy(far_add(text_snapshot, kTextPlaneBytes), FarPtr::at(kTextVramSegment, kTextAttributeOffset),
              kTextPlaneBytes);
 }
 
@@ -86,8 +78,11 @@ uint16_t handler_stack_used()
     return static_cast<uint16_t>(kHandlerStackSize - untouched);
 }
 
-extern "C" void hotkey_interrupt_body()
+namespace {
+
+void hotkey_interrupt_body()
 {
+    uint8_t hooked_interrupt = hooked_interrupt_number();
     if (hooked_interrupt != kCopyKeyInterrupt && all_hotkeys_held(&capture_settings.hotkeys) == 0) {
         return;
     }
@@ -113,26 +108,26 @@ extern "C" void hotkey_interrupt_body()
     }
 }
 
+}
+
 void install_hotkey_hook()
 {
     capture_count = 0;
     unsaved_count = 0;
     stack_guard_touched = false;
-    for (uint8_t& byte : handler_stack) {
-        byte = kStackPattern;
+    for (uint16_t i = 0; i < kHandlerStackSize; ++i) {
+        handler_stack[i] = kStackPattern;
     }
     indos_flag = dos_indos_flag_address();
-    critical_error_flag = far_ptr(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
-    hooked_interrupt = capture_settings.interrupt_number;
-    // The stack starts 4 bytes below the top of the area, 4-byte aligned.
-    handler_stack_start.offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler_stack + kHandlerStackSize - 4));
-    handler_stack_start.segment = program_segment();
-    previous_vector = dos_get_vector(static_cast<uint8_t>(hooked_interrupt));
-    dos_set_vector(static_cast<uint8_t>(hooked_interrupt), hotkey_entry_address());
+    critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
+    uint8_t number = static_cast<uint8_t>(capture_settings.interrupt_number);
+    // INT 5 (the COPY key) is ours alone: its previous handler is not called.
+    hook_chain::Order order = number == kCopyKeyInterrupt ? hook_chain::Unchained : hook_chain::PreviousAfterBody;
+    install_interrupt_hook(number, &hotkey_interrupt_body, order, handler_stack, kHandlerStackSize);
 }
 
 uint16_t remove_hotkey_hook()
 {
-    dos_set_vector(static_cast<uint8_t>(hooked_interrupt), previous_vector);
+    remove_interrupt_hook();
     return capture_count;
 }

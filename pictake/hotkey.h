@@ -27,8 +27,8 @@ extern uint16_t unsaved_count;
 // hardware interrupts above the guard. The guard at the bottom is checked
 // after every capture; once it has been touched the handler captures no more
 // rather than risk writing below the area.
-constexpr uint16_t kHandlerStackSize = 1024;
-constexpr uint16_t kHandlerStackGuard = 128;
+const uint16_t kHandlerStackSize = 1024;
+const uint16_t kHandlerStackGuard = 128;
 extern uint8_t handler_stack[kHandlerStackSize];
 // How many bytes of handler_stack the captures have used so far (the area is
 // filled with a pattern when the hook is installed).

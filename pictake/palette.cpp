@@ -10,13 +10,13 @@ const char resident_palette_signature[kResidentSignatureSize]
 
 namespace {
 
-constexpr uint8_t kNoHardware = 0xFF;
-constexpr uint16_t kColourCount = 16;
+const uint8_t kNoHardware = 0xFF;
+const uint16_t kColourCount = 16;
 
 // Offsets of blue, green and red inside a colour table entry.
-constexpr uint16_t kBlue = 0;
-constexpr uint16_t kGreen = 1;
-constexpr uint16_t kRed = 2;
+const uint16_t kBlue = 0;
+const uint16_t kGreen = 1;
+const uint16_t kRed = 2;
 
 uint8_t* entry_of(uint8_t* colour_table, uint16_t colour)
 {
@@ -73,15 +73,15 @@ void load_analog_palette(uint8_t* colour_table)
 uint16_t first_memory_block()
 {
     FarPtr list = dos_list_of_lists();
-    return far_read16(far_ptr(list.segment, static_cast<uint16_t>(list.offset - 2)));
+    return far_read16(FarPtr::at(list.segment, static_cast<uint16_t>(list.offset - 2)));
 }
 
 uint16_t next_memory_block(uint16_t segment)
 {
-    if (far_read8(far_ptr(segment, 0)) != 'M') {
+    if (far_read8(FarPtr::at(segment, 0)) != 'M') {
         return 0;
     }
-    return static_cast<uint16_t>(segment + far_read16(far_ptr(segment, 3)) + 1);
+    return static_cast<uint16_t>(segment + far_read16(FarPtr::at(segment, 3)) + 1);
 }
 
 FarPtr find_resident_palette_block()
@@ -90,13 +90,13 @@ FarPtr find_resident_palette_block()
     for (;;) {
         // The data is compared before the control block's mark is looked at,
         // so the last block of the chain is compared too.
-        FarPtr data = far_ptr(static_cast<uint16_t>(segment + 1), 0);
+        FarPtr data = FarPtr::at(static_cast<uint16_t>(segment + 1), 0);
         if (has_signature(data)) {
             return data;
         }
         segment = next_memory_block(segment);
         if (segment == 0) {
-            return far_ptr(0, 0);
+            return FarPtr::at(0, 0);
         }
     }
 }

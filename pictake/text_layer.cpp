@@ -10,19 +10,21 @@ FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
 TextRow text_row;
 
-constexpr TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+const TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
-static_assert(sizeof(FontReadBuffer) == kFontReadBufferSize, "the size the BIOS call expects");
+COMPILE_ASSERT(sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+// The row's cells are copied into the band line while the row is laid out.
+COMPILE_ASSERT(sizeof(band_line_pixels) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 
 namespace {
 
 // The display's mode flip-flop register: 0Bh and 0Ah around the cache fill.
-constexpr uint16_t kModeFlipFlopPort = 0x68;
-constexpr uint8_t kFontFillBegin = 0x0B;
-constexpr uint8_t kFontFillEnd = 0x0A;
+const uint16_t kModeFlipFlopPort = 0x68;
+const uint8_t kFontFillBegin = 0x0B;
+const uint8_t kFontFillEnd = 0x0A;
 
-constexpr uint8_t kReverseBit = 0x04;
-constexpr uint16_t kSpace = 0x20;
+const uint8_t kReverseBit = 0x04;
+const uint16_t kSpace = 0x20;
 
 bool is_half_width(uint8_t jis_first)
 {
@@ -95,7 +97,7 @@ template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8
 template <uint16_t kBytesPerLine>
 inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
 {
-    constexpr uint16_t kFour = 4 * kTextColumns;
+    const uint16_t kFour = 4 * kTextColumns;
     for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
         copy_line<kBytesPerLine>(at, pattern, value);
         copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
@@ -139,7 +141,6 @@ void lay_out_text_row(int16_t row)
     // (free until the row's lines are built).
     uint8_t* cells = reinterpret_cast<uint8_t*>(band_line_pixels);
     uint8_t* attributes = cells + kTextColumns * 2;
-    static_assert(sizeof(band_line_pixels) >= kTextColumns * 4, "the band line holds a row's cells");
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),

@@ -2,6 +2,8 @@
 // with the patterns of the BIOS font for the band lines to draw them.
 #pragma once
 
+#include "platform/compile_assert.h"
+
 #include "pictake/graphics.h"
 
 #include <stdint.h>
@@ -11,23 +13,23 @@ struct CellSize {
     uint8_t height;
     uint8_t width;
 };
-static_assert(sizeof(CellSize) == 2, "height byte, then width byte");
+COMPILE_ASSERT(sizeof(CellSize) == 2, cell_size_is_height_byte_then_width_byte);
 
 // What the BIOS font read fills: the pattern's width and height in units of
 // 8 dots, then at most 32 pattern bytes.
-constexpr uint16_t kFontPatternRoom = 32;
+const uint16_t kFontPatternRoom = 32;
 struct FontReadBuffer {
     uint8_t width_units;
     uint8_t height_units;
     uint8_t pattern[kFontPatternRoom];
 };
-static_assert(sizeof(FontReadBuffer) == 34, "the 34 bytes handed to the BIOS");
+COMPILE_ASSERT(sizeof(FontReadBuffer) == 34, font_read_buffer_is_the_34_bytes_handed_to_the_bios);
 extern FontReadBuffer font_read_buffer;
 
 // The 256 single-byte patterns as the BIOS delivers them, read once, on the
 // first text drawn in the run. filled starts 0 (zeroed storage: the cache
 // still needs filling) and is set after the one fill.
-constexpr uint16_t kGlyphCacheEntrySize = 16;
+const uint16_t kGlyphCacheEntrySize = 16;
 struct GlyphCache {
     uint8_t entries[256][kGlyphCacheEntrySize];
     uint16_t filled;
@@ -46,8 +48,8 @@ extern const TextColourTable text_colour_table;
 // colour (the pattern bit, or its complement in a reverse cell); colours[m]
 // is that colour's table index in every byte. A full-width character fills
 // two columns, its left and right pattern byte.
-constexpr uint16_t kTextColumns = 80;
-constexpr uint16_t kMaxCellHeight = 20;
+const uint16_t kTextColumns = 80;
+const uint16_t kMaxCellHeight = 20;
 struct TextRow {
     uint8_t bits[kMaxCellHeight][kTextColumns];
     uint32_t colours[kTextColumns];

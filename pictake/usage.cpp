@@ -31,7 +31,7 @@ const char* const usage_lines[] = {
 
 void print_usage()
 {
-    for (const char* line : usage_lines) {
-        put_console_text(line);
+    for (uint16_t i = 0; i < sizeof(usage_lines) / sizeof(usage_lines[0]); ++i) {
+        put_console_text(usage_lines[i]);
     }
 }

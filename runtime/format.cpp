@@ -145,7 +145,7 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
             break;
         case 's': {
             const char* s = va_arg(arguments, const char*);
-            if (s == nullptr) {
+            if (s == 0) {
                 s = "(null)";
             }
             uint16_t length = 0;

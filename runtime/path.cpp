@@ -166,66 +166,68 @@ bool current_directory_path(char* buffer, uint16_t size)
 
 namespace {
 
-// The path being resolved: "X:\" and the steps so far, used bytes long.
-struct Resolution {
+// The path full_path builds: buffer holds used characters and room for
+// limit - 1.
+struct ResolvedPath {
     char* buffer;
     uint16_t used;
     uint16_t limit;
+
+    // Appends one directory step, or goes up one for "..".
+    bool step(const char* part, uint16_t count)
+    {
+        if (count == 0 || (count == 1 && part[0] == '.')) {
+            return true;
+        }
+        if (count == 2 && part[0] == '.' && part[1] == '.') {
+            if (used == 3) {
+                return false; // above the root
+            }
+            // Back to the separator in front of the last step (or to the
+            // root), found from the front: the byte before a step's end may
+            // be the second byte of a character.
+            uint16_t cut = 3;
+            for (uint16_t i = 3; i < used; i = static_cast<uint16_t>(i + dbcs_step(buffer + i))) {
+                if (buffer[i] == '\\') {
+                    cut = i;
+                }
+            }
+            used = cut;
+            buffer[used] = 0;
+            return true;
+        }
+        uint16_t needed = static_cast<uint16_t>(used + (used > 3 ? 1 : 0) + count);
+        if (needed + 1 > limit) {
+            return false;
+        }
+        if (used > 3) {
+            buffer[used++] = '\\';
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            buffer[used++] = part[i];
+        }
+        buffer[used] = 0;
+        return true;
+    }
+
+    // Every step of text, separated by '\\' or '/', whole characters at a
+    // time.
+    bool walk(const char* text)
+    {
+        const char* part = text;
+        for (const char* p = text;; p += dbcs_step(p)) {
+            if (*p == 0 || is_separator(*p)) {
+                if (!step(part, static_cast<uint16_t>(p - part))) {
+                    return false;
+                }
+                if (*p == 0) {
+                    return true;
+                }
+                part = p + 1;
+            }
+        }
+    }
 };
-
-// Appends one directory step, or goes up one for "..".
-bool add_step(Resolution& r, const char* part, uint16_t count)
-{
-    if (count == 0 || (count == 1 && part[0] == '.')) {
-        return true;
-    }
-    if (count == 2 && part[0] == '.' && part[1] == '.') {
-        if (r.used == 3) {
-            return false; // above the root
-        }
-        // Back to the separator in front of the last step (or the root's),
-        // found from the front: the byte before a step's end may be the
-        // second byte of a character.
-        uint16_t cut = 3;
-        for (uint16_t i = 3; i < r.used; i = static_cast<uint16_t>(i + dbcs_step(r.buffer + i))) {
-            if (r.buffer[i] == '\\') {
-                cut = i;
-            }
-        }
-        r.used = cut;
-        r.buffer[r.used] = 0;
-        return true;
-    }
-    uint16_t needed = static_cast<uint16_t>(r.used + (r.used > 3 ? 1 : 0) + count);
-    if (needed + 1 > r.limit) {
-        return false;
-    }
-    if (r.used > 3) {
-        r.buffer[r.used++] = '\\';
-    }
-    for (uint16_t i = 0; i < count; ++i) {
-        r.buffer[r.used++] = part[i];
-    }
-    r.buffer[r.used] = 0;
-    return true;
-}
-
-// Adds every step of text, whole characters at a time.
-bool add_steps(Resolution& r, const char* text)
-{
-    const char* part = text;
-    for (const char* p = text;; p += dbcs_step(p)) {
-        if (*p == 0 || is_separator(*p)) {
-            if (!add_step(r, part, static_cast<uint16_t>(p - part))) {
-                return false;
-            }
-            if (*p == 0) {
-                return true;
-            }
-            part = p + 1;
-        }
-    }
-}
 
 }
 
@@ -246,14 +248,12 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
         drive_number = static_cast<uint8_t>(dos_current_drive() + 1);
     }
 
-    Resolution r;
-    r.buffer = buffer;
-    r.limit = limit;
     buffer[0] = static_cast<char>('A' + drive_number - 1);
     buffer[1] = ':';
     buffer[2] = '\\';
     buffer[3] = 0;
-    r.used = 3; // the root is "X:\"
+
+    ResolvedPath resolved = { buffer, 3, limit }; // the root is "X:\"
 
     if (!is_separator(path[0])) {
         char current[64];
@@ -261,11 +261,11 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
             return false;
         }
         current[63] = 0;
-        if (!add_steps(r, current)) {
+        if (!resolved.walk(current)) {
             return false;
         }
     }
-    return add_steps(r, path);
+    return resolved.walk(path);
 }
 
 }

@@ -48,7 +48,7 @@ const char* strchr(const char* s, char c)
             return s;
         }
     }
-    return c == 0 ? s : nullptr;
+    return c == 0 ? s : 0;
 }
 
 int memcmp(const void* a, const void* b, uint16_t count)

@@ -110,7 +110,7 @@ uint8_t* linear(FarPtr p)
 
 void poke8(uint16_t segment, uint16_t offset, uint8_t value)
 {
-    *linear(far_ptr(segment, offset)) = value;
+    *linear(FarPtr::at(segment, offset)) = value;
 }
 
 void poke16(uint16_t segment, uint16_t offset, uint16_t value)
@@ -121,7 +121,7 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value)
 
 uint8_t peek8(uint16_t segment, uint16_t offset)
 {
-    return *linear(far_ptr(segment, offset));
+    return *linear(FarPtr::at(segment, offset));
 }
 
 uint16_t peek16(uint16_t segment, uint16_t offset)
@@ -565,7 +565,7 @@ void dos_keep_resident(uint16_t paragraphs, uint8_t status)
 // ---- vectors.h
 FarPtr dos_get_vector(uint8_t number)
 {
-    return far_ptr(sim::peek16(0, static_cast<uint16_t>(number * 4 + 2)), sim::peek16(0, static_cast<uint16_t>(number * 4)));
+    return FarPtr::at(sim::peek16(0, static_cast<uint16_t>(number * 4 + 2)), sim::peek16(0, static_cast<uint16_t>(number * 4)));
 }
 
 void dos_set_vector(uint8_t number, FarPtr handler)

@@ -1,10 +1,9 @@
 #include "platform/sim/resident.h"
 
-#include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/sim/interrupt_hook.h"
 #include "platform/sim/machine.h"
-#include "platform/vectors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,47 +39,12 @@ void reset_resident()
 {
     the_resident = ResidentMachine();
     std::fill(heap_area.begin(), heap_area.end(), 0);
-    handler_busy = 0;
-}
-
-void raise_interrupt(uint8_t number)
-{
-    FarPtr vector = dos_get_vector(number);
-    if (!far_equal(vector, the_resident.hotkey_entry)) {
-        the_resident.chained.push_back(number);
-        return;
-    }
-    // The entry: a nested occurrence during a capture only passes on.
-    if (handler_busy == 0) {
-        handler_busy = 1;
-        hotkey_interrupt_body();
-        handler_busy = 0;
-    }
-    if (hooked_interrupt == 5) {
-        ++the_resident.returned_directly;
-        return;
-    }
-    the_resident.chained.push_back(number);
+    reset_interrupt_hook();
 }
 
 }
 
 using sim::the_resident;
-
-FarPtr hotkey_entry_address()
-{
-    return the_resident.hotkey_entry;
-}
-
-FarPtr fail_critical_error_address()
-{
-    return the_resident.fail_critical_error;
-}
-
-FarPtr dos_indos_flag_address()
-{
-    return the_resident.indos_flag;
-}
 
 uint16_t program_segment()
 {
@@ -90,7 +54,7 @@ uint16_t program_segment()
 FarPtr program_environment()
 {
     sim::write_environment();
-    return far_ptr(0x0800, 0);
+    return FarPtr::at(0x0800, 0);
 }
 
 uint16_t dos_exec(const char* program, const void* environment, const void* command_tail)

@@ -1,5 +1,5 @@
-// The simulated processor's side of the resident run: raising interrupts,
-// the InDOS flag, the environment and EXEC. Only tests include this header.
+// The simulated DOS process services of the resident run: our segment, the
+// environment, EXEC and the near heap. Only tests include this header.
 #pragma once
 
 #include "platform/far.h"
@@ -12,10 +12,6 @@
 namespace sim {
 
 struct ResidentMachine {
-    // Where the DOS backend's addresses would point.
-    FarPtr hotkey_entry = {0x0200, 0x1000};
-    FarPtr fail_critical_error = {0x0300, 0x1000};
-    FarPtr indos_flag = {0x0321, 0x0060}; // the critical-error flag is the byte before
     uint16_t program_segment = 0x1000;
 
     // "NAME=value" strings of our environment block.
@@ -36,19 +32,10 @@ struct ResidentMachine {
     // bytes above its end.
     uint16_t near_heap_size = 3074;
     uint16_t stack_gap = 0;
-
-    // Interrupts raised while the vector pointed elsewhere than our entry,
-    // or passed on by it: each chains to the vector's old owner.
-    std::vector<uint16_t> chained;
-    int returned_directly = 0;
 };
 
 ResidentMachine& resident();
+// Resets these and the interrupt hook (platform/sim/interrupt_hook.h).
 void reset_resident();
-
-// Raises interrupt number as the processor would: through the vector table.
-// When the vector points at our entry, runs the entry's logic (busy test,
-// body, pass on or return) around hotkey_interrupt_body.
-void raise_interrupt(uint8_t number);
 
 }

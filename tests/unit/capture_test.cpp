@@ -530,7 +530,7 @@ TEST_F(Capture, LayersOffGiveAPictureOfIndexZero)
 {
     // Fill the memory where the blocks will lie, so a band not cleared
     // before it is written shows.
-    std::memset(sim::linear(far_ptr(machine().first_free_segment, 0)), 0xAA, 0x10000);
+    std::memset(sim::linear(FarPtr::at(machine().first_free_segment, 0)), 0xAA, 0x10000);
     set_twenty_rows(true);
     EXPECT_EQ(run_capture(), 1);
     const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
@@ -548,18 +548,18 @@ TEST_F(Capture, ImmediateRunCopiesTheTextPlanes)
         sim::poke8(0xA000, i, static_cast<uint8_t>(i * 7 + 1));
         sim::poke8(0xA200, i, static_cast<uint8_t>(i * 13 + 5));
     }
-    std::vector<uint8_t> vram(sim::linear(far_ptr(0xA000, 0)), sim::linear(far_ptr(0xA000, 0)) + 0x4000);
+    std::vector<uint8_t> vram(sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
     EXPECT_EQ(run_capture(), 1);
     ASSERT_EQ(machine().freed.size(), 2u);
     // The snapshot is released first, then the band buffer.
     uint16_t snapshot = machine().freed[0];
     EXPECT_EQ(machine().freed[1], machine().first_free_segment) << "the band buffer is asked for first";
-    const uint8_t* copied = sim::linear(far_ptr(snapshot, 0));
+    const uint8_t* copied = sim::linear(FarPtr::at(snapshot, 0));
     for (uint16_t i = 0; i < 4000; ++i) {
         ASSERT_EQ(copied[i], sim::peek8(0xA000, i)) << "character byte " << i;
         ASSERT_EQ(copied[4000 + i], sim::peek8(0xA200, i)) << "attribute byte " << i;
     }
-    EXPECT_TRUE(std::equal(vram.begin(), vram.end(), sim::linear(far_ptr(0xA000, 0))))
+    EXPECT_TRUE(std::equal(vram.begin(), vram.end(), sim::linear(FarPtr::at(0xA000, 0))))
         << "immediate mode leaves the text screen alone";
 }
 

@@ -237,7 +237,7 @@ TEST_F(GraphicsDecoder, ProbeRestoresTheByteInBothOutcomes)
         machine().fourth_plane_connected = c.connected;
         EXPECT_EQ(probe_fourth_plane(), c.answer);
         EXPECT_EQ(machine().fourth_plane_writes, c.writes);
-        EXPECT_EQ(far_read8(far_ptr(kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
+        EXPECT_EQ(far_read8(FarPtr::at(kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
         EXPECT_EQ(sim::peek8(kFourthPlaneSegment, 0), c.value) << "memory behind an absent plane untouched";
     }
 }

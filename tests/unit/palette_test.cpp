@@ -258,7 +258,7 @@ TEST_F(Palette, WalkFindsTheSignedBlock)
         if (c.found < 0) {
             EXPECT_TRUE(far_is_null(found));
         } else {
-            EXPECT_TRUE(far_equal(found, far_ptr(data[c.found], 0)))
+            EXPECT_TRUE(far_equal(found, FarPtr::at(data[c.found], 0)))
                 << std::hex << found.segment << ":" << found.offset;
         }
     }
@@ -280,7 +280,7 @@ TEST_F(Palette, WalkEndsAfterTheLastBlock)
 
 TEST_F(Palette, MemoryControlBlockChain)
 {
-    machine().list_of_lists = far_ptr(0x0123, 0x0010);
+    machine().list_of_lists = FarPtr::at(0x0123, 0x0010);
     sim::poke16(0x0123, 0x000E, 0x0456);
     EXPECT_EQ(first_memory_block(), 0x0456) << "the word before the list of lists";
 

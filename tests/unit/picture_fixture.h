@@ -21,8 +21,8 @@ protected:
         SimulatedPc98::SetUp();
         std::memset(&glyph_cache, 0, sizeof(glyph_cache));
         set_rows(25);
-        band_buffer = far_ptr(kBandSegment, 0);
-        text_snapshot = far_ptr(kSnapshotSegment, 0);
+        band_buffer = FarPtr::at(kBandSegment, 0);
+        text_snapshot = FarPtr::at(kSnapshotSegment, 0);
         std::memset(&capture_settings, 0, sizeof(capture_settings));
         std::strcpy(capture_settings.base_name, "IMAGE_");
         capture_settings.text_layer = 1;

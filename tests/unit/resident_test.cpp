@@ -5,7 +5,8 @@
 #include "pictake/resident.h"
 #include "pictake/settings.h"
 #include "platform/files.h"
-#include "platform/interrupts.h"
+#include "platform/interrupt_hook.h"
+#include "platform/sim/interrupt_hook.h"
 #include "platform/sim/resident.h"
 #include "platform/vectors.h"
 #include "runtime/string.h"
@@ -105,8 +106,8 @@ TEST_F(Resident, NothingPressed)
     EXPECT_EQ(run_capture(), 0);
     EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
     EXPECT_TRUE(machine().created.empty());
-    EXPECT_EQ(resident().chained.size(), 5u) << "every occurrence is passed on";
-    EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828)));
+    EXPECT_EQ(sim::interrupt_hook().chained.size(), 5u) << "every occurrence is passed on";
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
 }
 
 
@@ -137,7 +138,7 @@ TEST_F(Resident, CapturesAreCountedAndReported)
             ASSERT_TRUE(sim::has_file(name)) << name;
             EXPECT_EQ(sim::file(name).data.size(), 257078u);
         }
-        EXPECT_EQ(resident().chained.size(), static_cast<size_t>(c.captures + 1));
+        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(c.captures + 1));
         EXPECT_TRUE(machine().blocks.empty()) << "both blocks released";
     }
 }
@@ -215,7 +216,7 @@ TEST_F(Resident, DosBusySkipsTheCaptureWithoutCallingDos)
         SetUp();
         capture_settings.interrupt_number = c.interrupt_number;
         sim::set_vector(static_cast<uint8_t>(c.interrupt_number), 0xF000, 0x0808);
-        FarPtr indos = resident().indos_flag;
+        FarPtr indos = sim::interrupt_hook().indos_flag;
         sim::poke8(indos.segment, indos.offset, c.indos);
         sim::poke8(indos.segment, static_cast<uint16_t>(indos.offset - 1), c.critical_error);
         interpreter([&] {
@@ -241,20 +242,20 @@ TEST_F(Resident, CriticalErrorHandlerOnlyDuringTheSave)
         sim::raise_interrupt(0x28);
     });
     run_capture();
-    EXPECT_TRUE(far_equal(dos_get_vector(0x24), far_ptr(0xF000, 0x2424)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x24), FarPtr::at(0xF000, 0x2424)));
 }
 
 TEST_F(Resident, BusyHandlerPassesOnAtOnce)
 {
     interpreter([&] {
         sim::hold_keys({0x74, 0x0A});
-        handler_busy = 1;
+        sim::interrupt_hook().busy = true;
         sim::raise_interrupt(0x28);
-        handler_busy = 0;
+        sim::interrupt_hook().busy = false;
     });
     EXPECT_EQ(run_capture(), 0);
     EXPECT_TRUE(machine().created.empty());
-    EXPECT_EQ(resident().chained.size(), 1u);
+    EXPECT_EQ(sim::interrupt_hook().chained.size(), 1u);
 }
 
 TEST_F(Resident, Interrupt5CapturesEveryTimeAndReturnsItself)
@@ -267,8 +268,8 @@ TEST_F(Resident, Interrupt5CapturesEveryTimeAndReturnsItself)
     });
     EXPECT_EQ(run_capture(), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n");
-    EXPECT_EQ(resident().returned_directly, 2);
-    EXPECT_TRUE(resident().chained.empty()) << "the old handler of interrupt 5 is never called";
+    EXPECT_EQ(sim::interrupt_hook().returned_directly, 2);
+    EXPECT_TRUE(sim::interrupt_hook().chained.empty()) << "the old handler of interrupt 5 is never called";
 }
 
 TEST_F(Resident, EmptyHotkeyListNeverCaptures)
@@ -286,7 +287,7 @@ TEST_F(Resident, OldVectorComesBackWhateverTheChildDid)
 {
     interpreter([&] { sim::set_vector(0x28, 0x5000, 0x0001); });
     run_capture();
-    EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
 }
 
 TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
@@ -332,7 +333,7 @@ TEST_F(Resident, InterpreterThatCannotRun)
         EXPECT_EQ(run_capture(), 0) << c.why;
         EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
         EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
-        EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828))) << c.why;
+        EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
 }
 

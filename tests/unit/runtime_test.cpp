@@ -251,13 +251,13 @@ TEST_F(WriteAccessTest, Outcomes)
     sim::add_file("C:\\RW.BMP");
     sim::add_file("C:\\RO.BMP", {}, kAttributeReadOnly);
     sim::add_directory("C:\\DIR.BMP");
-    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::WriteAccess::Usable);
-    EXPECT_EQ(rt::test_write_access("C:\\RO.BMP"), rt::WriteAccess::Taken);
-    EXPECT_EQ(rt::test_write_access("C:\\DIR.BMP"), rt::WriteAccess::Usable);
-    EXPECT_EQ(rt::test_write_access("C:\\NONE.BMP"), rt::WriteAccess::Free);
-    EXPECT_EQ(rt::test_write_access("C:\\NODIR\\X.BMP"), rt::WriteAccess::Free);
+    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::write_access::Usable);
+    EXPECT_EQ(rt::test_write_access("C:\\RO.BMP"), rt::write_access::Taken);
+    EXPECT_EQ(rt::test_write_access("C:\\DIR.BMP"), rt::write_access::Usable);
+    EXPECT_EQ(rt::test_write_access("C:\\NONE.BMP"), rt::write_access::Free);
+    EXPECT_EQ(rt::test_write_access("C:\\NODIR\\X.BMP"), rt::write_access::Free);
     machine().attribute_error = dos_error::kAccessDenied;
-    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::WriteAccess::Taken);
+    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::write_access::Taken);
 }
 
 }
