@@ -15,5 +15,5 @@ FarPtr dos_dbcs_table()
                  : "+S"(si), "=b"(segment)
                  :
                  : "ax", "cc", "memory");
-    return far_ptr(segment, si);
+    return FarPtr::at(segment, si);
 }

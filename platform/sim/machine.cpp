@@ -363,7 +363,7 @@ uint16_t ibm_video_1d02()
 FarPtr dos_dbcs_table()
 {
     ++the_machine.dbcs_calls;
-    FarPtr at = far_ptr(0x00F0, 0);
+    FarPtr at = FarPtr::at(0x00F0, 0);
     for (size_t i = 0; i < the_machine.dbcs_table.size() && i < 0x100; ++i) {
         *sim::linear(far_add(at, static_cast<uint16_t>(i))) = the_machine.dbcs_table[i];
     }
