@@ -131,7 +131,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 }
 
 bool merge_path(char* path, uint16_t size, const char* drive, const char* directory, const char* name,
-                const char* extension)
+    const char* extension)
 {
     path[0] = 0;
     bool fits = append_bounded(path, size, drive);
