@@ -66,10 +66,11 @@ struct Machine {
 
     // DOS's DBCS lead-byte table (INT 21h 6300h), as bytes from DS:SI on:
     // pairs of first and last lead byte, closed by 0, 0. The PC-98's DOS
-    // reports 81h-9Fh and E0h-FCh. The sim's own file names follow it: a
-    // lead byte and the byte after it are one character, never a separator,
-    // and are not folded to upper case.
-    std::vector<uint8_t> dbcs_table = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
+    // reports 81h-9Fh and E0h-FCh. The sim's own file names follow it (those
+    // ranges when it holds none, as a Japanese DOS reads names in Shift-JIS
+    // whatever it reports): a lead byte and the byte after it are one
+    // character, never a separator, and are not folded to upper case.
+    std::vector<uint8_t> dbcs_table = { 0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00 };
     int dbcs_calls = 0;
 
     // Console (INT 29h) and standard output (handle 1), as written.
