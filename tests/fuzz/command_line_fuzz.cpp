@@ -65,7 +65,7 @@ void check(bool holds, const char* what)
 
 // The machine: bit 0 of the set-up byte makes it an IBM one; bits 1 and 2 choose the current drive and
 // directory (the root of C:, C:\WORK, a directory of 63 characters on C:, the root of A:); bit 3 makes the
-// capture fail.
+// capture fail; bit 4 makes DOS report 81h-FEh as its lead bytes instead of the PC-98's 81h-9Fh and E0h-FCh.
 void set_up_machine(uint8_t setup)
 {
     sim::reset();
@@ -100,6 +100,9 @@ void set_up_machine(uint8_t setup)
     default:
         m.current_drive = 0;
         break;
+    }
+    if ((setup & 0x10) != 0) {
+        m.dbcs_table = { 0x81, 0xFE, 0x00, 0x00 };
     }
     capture_answer = (setup & 0x08) != 0 ? 0 : 1;
     capture_calls = 0;
@@ -199,6 +202,22 @@ void check_accepted(const std::vector<std::string>& words)
     check(
         std::memchr(s.base_name, '?', length) == nullptr && std::memchr(s.base_name, '*', length) == nullptr,
         "a wildcard in an accepted base name");
+    // Whole characters, by the lead bytes DOS reported: a lone first byte at the end would take the first
+    // digit of the number as its second. The name after the last separator is at most six bytes.
+    const std::vector<uint8_t>& table = sim::machine().dbcs_table;
+    uint8_t high = table[1] == 0xFE ? 0xFE : 0x9F;
+    size_t name_start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t b = static_cast<uint8_t>(s.base_name[i]);
+        bool lead = (b >= 0x81 && b <= high) || (high == 0x9F && b >= 0xE0 && b <= 0xFC);
+        if (lead) {
+            check(i + 1 < length, "an accepted base name ends in the first byte of a character");
+            ++i;
+        } else if (b == '\\' || b == '/' || (i == 1 && b == ':')) {
+            name_start = i + 1;
+        }
+    }
+    check(length - name_start <= 6, "the name part of an accepted base name is longer than six bytes");
 }
 
 }
