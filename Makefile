@@ -70,17 +70,15 @@ LINK_SCRIPT := dos/com.ld
 link_com = $(DOS_LD) $(DOS_LDFLAGS) -T $(LINK_SCRIPT) $(if $(1),-Map=$(1)) -o $@.elf $(filter %.o,$^) && \
 	$(DOS_OBJCOPY) -O binary $@.elf $@ && rm -f $@.elf
 
-PLATFORM_DOS := platform/dos/startup.cpp platform/dos/libc_support.cpp \
-	platform/dos/memory.cpp platform/dos/ports.cpp platform/dos/bios.cpp \
-	platform/dos/console.cpp platform/dos/files.cpp platform/dos/memblocks.cpp \
-	platform/dos/vectors.cpp platform/dos/dos_info.cpp platform/dos/residency.cpp platform/dos/process.cpp
-RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/dbcs.cpp \
-	runtime/write_access.cpp runtime/keyword.cpp runtime/system.cpp runtime/command_tail.cpp
-COMMON := common/machine.cpp common/key_state.cpp
-PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
-	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
-	platform/dos/interrupt_hook.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
-SCANCODE := scancode/main.cpp scancode/scancode.cpp
+# The sources of each part are the files of its folders: a new file needs no
+# edit here. A folder startup/ holds code that runs only at start; PICTAKE's
+# linker script places it by that folder (dos/pictake.ld). The interrupt hook
+# of the DOS backend belongs to PICTAKE alone.
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
+COMMON := $(wildcard common/*.cpp common/*/*.cpp)
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp
+SCANCODE := $(wildcard scancode/*.cpp)
 
 # Small DOS programs used only by the end-to-end tests.
 FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
@@ -108,12 +106,12 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
-$(DOS_BUILD)/stack_report/resident.o: pictake/resident.cpp Makefile
+$(DOS_BUILD)/stack_report/shell.o: pictake/shell.cpp Makefile
 	@mkdir -p $(dir $@)
 	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/resident.cpp,$(PICTAKE))) \
-		$(DOS_BUILD)/stack_report/resident.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
+$(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/shell.cpp,$(PICTAKE))) \
+		$(DOS_BUILD)/stack_report/shell.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
 	@mkdir -p $(dir $@)
 	$(call link_com,)
 
@@ -216,16 +214,17 @@ FUZZ_TEST_SECONDS := 5
 # keeps literals in UTF-8 (it has no CP932 execution character set): the
 # target compares the messages in that same encoding.
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
-FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/pictake_main.cpp pictake/command_line.cpp \
-	pictake/usage.cpp pictake/console_text.cpp common/machine.cpp runtime/string.cpp runtime/keyword.cpp \
-	runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/dbcs.cpp runtime/command_tail.cpp \
-	platform/sim/machine.cpp
+# Its sources: the front end's folders without the capture (run_capture is
+# the target's stub, so the capture's set-up stays out too).
+FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
+	$(filter-out pictake/startup/capture_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
+	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
-$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h runtime/*.h platform/*.h \
-		platform/sim/*.h common/*.h tests/*.h)
+$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
+		runtime/startup/*.h platform/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(FUZZ_CXXFLAGS) $(FUZZ_SOURCES) -o $@
@@ -263,8 +262,8 @@ dist-test: dist node_modules/.installed
 # line saying so, where wpp is not found.
 WATCOM ?= $(firstword $(wildcard ../shared/toolchains/open-watcom ../../shared/toolchains/open-watcom))
 WPP := $(WATCOM)/bin/wpp
-PORTABLE_CODE = $(wildcard common/*.cpp common/*.h pictake/*.cpp pictake/*.h runtime/*.cpp runtime/*.h \
-	scancode/*.cpp scancode/*.h platform/*.h)
+PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
+	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h)
 dialect-check:
 	@if [ ! -x "$(WPP)" ]; then echo "dialect-check: no Open Watcom wpp found, skipped"; exit 0; fi; \
 	for f in $(PORTABLE_CODE); do \

@@ -1,11 +1,8 @@
 #include "pictake/graphics.h"
+#include "platform/pc98.h"
 
 #include "platform/memory.h"
 
-PlaneLineBuffers plane_line_buffers;
-ByteSpreads plane_byte_spreads;
-ByteSpreads byte_masks;
-EightPixels band_line_pixels[kPlaneBytesPerLine];
 
 const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
@@ -24,9 +21,9 @@ void prepare_byte_spreads()
     }
     for (uint16_t v = 0; v < 256; ++v) {
         EightPixels spread = { nibbles[v >> 4], nibbles[v & 15] };
-        plane_byte_spreads.of[v] = spread;
-        byte_masks.of[v].left = spread.left * 0xFF;
-        byte_masks.of[v].right = spread.right * 0xFF;
+        capture_buffers.plane_byte_spreads.of[v] = spread;
+        capture_buffers.byte_masks.of[v].left = spread.left * 0xFF;
+        capture_buffers.byte_masks.of[v].right = spread.right * 0xFF;
     }
 }
 
@@ -40,25 +37,25 @@ void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t co
     near_to_far(far_add(line, x), pixels, count);
 }
 
-int16_t probe_fourth_plane()
+bool probe_fourth_plane()
 {
-    FarPtr probe = FarPtr::at(kFourthPlaneSegment, 0);
+    FarPtr probe = FarPtr::at(pc98::kFourthPlaneSegment, 0);
     uint8_t before = far_read8(probe);
     far_write8(probe, static_cast<uint8_t>(~before));
     if (far_read8(probe) == before) {
-        return 0;
+        return false;
     }
     far_write8(probe, before);
-    return 1;
+    return true;
 }
 
-void load_plane_line(uint16_t y, int16_t fourth_plane)
+void load_plane_line(uint16_t y, bool fourth_plane)
 {
     uint16_t offset = static_cast<uint16_t>(y * kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.blue, FarPtr::at(kBluePlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.red, FarPtr::at(kRedPlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.green, FarPtr::at(kGreenPlaneSegment, offset), kPlaneBytesPerLine);
-    if (fourth_plane != 0) {
-        far_to_near(plane_line_buffers.fourth, FarPtr::at(kFourthPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(capture_buffers.plane_lines.blue, FarPtr::at(pc98::kBluePlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(capture_buffers.plane_lines.red, FarPtr::at(pc98::kRedPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(capture_buffers.plane_lines.green, FarPtr::at(pc98::kGreenPlaneSegment, offset), kPlaneBytesPerLine);
+    if (fourth_plane) {
+        far_to_near(capture_buffers.plane_lines.fourth, FarPtr::at(pc98::kFourthPlaneSegment, offset), kPlaneBytesPerLine);
     }
 }

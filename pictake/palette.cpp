@@ -1,4 +1,5 @@
 #include "pictake/palette.h"
+#include "platform/pc98.h"
 
 #include "pictake/graphics.h"
 #include "platform/memblocks.h"
@@ -11,6 +12,15 @@ const char resident_palette_signature[kResidentSignatureSize]
 namespace {
 
 const uint8_t kNoHardware = 0xFF;
+
+// A DOS memory control block, one paragraph before the block it heads: the
+// kind byte ('M', or 'Z' for the last), the owner's PSP at offset 1, the
+// block's size in paragraphs at offset 3. The first one's segment is the
+// word before the list of lists.
+const uint16_t kMcbKindOffset = 0;
+const uint16_t kMcbParagraphsOffset = 3;
+const uint8_t kMcbNotLast = 'M';
+const uint16_t kFirstMcbBeforeList = 2;
 const uint16_t kColourCount = 16;
 
 // Offsets of blue, green and red inside a colour table entry.
@@ -34,7 +44,7 @@ uint8_t scaled(uint8_t component, uint8_t tone)
     // As the 16-bit original computes it: the product keeps its low 16 bits
     // and is read as signed, so a tone above 100 can wrap (15 at tone 140
     // gives a negative product and C1h); the division truncates toward zero.
-    int16_t product = static_cast<int16_t>(static_cast<uint16_t>(component * 16 * tone));
+    int16_t product = static_cast<int16_t>(static_cast<uint16_t>(component * 16u * tone));
     int16_t quotient = static_cast<int16_t>(product / 100);
     return static_cast<uint8_t>(quotient);
 }
@@ -51,10 +61,10 @@ bool has_signature(FarPtr data)
 
 }
 
-int16_t analog_palette_present()
+bool analog_palette_present()
 {
-    if (port_in8(kPaletteNumberPort) == kNoHardware) {
-        return 0;
+    if (port_in8(pc98::kPaletteNumberPort) == kNoHardware) {
+        return false;
     }
     return probe_fourth_plane();
 }
@@ -62,26 +72,26 @@ int16_t analog_palette_present()
 void load_analog_palette(uint8_t* colour_table)
 {
     for (uint16_t colour = 0; colour < kColourCount; ++colour) {
-        port_out8(kPaletteNumberPort, static_cast<uint8_t>(colour));
+        port_out8(pc98::kPaletteNumberPort, static_cast<uint8_t>(colour));
         uint8_t* entry = entry_of(colour_table, colour);
-        entry[kGreen] = intensity(kPaletteGreenPort);
-        entry[kRed] = intensity(kPaletteRedPort);
-        entry[kBlue] = intensity(kPaletteBluePort);
+        entry[kGreen] = intensity(pc98::kPaletteGreenPort);
+        entry[kRed] = intensity(pc98::kPaletteRedPort);
+        entry[kBlue] = intensity(pc98::kPaletteBluePort);
     }
 }
 
 uint16_t first_memory_block()
 {
     FarPtr list = dos_list_of_lists();
-    return far_read16(FarPtr::at(list.segment, static_cast<uint16_t>(list.offset - 2)));
+    return far_read16(FarPtr::at(list.segment, static_cast<uint16_t>(list.offset - kFirstMcbBeforeList)));
 }
 
 uint16_t next_memory_block(uint16_t segment)
 {
-    if (far_read8(FarPtr::at(segment, 0)) != 'M') {
+    if (far_read8(FarPtr::at(segment, kMcbKindOffset)) != kMcbNotLast) {
         return 0;
     }
-    return static_cast<uint16_t>(segment + far_read16(FarPtr::at(segment, 3)) + 1);
+    return static_cast<uint16_t>(segment + far_read16(FarPtr::at(segment, kMcbParagraphsOffset)) + 1);
 }
 
 FarPtr find_resident_palette_block()

@@ -17,16 +17,13 @@ COMPILE_ASSERT(sizeof(HotkeyList) == 8, hotkey_list_is_eight_bytes);
 
 const uint16_t kBaseNameSize = 80;
 
-// Flags are 16-bit words, 1 for on and 0 for off.
 struct CaptureSettings {
-    uint16_t resident;
+    bool resident; // false with -now
     char base_name[kBaseNameSize];
     HotkeyList hotkeys;
     uint16_t interrupt_number;
-    uint16_t text_layer;
-    uint16_t graphics_layer;
-    uint16_t resident_palette;
+    bool text_layer;
+    bool graphics_layer;
+    bool resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
 };
-
-extern CaptureSettings capture_settings;

@@ -1,7 +1,7 @@
 // The write-permission test, apart from the rest of the path handling: the
 // capture asks it for every file name it builds, long after the command line
 // was read.
-#include "runtime/path.h"
+#include "runtime/write_access.h"
 
 #include "platform/files.h"
 

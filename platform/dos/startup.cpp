@@ -1,7 +1,7 @@
 // The C++ half of the start-up: the argument list and the messages that the
 // assembly start-up prints before any C++ runs.
 #include "platform/program.h"
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
 
 #include <stdint.h>
 

@@ -2,12 +2,14 @@
 // name and exit status. Accepted command lines carry -now, so the run ends
 // with a real immediate capture into the simulated file system.
 #include "pictake/capture.h"
-#include "pictake/command_line.h"
+#include "pictake/startup/command_line.h"
 #include "pictake/console_text.h"
 #include "pictake/settings.h"
 #include "platform/files.h"
 #include "sim_fixture.h"
 #include "tests/expected_console.h"
+#include "pictake/startup/usage.h"
+#include "pictake/entry/pictake_main.h"
 
 #include <cstring>
 #include <functional>
@@ -35,19 +37,18 @@ std::string hex_bytes(const uint8_t* bytes, size_t count)
 }
 
 struct ExpectedSettings {
-    uint16_t resident = 1;
+    bool resident = true;
     std::string base_name = "C:\\WORK\\IMAGE_";
     std::vector<uint8_t> hotkeys = { 0x74, 0x0A, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00 };
     uint16_t interrupt_number = 0x28;
-    uint16_t text_layer = 1;
-    uint16_t graphics_layer = 1;
-    uint16_t resident_palette = 1;
+    bool text_layer = true;
+    bool graphics_layer = true;
+    bool resident_palette = true;
     int16_t read_plane = -1;
 };
 
-void expect_settings(const ExpectedSettings& e, const std::string& context)
+void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const std::string& context)
 {
-    const CaptureSettings& s = capture_settings;
     EXPECT_EQ(s.resident, e.resident) << context;
     EXPECT_EQ(std::string(s.base_name), e.base_name) << context;
     EXPECT_EQ(hex_bytes(s.hotkeys.codes, e.hotkeys.size()), hex_bytes(e.hotkeys.data(), e.hotkeys.size()))
@@ -61,21 +62,20 @@ void expect_settings(const ExpectedSettings& e, const std::string& context)
 
 class PictakeMain : public SimulatedPc98 {
 protected:
+    // What pictake_main is given, as the program keeps it in static storage.
+    CaptureContext run_context;
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();
         start_in("C:\\WORK");
     }
 
-    // The counter lives for the whole test program: leave it as a program
-    // start would find it.
-    void TearDown() override { file_counter = 0; }
-
     // A fresh machine whose current directory is path ("X:\DIR" or "X:\").
     void start_in(const std::string& path)
     {
         sim::reset();
-        file_counter = 0;
+        run_context = CaptureContext();
         sim::add_directory(path);
         machine().current_drive = static_cast<uint8_t>(path[0] - 'A');
         machine().current_directory[path[0]] = path.size() > 3 ? path.substr(3) : "";
@@ -98,7 +98,7 @@ protected:
             argv_.push_back(storage_.back().get());
         }
         argv_.push_back(nullptr);
-        return pictake_main(static_cast<int>(all.size()), argv_.data());
+        return pictake_main(static_cast<int>(all.size()), argv_.data(), run_context);
     }
 
     // Runs pictake on the arguments that the start-up code makes of a DOS
@@ -225,7 +225,7 @@ TEST_F(PictakeMain, NoArgumentsKeepsTheDefaults)
     // Resident mode: no hotkey is held in the sim, so nothing is captured
     // and the run counts as failed.
     EXPECT_EQ(run({}), 1);
-    expect_settings(ExpectedSettings(), "no arguments");
+    expect_settings(run_context.settings, ExpectedSettings(), "no arguments");
 }
 
 TEST_F(PictakeMain, NowSavesAFileAtOnce)
@@ -233,7 +233,7 @@ TEST_F(PictakeMain, NowSavesAFileAtOnce)
     EXPECT_EQ(run({ "-now" }), 0);
     ExpectedSettings expected;
     expected.resident = 0;
-    expect_settings(expected, "-now");
+    expect_settings(run_context.settings, expected, "-now");
     EXPECT_EQ(machine().console, "") << "immediate mode prints nothing when the save succeeds";
     ASSERT_TRUE(sim::has_file("C:\\WORK\\IMAGE_00.bmp"));
     const sim::File& f = sim::file("C:\\WORK\\IMAGE_00.bmp");
@@ -341,7 +341,7 @@ TEST_F(PictakeMain, AcceptedOptions)
         std::string context = describe(arguments);
         EXPECT_EQ(run(arguments), 0) << context;
         EXPECT_EQ(machine().console, "") << context;
-        expect_settings(expected, context);
+        expect_settings(run_context.settings, expected, context);
         EXPECT_TRUE(sim::has_file(expected.base_name + "00.bmp")) << context;
     }
 }
@@ -428,7 +428,7 @@ TEST_F(PictakeMain, FirstErrorEndsTheRun)
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
-        uint16_t resident; // as the arguments before the error left it
+        bool resident; // as the arguments before the error left it
     } const cases[] = {
         { { "-now", "-int4", "BASE" }, kBadInterrupt, 0 },
         { { "-int4", "-key80" }, kBadInterrupt, 1 },
@@ -445,10 +445,10 @@ TEST_F(PictakeMain, FirstErrorEndsTheRun)
         std::string context = describe(c.arguments);
         EXPECT_EQ(run(c.arguments), -1) << context;
         EXPECT_EQ(machine().console, refusal(c.message)) << context;
-        EXPECT_EQ(capture_settings.resident, c.resident) << context;
+        EXPECT_EQ(run_context.settings.resident, c.resident) << context;
         if (c.message != kBadBaseName) {
             // The base name after the error is never taken, nor qualified.
-            EXPECT_STREQ(capture_settings.base_name, "IMAGE_") << context;
+            EXPECT_STREQ(run_context.settings.base_name, "IMAGE_") << context;
         }
         expect_untouched(context);
     }
@@ -481,7 +481,7 @@ TEST_F(PictakeMain, NotAPc98)
             EXPECT_EQ(run(arguments), -1) << context;
             EXPECT_EQ(machine().console, refusal(kNotNecPc)) << context;
             expect_untouched(context);
-            EXPECT_STREQ(capture_settings.base_name, "IMAGE_") << context;
+            EXPECT_STREQ(run_context.settings.base_name, "IMAGE_") << context;
         }
     }
 }
@@ -547,7 +547,7 @@ TEST_F(PictakeMain, BaseNameQualification)
             expect_untouched(context);
             continue;
         }
-        EXPECT_EQ(std::string(capture_settings.base_name), c.base_name) << context;
+        EXPECT_EQ(std::string(run_context.settings.base_name), c.base_name) << context;
         if (c.status == 0) {
             EXPECT_TRUE(sim::has_file(c.base_name + "00.bmp")) << context;
         }
@@ -605,8 +605,8 @@ TEST_F(PictakeMain, ShiftJisBaseNames)
         std::string context
             = hex_bytes(reinterpret_cast<const uint8_t*>(c.base_name), std::strlen(c.base_name));
         ASSERT_EQ(run(arguments), 0) << context << machine().console;
-        EXPECT_EQ(hex_bytes(reinterpret_cast<const uint8_t*>(capture_settings.base_name),
-                      std::strlen(capture_settings.base_name)),
+        EXPECT_EQ(hex_bytes(reinterpret_cast<const uint8_t*>(run_context.settings.base_name),
+                      std::strlen(run_context.settings.base_name)),
             context);
         ASSERT_EQ(machine().created.size(), 1u) << context;
         EXPECT_EQ(machine().created[0], sim::resolve(std::string(c.base_name) + "00.bmp")) << context;
@@ -636,7 +636,7 @@ TEST_F(PictakeMain, ShiftJisNamesFollowTheRangesDosReports)
         sim::add_directory("C:\\WORK\\ｱ");
         machine().dbcs_table = c.table;
         ASSERT_EQ(run({ "-now", c.argument }), 0) << c.what << machine().console;
-        EXPECT_STREQ(capture_settings.base_name, c.base_name) << c.what;
+        EXPECT_STREQ(run_context.settings.base_name, c.base_name) << c.what;
     }
 }
 
@@ -649,7 +649,7 @@ TEST_F(PictakeMain, DeepestCurrentDirectoryGivesTheLongestName)
     EXPECT_EQ(run({ "-now" }), 0);
     std::string base = "C:\\" + deep + "\\IMAGE_";
     ASSERT_EQ(base.size(), 73u);
-    EXPECT_EQ(std::string(capture_settings.base_name), base);
+    EXPECT_EQ(std::string(run_context.settings.base_name), base);
     ASSERT_EQ(machine().created.size(), 1u);
     EXPECT_EQ(machine().created[0], sim::resolve(base + "00.bmp"));
     EXPECT_EQ(sim::file(base + "00.bmp").data.size(), 257078u);
@@ -667,7 +667,7 @@ TEST_F(PictakeMain, CurrentDirectoryUnreadable)
     start_in("C:\\WORK");
     machine().current_drive = 3;
     EXPECT_EQ(run({ "-now", "A:SHOT" }), 0);
-    EXPECT_STREQ(capture_settings.base_name, "A:SHOT");
+    EXPECT_STREQ(run_context.settings.base_name, "A:SHOT");
     EXPECT_TRUE(sim::has_file("A:\\SHOT00.bmp"));
 }
 
@@ -676,7 +676,7 @@ TEST_F(PictakeMain, AbsoluteNameOnAMissingDrivePassesTheCheck)
     // Nothing needs drive Q:'s current directory, so the name passes; the
     // capture then cannot create the file.
     EXPECT_EQ(run({ "-now", "Q:\\SHOT" }), 1);
-    EXPECT_STREQ(capture_settings.base_name, "Q:\\SHOT");
+    EXPECT_STREQ(run_context.settings.base_name, "Q:\\SHOT");
     EXPECT_EQ(machine().console, "file Q:\\SHOT00.bmp can't open\r\n");
 }
 
@@ -715,10 +715,10 @@ TEST_F(PictakeMain, LongestCommandTails)
 
     start_in("C:\\WORK");
     EXPECT_EQ(run_tail("-now -int" + std::string(116, '0') + "28"), 0);
-    EXPECT_EQ(capture_settings.interrupt_number, 0x28);
+    EXPECT_EQ(run_context.settings.interrupt_number, 0x28);
     start_in("C:\\WORK");
     EXPECT_EQ(run_tail("-now -plane=" + std::string(114, '0') + "3"), 0);
-    EXPECT_EQ(capture_settings.read_plane, 3);
+    EXPECT_EQ(run_context.settings.read_plane, 3);
 }
 
 TEST_F(PictakeMain, ManyShortArguments)
@@ -730,7 +730,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     }
     ASSERT_EQ(names.size(), 127u);
     EXPECT_EQ(run_tail(names), 1); // resident: nothing captured
-    EXPECT_STREQ(capture_settings.base_name, "C:\\WORK\\L");
+    EXPECT_STREQ(run_context.settings.base_name, "C:\\WORK\\L");
 
     // Every kind of option, twice over, the later one counting.
     start_in("C:\\WORK");
@@ -747,7 +747,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     expected.hotkeys = { 0x7F, 0xFF };
     expected.read_plane = 2;
     expected.base_name = "C:\\WORK\\SHOT";
-    expect_settings(expected, options);
+    expect_settings(run_context.settings, expected, options);
     EXPECT_TRUE(sim::has_file("C:\\WORK\\SHOT00.bmp"));
 
     // The longest hotkey list, over and over.
@@ -758,7 +758,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     }
     ASSERT_LE(keys.size(), 127u);
     EXPECT_EQ(run_tail(keys), 0);
-    EXPECT_EQ(hex_bytes(capture_settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
+    EXPECT_EQ(hex_bytes(run_context.settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
 }
 
 }

@@ -3,8 +3,8 @@
 // literals are Shift-JIS (the tests are compiled with CP932 as their
 // character set): ソ is 83h 5Ch, 表 95h 5Ch, 能 94h 5Ch, 予 97h 5Ch, 十 8Fh 5Ch,
 // each with a second byte that reads as '\' byte by byte.
-#include "runtime/dbcs.h"
-#include "runtime/path.h"
+#include "runtime/startup/dbcs.h"
+#include "runtime/startup/path.h"
 #include "sim_fixture.h"
 
 #include <cstdio>

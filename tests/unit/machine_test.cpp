@@ -1,6 +1,7 @@
 // Machine identification and key-state sensing on the simulated machine.
-#include "common/machine.h"
+#include "common/startup/machine.h"
 #include "sim_fixture.h"
+#include "common/key_state.h"
 
 #include <cstdint>
 

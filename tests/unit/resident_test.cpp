@@ -1,8 +1,9 @@
 // The hotkey handler and the resident run on the simulated machine: the
 // interpreter is a scripted child program that raises interrupts.
 #include "pictake/capture.h"
+#include "pictake/entry/session.h"
 #include "pictake/hotkey.h"
-#include "pictake/resident.h"
+#include "pictake/shell.h"
 #include "pictake/settings.h"
 #include "platform/files.h"
 #include "platform/interrupt_hook.h"
@@ -21,16 +22,19 @@ const std::string kNotice = "...to return, type \"exit\"\r\r\n";
 
 class Resident : public SimulatedPc98 {
 protected:
+    // The run's context, and its settings under the name the tests use.
+    CaptureContext run {};
+    CaptureSettings& capture_settings = run.settings;
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();
         sim::reset_resident();
-        capture_settings = CaptureSettings();
-        capture_settings.resident = 1;
+        run = CaptureContext();
+        capture_settings.resident = true;
         rt::strcpy(capture_settings.base_name, "C:\\IMAGE_");
         capture_settings.hotkeys = HotkeyList{{0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0}};
         capture_settings.interrupt_number = 0x28;
-        file_counter = 0;
         sim::set_vector(0x28, 0xF000, 0x2828);
         sim::set_vector(0x24, 0xF000, 0x2424);
     }
@@ -59,21 +63,21 @@ TEST(AllHotkeysHeld, Lists)
     struct Case {
         HotkeyList list;
         std::vector<uint8_t> held;
-        int16_t answer;
+        bool answer;
         size_t sense_calls;
     } cases[] = {
-        {{{kHotkeyEnd}}, {0x74, 0x0A}, 0, 0},
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74, 0x0A}, 1, 2},
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x0A}, 0, 1}, // the first key up: nothing more is asked
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74}, 0, 2},
-        {{{0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x00, kHotkeyEnd}}, {0x00, 0x7F}, 1, 7},
+        {{{kHotkeyEnd}}, {0x74, 0x0A}, false, 0},
+        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74, 0x0A}, true, 2},
+        {{{0x74, 0x0A, kHotkeyEnd}}, {0x0A}, false, 1}, // the first key up: nothing more is asked
+        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74}, false, 2},
+        {{{0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x00, kHotkeyEnd}}, {0x00, 0x7F}, true, 7},
     };
     for (const Case& c : cases) {
         sim::reset();
         for (uint8_t code : c.held) {
             sim::machine().key_groups[code >> 3] |= static_cast<uint8_t>(1u << (code & 7));
         }
-        EXPECT_EQ(all_hotkeys_held(&c.list), c.answer);
+        EXPECT_EQ(all_hotkeys_held(c.list), c.answer);
         EXPECT_EQ(sim::machine().key_sense_calls.size(), c.sense_calls);
     }
 }
@@ -103,7 +107,7 @@ TEST_F(Resident, NothingPressed)
             sim::raise_interrupt(0x28);
         }
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
     EXPECT_TRUE(machine().created.empty());
     EXPECT_EQ(sim::interrupt_hook().chained.size(), 5u) << "every occurrence is passed on";
@@ -131,7 +135,7 @@ TEST_F(Resident, CapturesAreCountedAndReported)
             }
             sim::hold_keys({});
         });
-        EXPECT_EQ(run_capture(), c.answer);
+        EXPECT_EQ(run_capture(run), c.answer);
         EXPECT_EQ(console_after_notice(), c.report);
         for (int i = 0; i < c.captures; ++i) {
             std::string name = "C:\\IMAGE_0" + std::to_string(i) + ".BMP";
@@ -152,7 +156,7 @@ TEST_F(Resident, FailedSavesAreReportedApart)
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
               "file C:\\IMAGE_01.bmp can't open\r\n"
               "2 image captured.\r\n"
@@ -168,7 +172,7 @@ TEST_F(Resident, OnlyFailuresAnswerFailure)
         sim::hold_keys({0x74, 0x0A});
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(console_after_notice(),
               "file C:\\IMAGE_00.bmp write error\r\n"
               "no image captured.\r\n"
@@ -186,7 +190,7 @@ TEST_F(Resident, FullDiskIsNotCounted)
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
               "file C:\\IMAGE_01.bmp write error\r\n"
               "file C:\\IMAGE_02.bmp write error\r\n"
@@ -223,7 +227,7 @@ TEST_F(Resident, DosBusySkipsTheCaptureWithoutCallingDos)
             sim::hold_keys({0x74, 0x0A});
             sim::raise_interrupt(static_cast<uint8_t>(c.interrupt_number));
         });
-        run_capture();
+        run_capture(run);
         if (c.captures) {
             EXPECT_EQ(console_after_notice(), "1 image captured.\r\n");
             EXPECT_EQ(machine().created.size(), 1u);
@@ -241,7 +245,7 @@ TEST_F(Resident, CriticalErrorHandlerOnlyDuringTheSave)
         sim::hold_keys({0x74, 0x0A});
         sim::raise_interrupt(0x28);
     });
-    run_capture();
+    run_capture(run);
     EXPECT_TRUE(far_equal(dos_get_vector(0x24), FarPtr::at(0xF000, 0x2424)));
 }
 
@@ -253,7 +257,7 @@ TEST_F(Resident, BusyHandlerPassesOnAtOnce)
         sim::raise_interrupt(0x28);
         sim::interrupt_hook().busy = false;
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_TRUE(machine().created.empty());
     EXPECT_EQ(sim::interrupt_hook().chained.size(), 1u);
 }
@@ -266,7 +270,7 @@ TEST_F(Resident, Interrupt5CapturesEveryTimeAndReturnsItself)
         sim::raise_interrupt(5); // no key held
         sim::raise_interrupt(5);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n");
     EXPECT_EQ(sim::interrupt_hook().returned_directly, 2);
     EXPECT_TRUE(sim::interrupt_hook().chained.empty()) << "the old handler of interrupt 5 is never called";
@@ -279,14 +283,14 @@ TEST_F(Resident, EmptyHotkeyListNeverCaptures)
         sim::hold_keys({0x74, 0x0A});
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_TRUE(machine().created.empty());
 }
 
 TEST_F(Resident, OldVectorComesBackWhateverTheChildDid)
 {
     interpreter([&] { sim::set_vector(0x28, 0x5000, 0x0001); });
-    run_capture();
+    run_capture(run);
     EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
 }
 
@@ -299,14 +303,14 @@ TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n1 image could not be saved.\r\n");
 }
 
 TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
 {
     interpreter([] {});
-    run_capture();
+    run_capture(run);
     ASSERT_EQ(resident().exec_calls.size(), 1u);
     const auto& call = resident().exec_calls[0];
     EXPECT_EQ(call.program, "A:\\COMMAND.COM");
@@ -330,7 +334,7 @@ TEST_F(Resident, InterpreterThatCannotRun)
     for (const Case& c : cases) {
         SetUp();
         c.arrange(resident());
-        EXPECT_EQ(run_capture(), 0) << c.why;
+        EXPECT_EQ(run_capture(run), 0) << c.why;
         EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
         EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
         EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;

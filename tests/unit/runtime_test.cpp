@@ -1,9 +1,10 @@
 // Our run-time: formatting, strtol and DOS file names.
 #include "platform/files.h"
 #include "runtime/format.h"
-#include "runtime/path.h"
-#include "runtime/strtol.h"
+#include "runtime/startup/path.h"
+#include "runtime/startup/strtol.h"
 #include "sim_fixture.h"
+#include "runtime/write_access.h"
 
 #include <climits>
 #include <cstring>

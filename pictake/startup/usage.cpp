@@ -1,5 +1,5 @@
-// The usage text, apart from the rest of the console output: it is printed
-// only while the command line is read, before any capture.
+#include "pictake/startup/usage.h"
+
 #include "pictake/console_text.h"
 
 namespace {

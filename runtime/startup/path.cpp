@@ -1,7 +1,7 @@
-#include "runtime/path.h"
+#include "runtime/startup/path.h"
 
 #include "platform/files.h"
-#include "runtime/dbcs.h"
+#include "runtime/startup/dbcs.h"
 #include "runtime/string.h"
 
 namespace rt {

@@ -1,4 +1,4 @@
-#include "common/machine.h"
+#include "common/startup/machine.h"
 
 #include "platform/bios.h"
 #include "platform/dos_info.h"

@@ -9,9 +9,9 @@
 namespace rt {
 
 // Sets the lead-byte table from DOS's (INT 21h 6300h): its ranges when it
-// reports any, else the PC-98's, 81h-9Fh and E0h-FCh. Only bytes from 80h
-// on count, so no ASCII byte ever begins a character. Called once at start,
-// before any of the functions below.
+// reports any (the first eight), else the PC-98's, 81h-9Fh and E0h-FCh.
+// Only bytes from 80h on count, so no ASCII byte ever begins a character.
+// Called once at start, before any of the functions below.
 void load_dbcs_ranges();
 
 bool is_dbcs_lead(char c);

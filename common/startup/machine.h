@@ -1,4 +1,4 @@
-// Telling the PC-98 series from other machines, and the PC-98 key state.
+// Telling the PC-98 series from other machines.
 #pragma once
 
 #include <stdint.h>
@@ -21,8 +21,3 @@ typedef machine_kind::Value MachineKind;
 // DOS (the DBCS table) and the vectors of DBh to DDh, in a fixed order.
 // Calls DOS: only at program start, before any interrupt is hooked.
 MachineKind identify_machine();
-
-// 1 while the key with PC-98 key code code (00h to 7Fh) is held, else 0.
-// One key-state sense call of the keyboard BIOS; no DOS call, no state, so
-// it may run at interrupt time.
-int16_t key_is_down(uint8_t code);

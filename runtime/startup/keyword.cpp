@@ -1,6 +1,5 @@
-// Keywords compared without case, apart from the other string helpers: only
-// the command line needs them, and PICTAKE keeps them out of the memory it
-// holds while it is resident (dos/pictake.ld).
+#include "runtime/startup/keyword.h"
+
 #include "runtime/string.h"
 
 namespace rt {

@@ -1,4 +1,4 @@
-#include "runtime/strtol.h"
+#include "runtime/startup/strtol.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // DOS file names: split and merge, full-path resolution, the current
-// directory, and the write-permission test.
+// directory.
 #pragma once
 
 #include <stdint.h>
@@ -50,16 +50,5 @@ bool current_directory_path(char* buffer, uint16_t size);
 // directory of a drive that DOS cannot tell (no such drive).
 bool full_path(char* buffer, const char* path, uint16_t limit);
 
-namespace write_access {
-enum Answer {
-    Usable, // exists and may be written: writing replaces it
-    Free,   // no such file (or no such directory): creating may work
-    Taken   // exists read-only, or DOS denies access
-};
-}
-
-// The write-permission test: queries the attributes (INT 21h 4300h). A
-// directory without the read-only attribute counts as usable.
-write_access::Answer test_write_access(const char* path);
 
 }

@@ -1,4 +1,4 @@
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
 
 namespace rt {
 
