@@ -18,7 +18,10 @@ const uint8_t kPc98Ranges[] = { 0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00 };
 
 void load_dbcs_ranges()
 {
-    far_to_near(lead_ranges, dos_dbcs_table(), kMaxRanges * 2);
+    // Normalised, so that the bytes read never run past the segment's end.
+    FarPtr table = dos_dbcs_table();
+    table = FarPtr::at(static_cast<uint16_t>(table.segment + (table.offset >> 4)), table.offset & 0x0F);
+    far_to_near(lead_ranges, table, kMaxRanges * 2);
     lead_ranges[kMaxRanges * 2] = 0;
     lead_ranges[kMaxRanges * 2 + 1] = 0;
     if (lead_ranges[0] == 0 && lead_ranges[1] == 0) {
