@@ -43,6 +43,9 @@ $(DOS_BUILD)/platform/dos/%.o $(DOS_BUILD)/tests/fixtures/%.o: DOS_STD := -std=c
 # -fomit-frame-pointer: EBP is one more register, and no frame set-up in
 #       every function. Nothing walks the frames; the assembly entries
 #       (crt0.S, hotkey_entry.S) save every register themselves.
+# -malign-data=abi: arrays keep their type's own alignment; the 32 bytes
+#       that g++ gives larger arrays by default serve vector loads, which a
+#       16-bit program never makes, and only pad the image.
 # -mregparm=3: the first three arguments in EAX, EDX and ECX rather than on
 #       the stack: smaller calls. The assembly calls only startup_main and
 #       hotkey_interrupt_body, which take none.
@@ -50,14 +53,16 @@ DOS_CXXFLAGS := -m16 -march=i386 -Os -ffreestanding -nostdlib \
 	-fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
 	-fno-delete-null-pointer-checks -fexec-charset=CP932 \
 	-mpreferred-stack-boundary=2 -fno-threadsafe-statics \
-	-fomit-frame-pointer -mregparm=3 \
+	-fomit-frame-pointer -malign-data=abi -mregparm=3 \
 	-ffunction-sections -fdata-sections -Wall -Wextra -Werror -I.
 # The band builder's loops run 32,000 times a capture: there speed counts
 # more than size. -mtune=generic: address arithmetic (LEA) rather than the
 # shifts that suit a real 386; the emulator charges by instruction.
-# -fno-align-*: no filler instructions before loop heads, which run too.
+# -fno-align-*: no filler instructions before loop heads, which run too, nor
+# before functions, where they only take room.
 DOS_FAST := $(DOS_BUILD)/pictake/band.o $(DOS_BUILD)/pictake/text_layer.o
-$(DOS_FAST): DOS_CXXFLAGS += -O2 -mtune=generic -fno-align-loops -fno-align-jumps -fno-align-labels
+$(DOS_FAST): DOS_CXXFLAGS += -O2 -mtune=generic -fno-align-loops -fno-align-jumps -fno-align-labels \
+	-fno-align-functions
 DOS_ASFLAGS := --32
 # --gc-sections drops functions a program does not use. It works only on an
 # ELF link, so each program is linked to ELF and objcopy takes out the image.
@@ -86,7 +91,7 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-.PHONY: dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -270,7 +275,19 @@ dialect-check:
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
 	done
 
-test: dialect-check unit-test fuzz-test e2e-test dist-test demo-test
+# Every C++ source and header is as .clang-format lays it out: make
+# format-check fails on one that is not (part of make test), make format
+# rewrites them. clang-format comes from Debian (tools/install-deps.sh).
+FORMATTED = $(shell find common pictake platform runtime scancode tests -name '*.cpp' -o -name '*.h')
+format-check:
+	@tools/install-deps.sh clang-format
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "format-check: every source as .clang-format lays it out"
+
+format:
+	@tools/install-deps.sh clang-format
+	@clang-format -i $(FORMATTED)
+
+test: format-check dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

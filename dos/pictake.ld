@@ -41,18 +41,21 @@ SECTIONS
     */entry/*(.text .text.*)
   }
   .text : {
-    EXCLUDE_FILE(*/startup/*) *(.text .text.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/dos_info.o) *(.text .text.*)
   }
   .rodata : {
-    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o) *(.rodata .rodata.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o *platform/dos/dos_info.o) *(.rodata .rodata.*)
   }
   .data : {
-    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o) *(.data .data.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o *platform/dos/dos_info.o) *(.data .data.*)
   }
 
   __overlay_start = .;
   .transient : {
     */startup/*(.text .text.* .rodata .rodata.* .data .data.*)
+    /* The DOS backend's start-up-only service: the DBCS table probe of the
+       machine check. */
+    *platform/dos/dos_info.o(.text .text.* .rodata .rodata.* .data .data.*)
     /* The messages of a start-up that cannot go on (old processor, too
        little memory). */
     *platform/dos/startup.o(.rodata .rodata.* .data .data.*)

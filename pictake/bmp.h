@@ -47,11 +47,12 @@ COMPILE_ASSERT(offsetof(BmpHeader, file) + offsetof(BmpFileHeader, file_size) ==
 COMPILE_ASSERT(offsetof(BmpHeader, file) + offsetof(BmpFileHeader, pixel_offset) == 10, pixel_offset_at_10);
 COMPILE_ASSERT(offsetof(BmpHeader, info) == 14, info_header_at_14);
 COMPILE_ASSERT(offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, width) == 18, width_at_18);
-COMPILE_ASSERT(offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, bits_per_pixel) == 28, bits_per_pixel_at_28);
+COMPILE_ASSERT(
+    offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, bits_per_pixel) == 28, bits_per_pixel_at_28);
 COMPILE_ASSERT(offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, image_size) == 34, image_size_at_34);
 COMPILE_ASSERT(offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, colours_used) == 46, colours_used_at_46);
-COMPILE_ASSERT(offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, colours_important) == 50,
-               colours_important_at_50);
+COMPILE_ASSERT(
+    offsetof(BmpHeader, info) + offsetof(BmpInfoHeader, colours_important) == 50, colours_important_at_50);
 COMPILE_ASSERT(offsetof(BmpHeader, colour_table) == kColourTableOffset, colour_table_at_54);
 
 // Writes the default colour table to table (kColourTableSize bytes): the

@@ -25,7 +25,6 @@ void print_file_message(const char* what)
     put_console_text(what);
 }
 
-
 }
 
 bool write_bmp_header(const CaptureContext& context, uint16_t handle)
@@ -42,7 +41,8 @@ bool write_bmp_header(const CaptureContext& context, uint16_t handle)
     }
     // A full disk is no DOS error: the write just stops short.
     uint16_t written = 0;
-    return dos_write_near(handle, &capture_buffers.header, kBmpHeaderSize, &written) == 0 && written == kBmpHeaderSize;
+    return dos_write_near(handle, &capture_buffers.header, kBmpHeaderSize, &written) == 0
+        && written == kBmpHeaderSize;
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -50,8 +50,8 @@ bool next_capture_name(CaptureContext& context, char* buffer)
     rt::write_access::Answer access;
     for (;;) {
         rt::copy_bounded(buffer, kFileNameSize, context.settings.base_name);
-        char digits[] = {static_cast<char>('0' + (context.file_counter / 10) % 10),
-                         static_cast<char>('0' + context.file_counter % 10), 0};
+        char digits[] = { static_cast<char>('0' + (context.file_counter / 10) % 10),
+            static_cast<char>('0' + context.file_counter % 10), 0 };
         rt::append_bounded(buffer, kFileNameSize, digits);
         rt::append_bounded(buffer, kFileNameSize, ".bmp");
         ++context.file_counter;
@@ -84,8 +84,8 @@ bool save_screen(CaptureContext& context)
     for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
         build_band(context, row);
         uint16_t written = 0;
-        if (dos_write_far(file_handle, context.band_buffer, geometry.band_size, &written) != 0 ||
-            written != geometry.band_size) {
+        if (dos_write_far(file_handle, context.band_buffer, geometry.band_size, &written) != 0
+            || written != geometry.band_size) {
             print_file_message(" write error\n");
             dos_close_file(file_handle);
             return false;

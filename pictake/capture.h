@@ -16,7 +16,7 @@ struct CaptureContext {
     ScreenGeometry geometry;
     FontCellInfo font_cells;
     // The two DOS blocks of a capture run (null while not held).
-    FarPtr band_buffer;   // band_size bytes, one text row of pixels, bottom line first
+    FarPtr band_buffer; // band_size bytes, one text row of pixels, bottom line first
     FarPtr text_snapshot; // kTextSnapshotSize bytes (screen.h)
     // The running number of the next file, 0 to 99 between saves. Signed
     // 16-bit: next_capture_name lets it reach 100 before it wraps it.

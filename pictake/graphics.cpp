@@ -1,12 +1,10 @@
 #include "pictake/graphics.h"
-#include "platform/pc98.h"
 
 #include "platform/memory.h"
-
+#include "platform/pc98.h"
 
 const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
-
 
 void prepare_byte_spreads()
 {
@@ -52,10 +50,14 @@ bool probe_fourth_plane()
 void load_plane_line(uint16_t y, bool fourth_plane)
 {
     uint16_t offset = static_cast<uint16_t>(y * kPlaneBytesPerLine);
-    far_to_near(capture_buffers.plane_lines.blue, FarPtr::at(pc98::kBluePlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(capture_buffers.plane_lines.red, FarPtr::at(pc98::kRedPlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(capture_buffers.plane_lines.green, FarPtr::at(pc98::kGreenPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.blue, FarPtr::at(pc98::kBluePlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.red, FarPtr::at(pc98::kRedPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.green, FarPtr::at(pc98::kGreenPlaneSegment, offset), kPlaneBytesPerLine);
     if (fourth_plane) {
-        far_to_near(capture_buffers.plane_lines.fourth, FarPtr::at(pc98::kFourthPlaneSegment, offset), kPlaneBytesPerLine);
+        far_to_near(capture_buffers.plane_lines.fourth, FarPtr::at(pc98::kFourthPlaneSegment, offset),
+            kPlaneBytesPerLine);
     }
 }

@@ -13,7 +13,6 @@
 // pixels, bit 7 leftmost) per line from the top of the screen.
 const uint16_t kGraphicsWidth = 640;
 
-
 // Colour code c (bit 0 blue, bit 1 red, bit 2 green, bit 3 fourth plane) is
 // drawn with colour table entry 16 + c; the palette sources place colour i
 // in the entry that index[i] names.
@@ -50,7 +49,8 @@ template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
     uint8_t blue = capture_buffers.plane_lines.blue[k];
     uint8_t red = capture_buffers.plane_lines.red[k];
     uint8_t green = capture_buffers.plane_lines.green[k];
-    uint8_t fourth = kFourthPlane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
+    uint8_t fourth
+        = kFourthPlane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
     const EightPixels& b = capture_buffers.plane_byte_spreads.of[blue];
     const EightPixels& r = capture_buffers.plane_byte_spreads.of[red];
     const EightPixels& g = capture_buffers.plane_byte_spreads.of[green];
@@ -60,7 +60,6 @@ template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
     pixels.right = ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right;
     return pixels;
 }
-
 
 // Stores value at line + x. line is the far address of one band line; the
 // caller keeps x within the line.

@@ -73,8 +73,8 @@ void hotkey_interrupt_body()
         return;
     }
     // A capture calls DOS; in the middle of a DOS call that would corrupt it.
-    if (stack_guard_touched ||
-        !dos_calls_allowed(far_read8(indos_flag), far_read8(critical_error_flag), hooked_interrupt)) {
+    if (stack_guard_touched
+        || !dos_calls_allowed(far_read8(indos_flag), far_read8(critical_error_flag), hooked_interrupt)) {
         ++counts.unsaved;
         return;
     }
@@ -109,12 +109,17 @@ void install_hotkey_hook(CaptureContext& context)
     critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
     uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
     // INT 5 (the COPY key) is ours alone: its previous handler is not called.
-    hook_chain::Order order = number == kCopyKeyInterrupt ? hook_chain::Unchained : hook_chain::PreviousAfterBody;
+    hook_chain::Order order
+        = number == kCopyKeyInterrupt ? hook_chain::Unchained : hook_chain::PreviousAfterBody;
     install_interrupt_hook(number, &hotkey_interrupt_body, order, handler_stack, kHandlerStackSize);
 }
 
-HotkeyCounts remove_hotkey_hook()
+void remove_hotkey_hook()
 {
     remove_interrupt_hook();
+}
+
+const HotkeyCounts& hotkey_counts()
+{
     return counts;
 }

@@ -23,9 +23,10 @@ struct HotkeyCounts {
     uint16_t saved;
     uint16_t unsaved;
 };
-// Puts the old vector back, whatever the vector holds now; answers what the
-// hook did while it was installed.
-HotkeyCounts remove_hotkey_hook();
+// Puts the old vector back, whatever the vector holds now.
+void remove_hotkey_hook();
+// What the hook did since it was installed.
+const HotkeyCounts& hotkey_counts();
 
 // The handler's own stack. A capture with both layers used 154 bytes of it in
 // the emulator, whose BIOS and DOS run natively and take almost none; the

@@ -1,6 +1,6 @@
+#include "pictake/entry/pictake_main.h"
 #include "pictake/startup/command_line.h"
 #include "platform/program.h"
-#include "pictake/entry/pictake_main.h"
 
 namespace {
 

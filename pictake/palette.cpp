@@ -1,9 +1,9 @@
 #include "pictake/palette.h"
-#include "platform/pc98.h"
 
 #include "pictake/graphics.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 const char resident_palette_signature[kResidentSignatureSize]
@@ -27,6 +27,8 @@ const uint16_t kColourCount = 16;
 const uint16_t kBlue = 0;
 const uint16_t kGreen = 1;
 const uint16_t kRed = 2;
+// A resident palette's triplet is green, red, blue.
+const uint8_t kTripletOrder[3] = { kGreen, kRed, kBlue };
 
 uint8_t* entry_of(uint8_t* colour_table, uint16_t colour)
 {
@@ -121,8 +123,8 @@ void apply_resident_palette(uint8_t* colour_table)
     for (uint16_t colour = 0; colour < kColourCount; ++colour) {
         FarPtr triplet = far_add(block, static_cast<uint16_t>(kResidentTripletsOffset + 3 * colour));
         uint8_t* entry = entry_of(colour_table, colour);
-        entry[kGreen] = scaled(far_read8(triplet), tone);
-        entry[kRed] = scaled(far_read8(far_add(triplet, 1)), tone);
-        entry[kBlue] = scaled(far_read8(far_add(triplet, 2)), tone);
+        for (uint16_t i = 0; i < 3; ++i) {
+            entry[kTripletOrder[i]] = scaled(far_read8(far_add(triplet, i)), tone);
+        }
     }
 }

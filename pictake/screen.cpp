@@ -3,28 +3,15 @@
 #include "platform/memory.h"
 #include "platform/pc98.h"
 
-namespace {
-
-FarPtr character_plane()
+void copy_text_planes(FarPtr snapshot, bool to_screen)
 {
-    return FarPtr::at(pc98::kTextVramSegment, 0);
-}
-
-FarPtr attribute_plane()
-{
-    return FarPtr::at(pc98::kTextVramSegment, pc98::kTextAttributeOffset);
-}
-
-}
-
-void copy_screen_to_snapshot(FarPtr snapshot)
-{
-    far_copy(snapshot, character_plane(), kTextPlaneBytes);
-    far_copy(far_add(snapshot, kTextPlaneBytes), attribute_plane(), kTextPlaneBytes);
-}
-
-void copy_snapshot_to_screen(FarPtr snapshot)
-{
-    far_copy(character_plane(), snapshot, kTextPlaneBytes);
-    far_copy(attribute_plane(), far_add(snapshot, kTextPlaneBytes), kTextPlaneBytes);
+    for (uint16_t plane = 0; plane < 2; ++plane) {
+        FarPtr saved = far_add(snapshot, plane == 0 ? 0 : kTextPlaneBytes);
+        FarPtr vram = FarPtr::at(pc98::kTextVramSegment, plane == 0 ? 0 : pc98::kTextAttributeOffset);
+        if (to_screen) {
+            far_copy(vram, saved, kTextPlaneBytes);
+        } else {
+            far_copy(saved, vram, kTextPlaneBytes);
+        }
+    }
 }

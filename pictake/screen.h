@@ -9,11 +9,11 @@
 #include <stdint.h>
 
 struct ScreenGeometry {
-    uint16_t columns;   // 80
-    uint16_t rows;      // 25 or 20
-    uint16_t width;     // 640
-    uint16_t height;    // 400
-    uint16_t stride;    // width rounded up to 4 bytes
+    uint16_t columns; // 80
+    uint16_t rows; // 25 or 20
+    uint16_t width; // 640
+    uint16_t height; // 400
+    uint16_t stride; // width rounded up to 4 bytes
     uint16_t band_size; // stride * single-byte cell height
 };
 
@@ -31,7 +31,15 @@ COMPILE_ASSERT(sizeof(FontCellInfo) == 4, font_cell_info_is_four_bytes_in_this_o
 const uint16_t kTextPlaneBytes = 4000;
 const uint16_t kTextSnapshotSize = 8000;
 
-// Copies the text screen into the snapshot (a block of kTextSnapshotSize
-// bytes), and back.
-void copy_screen_to_snapshot(FarPtr snapshot);
-void copy_snapshot_to_screen(FarPtr snapshot);
+// Copies the text screen's character and attribute planes into the
+// snapshot (a block of kTextSnapshotSize bytes), or the snapshot back to the
+// screen.
+void copy_text_planes(FarPtr snapshot, bool to_screen);
+inline void copy_screen_to_snapshot(FarPtr snapshot)
+{
+    copy_text_planes(snapshot, false);
+}
+inline void copy_snapshot_to_screen(FarPtr snapshot)
+{
+    copy_text_planes(snapshot, true);
+}

@@ -9,7 +9,8 @@ bool run_resident_shell(CaptureContext& context)
     put_console_text("...to return, type \"exit\"\r\n");
     install_hotkey_hook(context);
     rt::system("");
-    HotkeyCounts counts = remove_hotkey_hook();
+    remove_hotkey_hook();
+    const HotkeyCounts& counts = hotkey_counts();
 
     if (counts.saved == 0) {
         put_console_text("no");

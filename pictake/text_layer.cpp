@@ -1,9 +1,9 @@
 #include "pictake/text_layer.h"
-#include "platform/pc98.h"
 
 #include "pictake/capture.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 #include "runtime/string.h"
 
@@ -12,7 +12,8 @@ GlyphCache glyph_cache;
 
 const TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
-COMPILE_ASSERT(sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+COMPILE_ASSERT(
+    sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
 // The row's cells are copied into the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 

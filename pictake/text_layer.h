@@ -44,7 +44,6 @@ struct TextColourTable {
 };
 extern const TextColourTable text_colour_table;
 
-
 // Lays out text row row (0 to rows - 1) of the snapshot in capture_buffers.text_row. Each
 // cell's pattern comes from the cache for single-byte codes (filled on the
 // first cell of the run, between port 68h writes 0Bh and 0Ah), from a BIOS

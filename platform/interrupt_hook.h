@@ -41,8 +41,8 @@ typedef void (*HookBody)();
 // stack_size bytes at stack_area; it starts 4 bytes below their top, aligned
 // down to 4 bytes. @pre no hook is installed; stack_area stays valid until
 // remove_interrupt_hook.
-void install_interrupt_hook(uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area,
-                            uint16_t stack_size);
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size);
 // Puts the previous vector back (INT 21h, AH = 25h), whatever the vector
 // holds by then. @pre a hook is installed.
 void remove_interrupt_hook();

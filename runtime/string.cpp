@@ -16,8 +16,7 @@ uint16_t strlen(const char* s)
 char* strcpy(char* destination, const char* source)
 {
     char* d = destination;
-    while ((*d++ = *source++) != 0) {
-    }
+    while ((*d++ = *source++) != 0) { }
     return destination;
 }
 

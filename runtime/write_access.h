@@ -6,8 +6,8 @@ namespace rt {
 namespace write_access {
 enum Answer {
     Usable, // exists and may be written: writing replaces it
-    Free,   // no such file (or no such directory): creating may work
-    Taken   // exists read-only, or DOS denies access
+    Free, // no such file (or no such directory): creating may work
+    Taken // exists read-only, or DOS denies access
 };
 }
 

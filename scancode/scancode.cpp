@@ -1,10 +1,10 @@
 #include "scancode/scancode.h"
 
+#include "common/key_state.h"
 #include "common/startup/machine.h"
 #include "platform/console.h"
 #include "runtime/format.h"
 #include "runtime/string.h"
-#include "common/key_state.h"
 
 uint8_t current_keys[kKeyCodeCount];
 uint8_t previous_keys[kKeyCodeCount];

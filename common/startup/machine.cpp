@@ -9,7 +9,8 @@ namespace {
 FarPtr vector_in_table(uint8_t number)
 {
     uint16_t address = static_cast<uint16_t>(number * 4);
-    return FarPtr::at(far_read16(FarPtr::at(0, static_cast<uint16_t>(address + 2))), far_read16(FarPtr::at(0, address)));
+    return FarPtr::at(
+        far_read16(FarPtr::at(0, static_cast<uint16_t>(address + 2))), far_read16(FarPtr::at(0, address)));
 }
 
 }

@@ -6,6 +6,31 @@
 #include "platform/memory.h"
 #include "platform/pc98.h"
 
+namespace {
+
+// "<what>(<size> byte)を確保できませんでした." for a block DOS refused.
+void print_block_refused(const char* what, uint16_t size)
+{
+    put_console_text(what);
+    put_console_number(size);
+    put_console_text(" byte)を確保できませんでした.\r\n");
+}
+
+// The picture's geometry for a screen of rows text rows in those cells.
+ScreenGeometry screen_geometry_for(uint16_t rows, const FontCellInfo& cells)
+{
+    ScreenGeometry geometry;
+    geometry.columns = 80;
+    geometry.rows = rows;
+    geometry.width = static_cast<uint16_t>(cells.single_width * geometry.columns);
+    geometry.height = static_cast<uint16_t>(cells.single_height * geometry.rows);
+    geometry.stride = static_cast<uint16_t>((geometry.width + 3) & ~3u);
+    geometry.band_size = static_cast<uint16_t>(cells.single_height * geometry.stride);
+    return geometry;
+}
+
+}
+
 int16_t text_screen_rows()
 {
     uint8_t flags = far_read8(FarPtr::at(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset));
@@ -19,18 +44,6 @@ void fill_font_cell_info(FontCellInfo* info)
     info->single_width = 8;
     info->double_height = height;
     info->double_width = 16;
-}
-
-ScreenGeometry screen_geometry_for(uint16_t rows, const FontCellInfo& cells)
-{
-    ScreenGeometry geometry;
-    geometry.columns = 80;
-    geometry.rows = rows;
-    geometry.width = static_cast<uint16_t>(cells.single_width * geometry.columns);
-    geometry.height = static_cast<uint16_t>(cells.single_height * geometry.rows);
-    geometry.stride = static_cast<uint16_t>((geometry.width + 3) & ~3u);
-    geometry.band_size = static_cast<uint16_t>(cells.single_height * geometry.stride);
-    return geometry;
 }
 
 FarPtr alloc_dos_block(uint32_t bytes)
@@ -51,16 +64,12 @@ bool set_up_capture(CaptureContext& context)
 
     context.band_buffer = alloc_dos_block(geometry.band_size);
     if (far_is_null(context.band_buffer)) {
-        put_console_text("イメージ展開バッファ(");
-        put_console_number(geometry.band_size);
-        put_console_text(" byte)を確保できませんでした.\r\n");
+        print_block_refused("イメージ展開バッファ(", geometry.band_size);
         return false;
     }
     context.text_snapshot = alloc_dos_block(kTextSnapshotSize);
     if (far_is_null(context.text_snapshot)) {
-        put_console_text("画面コピーバッファ(");
-        put_console_number(kTextSnapshotSize);
-        put_console_text(" byte)を確保できませんでした.\r\n");
+        print_block_refused("画面コピーバッファ(", kTextSnapshotSize);
         free_dos_block(context.band_buffer);
         context.band_buffer = FarPtr::at(0, 0);
         return false;

@@ -14,8 +14,6 @@ int16_t text_screen_rows();
 // The cells of the screen's fonts: 8 x 16 and 16 x 16 dots, 20 lines high on
 // a 20-row screen.
 void fill_font_cell_info(FontCellInfo* info);
-// The picture's geometry for a screen of rows text rows in those cells.
-ScreenGeometry screen_geometry_for(uint16_t rows, const FontCellInfo& cells);
 
 // A DOS block of at least bytes bytes (INT 21h 48h, in paragraphs), or null.
 FarPtr alloc_dos_block(uint32_t bytes);

@@ -3,12 +3,12 @@
 #include "common/startup/machine.h"
 #include "pictake/console_text.h"
 #include "pictake/settings.h"
-#include "runtime/startup/dbcs.h"
-#include "runtime/startup/path.h"
-#include "runtime/string.h"
-#include "runtime/startup/strtol.h"
-#include "runtime/startup/keyword.h"
 #include "pictake/startup/usage.h"
+#include "runtime/startup/dbcs.h"
+#include "runtime/startup/keyword.h"
+#include "runtime/startup/path.h"
+#include "runtime/startup/strtol.h"
+#include "runtime/string.h"
 
 const char kMessageNotNecPc[] = "Current environment is not NEC PC. Aborted.\n";
 const char kMessageBadInterrupt[] = "割り込み番号の指定が不正です。(5..FF)\n";
@@ -19,7 +19,7 @@ const char kMessageBadBaseName[] = "出力ファイル名が不正です\n";
 
 namespace {
 
-const HotkeyList kDefaultHotkeys = {{0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0}};
+const HotkeyList kDefaultHotkeys = { { 0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0 } };
 
 // The scratch buffer of the full-path check and the directory part of the
 // split: one buffer, as both are needed one after the other.
@@ -65,7 +65,7 @@ option::Result read_interrupt(CaptureSettings& settings, const char* value)
 
 option::Result read_hotkeys(CaptureSettings& settings, const char* value)
 {
-    HotkeyList list = {{kHotkeyEnd, 0, 0, 0, 0, 0, 0, 0}};
+    HotkeyList list = { { kHotkeyEnd, 0, 0, 0, 0, 0, 0, 0 } };
     uint16_t count = 0;
     // Pairs of digits, high digit first; a lone last character is ignored.
     while (value[0] != 0 && value[1] != 0) {
@@ -140,8 +140,7 @@ bool qualify_base_name(CaptureSettings& settings, char* directory_buffer)
     char drive[rt::kDriveSize];
     char name[rt::kNameSize];
     char extension[rt::kExtensionSize];
-    uint16_t parts =
-        rt::split_path(settings.base_name, drive, directory_buffer, name, extension);
+    uint16_t parts = rt::split_path(settings.base_name, drive, directory_buffer, name, extension);
     if ((parts & rt::kSplitDirectoryCut) != 0) {
         return false;
     }
@@ -170,8 +169,7 @@ bool base_name_acceptable(const CaptureSettings& settings, char* scratch)
     if (!rt::full_path(scratch, settings.base_name, kFullPathLimit)) {
         return false;
     }
-    return rt::strchr(settings.base_name, '?') == 0 &&
-           rt::strchr(settings.base_name, '*') == 0;
+    return rt::strchr(settings.base_name, '?') == 0 && rt::strchr(settings.base_name, '*') == 0;
 }
 
 }

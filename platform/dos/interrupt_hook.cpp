@@ -40,13 +40,14 @@ FarPtr near_code_address(void (*function)())
 
 }
 
-void install_interrupt_hook(uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area,
-                            uint16_t stack_size)
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
 {
     hook_body = body;
     hook_chain_order = static_cast<uint16_t>(order);
     hook_number = number;
-    hook_stack_start.offset = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(stack_area) + stack_size - 4) & ~3u);
+    hook_stack_start.offset
+        = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(stack_area) + stack_size - 4) & ~3u);
     hook_stack_start.segment = program_segment();
     previous_vector = dos_get_vector(number);
     dos_set_vector(number, near_code_address(&hotkey_interrupt));

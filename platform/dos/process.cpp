@@ -77,7 +77,7 @@ uint16_t dos_exec(const char* program, const void* environment, const void* comm
                  "popal"
                  :
                  : "d"(offset_of(program)), "b"(offset_of(&exec_parameters)), [esp_slot] "i"(&saved_esp),
-                   [ss_slot] "i"(&saved_ss), [ax_slot] "i"(&exec_ax), [carry_slot] "i"(&exec_carry)
+                 [ss_slot] "i"(&saved_ss), [ax_slot] "i"(&exec_ax), [carry_slot] "i"(&exec_carry)
                  : "memory", "cc");
     return exec_carry != 0 ? exec_ax : 0;
 }

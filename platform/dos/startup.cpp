@@ -7,12 +7,10 @@
 
 extern "C" {
 // Printed by INT 21h AH=09h, so '$'-terminated.
-extern const char startup_cpu_message[] =
-    "This program needs an 80386 or later CPU.\r\n"
-    "このプログラムの実行には80386以上のCPUが必要です。\r\n$";
-extern const char startup_memory_message[] =
-    "Not enough memory.\r\n"
-    "メモリが足りません。\r\n$";
+extern const char startup_cpu_message[] = "This program needs an 80386 or later CPU.\r\n"
+                                          "このプログラムの実行には80386以上のCPUが必要です。\r\n$";
+extern const char startup_memory_message[] = "Not enough memory.\r\n"
+                                             "メモリが足りません。\r\n$";
 }
 
 namespace {

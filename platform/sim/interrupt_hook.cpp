@@ -44,8 +44,8 @@ void raise_interrupt(uint8_t number)
 
 using sim::the_hook;
 
-void install_interrupt_hook(uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area,
-                            uint16_t stack_size)
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
 {
     the_hook.number = number;
     the_hook.body = body;

@@ -70,7 +70,7 @@ struct Machine {
     // ranges when it holds none, as a Japanese DOS reads names in Shift-JIS
     // whatever it reports): a lead byte and the byte after it are one
     // character, never a separator, and are not folded to upper case.
-    std::vector<uint8_t> dbcs_table = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
+    std::vector<uint8_t> dbcs_table = { 0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00 };
     int dbcs_calls = 0;
 
     // Console (INT 29h) and standard output (handle 1), as written.

@@ -7,10 +7,10 @@
 namespace rt {
 
 // Buffer sizes of the four parts, terminator included.
-const uint16_t kDriveSize = 3;      // "C:"
+const uint16_t kDriveSize = 3; // "C:"
 const uint16_t kDirectorySize = 66; // 65 characters
-const uint16_t kNameSize = 9;       // 8 characters
-const uint16_t kExtensionSize = 5;  // ".BMP"
+const uint16_t kNameSize = 9; // 8 characters
+const uint16_t kExtensionSize = 5; // ".BMP"
 // At most this many characters of a path are looked at.
 const uint16_t kMaxSplitInput = 80;
 
@@ -37,7 +37,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 // name, and the extension with a leading '.' added where missing. Answers
 // false, with path cut, when the result does not fit.
 bool merge_path(char* path, uint16_t size, const char* drive, const char* directory, const char* name,
-                const char* extension);
+    const char* extension);
 
 // The current drive and directory as "X:\DIR\SUB" ("X:\" at the root) into
 // buffer. Answers false when DOS cannot tell it or it does not fit.
@@ -49,6 +49,5 @@ bool current_directory_path(char* buffer, uint16_t size);
 // ".." would lead above the root, or when the path needs the current
 // directory of a drive that DOS cannot tell (no such drive).
 bool full_path(char* buffer, const char* path, uint16_t limit);
-
 
 }

@@ -9,14 +9,14 @@
 // once with settings inside their ranges, and answers by its result; on a machine that is not a PC-98 the
 // answer is the machine message whatever the line. Nothing is allocated, created or written before the
 // capture. The sanitizers catch every access past a buffer.
-#include "pictake/startup/command_line.h"
-#include "pictake/settings.h"
-#include "platform/sim/machine.h"
-#include "runtime/startup/command_tail.h"
-#include "tests/expected_console.h"
-#include "runtime/startup/keyword.h"
 #include "pictake/entry/pictake_main.h"
 #include "pictake/entry/session.h"
+#include "pictake/settings.h"
+#include "pictake/startup/command_line.h"
+#include "platform/sim/machine.h"
+#include "runtime/startup/command_tail.h"
+#include "runtime/startup/keyword.h"
+#include "tests/expected_console.h"
 
 #include <cctype>
 #include <cstdint>
@@ -33,7 +33,7 @@ int capture_calls;
 int16_t capture_answer;
 CaptureSettings captured;
 
-const char* const kMessages[] = {kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName};
+const char* const kMessages[] = { kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName };
 
 std::string escaped(const std::string& bytes)
 {

@@ -374,8 +374,11 @@ TEST_F(Capture, DefaultColourTable)
     const std::vector<uint8_t> expected = expected_header();
     std::vector<uint8_t> table(kColourTableSize + 16, 0xCC); // bytes past the end must stay
     write_default_colour_table(table.data());
-    EXPECT_EQ(first_difference(table.data(), std::vector<uint8_t>(expected.begin() + 54, expected.end()), 1024), "");
-    EXPECT_EQ(std::vector<uint8_t>(table.begin() + kColourTableSize, table.end()), std::vector<uint8_t>(16, 0xCC));
+    EXPECT_EQ(
+        first_difference(table.data(), std::vector<uint8_t>(expected.begin() + 54, expected.end()), 1024),
+        "");
+    EXPECT_EQ(
+        std::vector<uint8_t>(table.begin() + kColourTableSize, table.end()), std::vector<uint8_t>(16, 0xCC));
 }
 
 // ---- text rows, font cells, blocks
@@ -555,7 +558,8 @@ TEST_F(Capture, ImmediateRunCopiesTheTextPlanes)
         sim::poke8(0xA000, i, static_cast<uint8_t>(i * 7 + 1));
         sim::poke8(0xA200, i, static_cast<uint8_t>(i * 13 + 5));
     }
-    std::vector<uint8_t> vram(sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
+    std::vector<uint8_t> vram(
+        sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
     EXPECT_EQ(run_capture(run), 1);
     ASSERT_EQ(machine().freed.size(), 2u);
     // The snapshot is released first, then the band buffer.

@@ -2,14 +2,14 @@
 // name and exit status. Accepted command lines carry -now, so the run ends
 // with a real immediate capture into the simulated file system.
 #include "pictake/capture.h"
-#include "pictake/startup/command_line.h"
 #include "pictake/console_text.h"
+#include "pictake/entry/pictake_main.h"
 #include "pictake/settings.h"
+#include "pictake/startup/command_line.h"
+#include "pictake/startup/usage.h"
 #include "platform/files.h"
 #include "sim_fixture.h"
 #include "tests/expected_console.h"
-#include "pictake/startup/usage.h"
-#include "pictake/entry/pictake_main.h"
 
 #include <cstring>
 #include <functional>

@@ -1,15 +1,15 @@
 // The graphics layer decoder: planes to colour table indices in the band.
 #include "pictake/band.h"
-#include "platform/pc98.h"
 #include "pictake/graphics.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 
 #include <set>
 
 namespace {
 
-constexpr uint16_t kPlanes[]
-    = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment, pc98::kFourthPlaneSegment };
+constexpr uint16_t kPlanes[] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
+    pc98::kFourthPlaneSegment };
 
 void set_plane_pixel(uint16_t segment, uint16_t y, uint16_t x)
 {
@@ -239,7 +239,8 @@ TEST_F(GraphicsDecoder, ProbeRestoresTheByteInBothOutcomes)
         EXPECT_EQ(probe_fourth_plane(), c.answer);
         EXPECT_EQ(machine().fourth_plane_writes, c.writes);
         EXPECT_EQ(far_read8(FarPtr::at(pc98::kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
-        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), c.value) << "memory behind an absent plane untouched";
+        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), c.value)
+            << "memory behind an absent plane untouched";
     }
 }
 

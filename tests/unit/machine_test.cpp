@@ -1,7 +1,7 @@
 // Machine identification and key-state sensing on the simulated machine.
+#include "common/key_state.h"
 #include "common/startup/machine.h"
 #include "sim_fixture.h"
-#include "common/key_state.h"
 
 #include <cstdint>
 
@@ -157,15 +157,20 @@ TEST_F(IdentifyMachine, VectorPatterns)
         Vector db, dc, dd;
         MachineKind expected;
     } const cases[] = {
-        { "three equal", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, machine_kind::Unrecognised },
-        { "DB = DD, DC apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, machine_kind::NecPc },
+        { "three equal", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 },
+            machine_kind::Unrecognised },
+        { "DB = DD, DC apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 },
+            machine_kind::NecPc },
         { "DB = DD, DC apart in segment only", { 0xFD80, 0x1234 }, { 0xFD81, 0x1234 }, { 0xFD80, 0x1234 },
             machine_kind::NecPc },
         { "DB = DD, DC apart in offset only", { 0x0000, 0x0000 }, { 0x0000, 0x0001 }, { 0x0000, 0x0000 },
             machine_kind::NecPc },
-        { "DB = DC, DD apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, machine_kind::Unrecognised },
-        { "DC = DD, DB apart", { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, machine_kind::Unrecognised },
-        { "three different", { 0xFD80, 0x1111 }, { 0xFD80, 0x2222 }, { 0xFD80, 0x3333 }, machine_kind::Unrecognised },
+        { "DB = DC, DD apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 },
+            machine_kind::Unrecognised },
+        { "DC = DD, DB apart", { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 },
+            machine_kind::Unrecognised },
+        { "three different", { 0xFD80, 0x1111 }, { 0xFD80, 0x2222 }, { 0xFD80, 0x3333 },
+            machine_kind::Unrecognised },
         { "DB, DD equal offsets, other segments", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD81, 0x1234 },
             machine_kind::Unrecognised },
         { "DB, DD equal segments, other offsets", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1235 },

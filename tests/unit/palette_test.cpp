@@ -1,9 +1,9 @@
 // The palette sources: the analog palette ports and the resident palette
 // block in the DOS memory chain.
 #include "pictake/palette.h"
-#include "platform/pc98.h"
 #include "picture_fixture.h"
 #include "platform/files.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 #include <array>

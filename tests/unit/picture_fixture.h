@@ -3,8 +3,8 @@
 #pragma once
 
 #include "pictake/capture.h"
-#include "pictake/scratch/buffers.h"
 #include "pictake/graphics.h"
+#include "pictake/scratch/buffers.h"
 #include "pictake/settings.h"
 #include "pictake/text_layer.h"
 #include "platform/memory.h"

@@ -1,8 +1,8 @@
 // The whole picture of save_screen: graphics, then text over it, band by
 // band from the bottom row up, each layer only when its flag is on.
 #include "pictake/graphics.h"
-#include "platform/pc98.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 
 namespace {
 

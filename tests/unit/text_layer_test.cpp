@@ -1,8 +1,8 @@
 // The text layer renderer and its glyph source.
 #include "pictake/band.h"
-#include "platform/pc98.h"
 #include "pictake/text_layer.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 #include <map>
@@ -116,8 +116,10 @@ TEST_F(TextLayer, TextOverEachKindOfGraphics)
         for (uint16_t y = 0; y < 16; ++y) {
             for (uint16_t i = 0; i < 8; ++i) {
                 bool set = (letter[y] >> (7 - i)) & 1;
-                ASSERT_EQ(cell_pixel(y, static_cast<uint16_t>(24 + i)), set ? kWhite : c.under) << "line " << y;
-                ASSERT_EQ(cell_pixel(y, static_cast<uint16_t>(40 + i)), set ? c.under : kWhite) << "line " << y;
+                ASSERT_EQ(cell_pixel(y, static_cast<uint16_t>(24 + i)), set ? kWhite : c.under)
+                    << "line " << y;
+                ASSERT_EQ(cell_pixel(y, static_cast<uint16_t>(40 + i)), set ? c.under : kWhite)
+                    << "line " << y;
             }
             ASSERT_EQ(count_in_line(y, 48, 592, c.under), 592) << "line " << y;
         }
