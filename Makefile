@@ -48,7 +48,7 @@ $(DOS_BUILD)/platform/dos/%.o $(DOS_BUILD)/tests/fixtures/%.o: DOS_STD := -std=c
 #       16-bit program never makes, and only pad the image.
 # -mregparm=3: the first three arguments in EAX, EDX and ECX rather than on
 #       the stack: smaller calls. The assembly calls only startup_main and
-#       hotkey_interrupt_body, which take none.
+#       the hook's body (through hook_body), which take none.
 DOS_CXXFLAGS := -m16 -march=i386 -Os -ffreestanding -nostdlib \
 	-fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
 	-fno-delete-null-pointer-checks -fexec-charset=CP932 \

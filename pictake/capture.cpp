@@ -25,9 +25,30 @@ void print_file_message(const char* what)
     put_console_text(what);
 }
 
+bool put_near_to_file(void* target, const void* bytes, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_near(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
 }
 
-bool write_bmp_header(const CaptureContext& context, uint16_t handle)
+bool put_far_to_file(void* target, FarPtr bytes, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_far(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
+}
+
+}
+
+BmpSink dos_file_sink(uint16_t* handle)
+{
+    BmpSink sink;
+    sink.put_near = &put_near_to_file;
+    sink.put_far = &put_far_to_file;
+    sink.target = handle;
+    return sink;
+}
+
+bool write_bmp_header(const CaptureContext& context, const BmpSink& sink)
 {
     build_bmp_header(&capture_buffers.header, context.geometry);
     // Both palette sources are read afresh for every file; a resident
@@ -39,10 +60,22 @@ bool write_bmp_header(const CaptureContext& context, uint16_t handle)
     if (context.settings.resident_palette) {
         apply_resident_palette(colour_table);
     }
-    // A full disk is no DOS error: the write just stops short.
-    uint16_t written = 0;
-    return dos_write_near(handle, &capture_buffers.header, kBmpHeaderSize, &written) == 0
-        && written == kBmpHeaderSize;
+    return sink.put_near(sink.target, &capture_buffers.header, kBmpHeaderSize);
+}
+
+bool write_bmp(const CaptureContext& context, const BmpSink& sink)
+{
+    if (!write_bmp_header(context, sink)) {
+        return false;
+    }
+    const ScreenGeometry& geometry = context.geometry;
+    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
+        build_band(context, row);
+        if (!sink.put_far(sink.target, context.band_buffer, geometry.band_size)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -75,22 +108,10 @@ bool save_screen(CaptureContext& context)
         print_file_message(" can't open\n");
         return false;
     }
-    if (!write_bmp_header(context, file_handle)) {
+    bool written = write_bmp(context, dos_file_sink(&file_handle));
+    if (!written) {
         print_file_message(" write error\n");
-        dos_close_file(file_handle);
-        return false;
-    }
-    const ScreenGeometry& geometry = context.geometry;
-    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
-        build_band(context, row);
-        uint16_t written = 0;
-        if (dos_write_far(file_handle, context.band_buffer, geometry.band_size, &written) != 0
-            || written != geometry.band_size) {
-            print_file_message(" write error\n");
-            dos_close_file(file_handle);
-            return false;
-        }
     }
     dos_close_file(file_handle);
-    return true;
+    return written;
 }
