@@ -28,9 +28,9 @@ void remove_hotkey_hook();
 // What the hook did since it was installed.
 const HotkeyCounts& hotkey_counts();
 
-// The handler's own stack. A capture with both layers used 174 bytes of it in
+// The handler's own stack. A capture with both layers used 190 bytes of it in
 // the emulator, whose BIOS and DOS run natively and take almost none; the
-// size leaves about 720 bytes more for a real machine's BIOS, DOS and nested
+// size leaves about 700 bytes more for a real machine's BIOS, DOS and nested
 // hardware interrupts above the guard. The guard at the bottom is checked
 // after every capture; once it has been touched the handler captures no more
 // rather than risk writing below the area.
