@@ -59,6 +59,8 @@
 //                             truthy, and returns that; throws naming `what` after the time limit.
 //   waitForFile(path, timeoutMs)  waits until the file exists and its size has held still for a poll;
 //                             answers its contents.
+//   waitForPath(path, timeoutMs)  waits, polling often, until the file exists (open or not); answers
+//                             nothing. For a file a DOS program is still writing.
 //   readFile(path)            the file's contents now, or null. Not for a file a DOS program holds open:
 //                             that breaks the emulator's later reads; watch its size with tree().
 //   files()                   paths now, as Run.files().
@@ -561,6 +563,22 @@ class Session {
                 throw new BrokenBoot(`waited ${timeoutMs} ms for ${what}`);
             }
             await sleep(POLL_MS * 2);
+        }
+    }
+
+    // Until the file exists, whatever its size, polled as often as the emulator lets the host run.
+    async waitForPath(dosPath, timeoutMs = 20000) {
+        const wanted = treePath(dosPath);
+        const deadline = Date.now() + timeoutMs;
+        for (;;) {
+            const tree = await this.tree();
+            if (Object.keys(tree).some((p) => p.toUpperCase() === wanted)) {
+                return;
+            }
+            if (Date.now() > deadline) {
+                throw new BrokenBoot(`waited ${timeoutMs} ms for ${dosPath}`);
+            }
+            await sleep(2);
         }
     }
 
