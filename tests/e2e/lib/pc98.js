@@ -53,6 +53,9 @@
 // Session (the argument of interact), while the emulator runs:
 //   key(code, down)           one key event (ci.sendKeyEvent; codes in KEY and the HARNESS notes).
 //   tap(code, holdMs = 60)    press and release.
+//   keyAnswered(code, down, timeoutMs = 5000)  one key event, then waits until the shell's output has
+//                             a line more (a program's redirected output is echoed there); goes on after
+//                             the time limit.
 //   type(text)                taps the keys of text, with SHIFT where a US keyboard needs it: printable
 //                             ASCII, "\n" for Enter.
 //   waitFor(check, what, timeoutMs = 20000)   polls the async or plain check until it answers something
@@ -500,6 +503,17 @@ class Session {
     key(code, down) {
         this.checkAlive();
         this.ci.sendKeyEvent(code, down);
+    }
+
+    // One key event for a program whose answer the shell's output echoes (a redirected line, say
+    // SCANCODE's): waits until that output holds one line more, so that the next event comes only once
+    // the emulated program has seen this one, however loaded the host. After timeoutMs it goes on and
+    // leaves the verdict to the test's checks of what the program wrote.
+    async keyAnswered(code, down, timeoutMs = 5000) {
+        const lines = () => this.state.stdout.split("\n").length;
+        const before = lines();
+        this.key(code, down);
+        await this.waitFor(() => lines() > before, "an answer to the key", timeoutMs).catch(() => {});
     }
 
     async tap(code, holdMs = 60) {
