@@ -102,11 +102,11 @@ test("a resident session with a kanji base name: CD between captures, both files
         commands: [{ command: `PICTAKE ${sjis("ソフトウェア")}`, screen: true }],
         interact: async (s) => {
             await waitForInterpreter(s);
-            await pressHotkey(s);
+            await pressHotkey(s, "ソフト00.BMP");
             await s.waitForFile("ソフト00.BMP");
             await s.type("cd sub\n");
             await new Promise((resolve) => setTimeout(resolve, 300));
-            await pressHotkey(s);
+            await pressHotkey(s, "ソフト01.BMP");
             await s.waitForFile("ソフト01.BMP");
             await s.type("cd \\\n");
             await s.type("exit\n");
