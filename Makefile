@@ -75,7 +75,7 @@ RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path
 COMMON := common/machine.cpp common/key_state.cpp
 PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
 	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
-	platform/dos/interrupts.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp
+	platform/dos/interrupts.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp pictake/rle8.cpp
 SCANCODE := scancode/main.cpp scancode/scancode.cpp
 
 # Small DOS programs used only by the end-to-end tests.

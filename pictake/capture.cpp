@@ -2,8 +2,10 @@
 
 #include "pictake/band.h"
 #include "pictake/console_text.h"
+#include "pictake/graphics.h"
 #include "pictake/palette.h"
 #include "pictake/resident.h"
+#include "pictake/rle8.h"
 #include "pictake/settings.h"
 #include "platform/files.h"
 #include "platform/memblocks.h"
@@ -89,6 +91,98 @@ void print_file_message(const char* what)
     put_console_text("file ");
     put_console_text(file_name);
     put_console_text(what);
+}
+
+// A write counts as failed when DOS reports an error, and also when it
+// writes fewer bytes than asked: that is how DOS tells of a full disk.
+bool write_near_fully(const void* data, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_near(file_handle, data, count, &written) == 0 && written == count;
+}
+
+bool write_far_fully(FarPtr data, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_far(file_handle, data, count, &written) == 0 && written == count;
+}
+
+// The BI_RLE8 picture. Each line is encoded from the band builder's line
+// buffer into the colour table's part of the header buffer (the table has
+// been written by then; the first 54 bytes stay, to be written again with
+// the sizes), so that the encoding takes no memory of its own.
+const uint16_t kRleCodesRoom = kBmpHeaderSize - kColourTableOffset;
+const uint16_t kRleLineRoom = sizeof(band_line_pixels);
+typedef char rle_line_codes_fit[kRleCodesRoom >= RLE8_LINE_BOUND(kGraphicsWidth) + RLE8_END_OF_BITMAP_SIZE ? 1 : -1];
+typedef char rle_line_fits[kRleLineRoom >= kGraphicsWidth ? 1 : -1];
+
+// Writes the picture band by band, bottom row first, each line ended by its
+// end-of-line code and the last by end-of-bitmap. The encoded lines are
+// gathered at the start of the band, in front of the lines not yet encoded,
+// and written when the next would reach into them and at the band's end:
+// one write a band unless the band hardly compresses. Answers the size of
+// the encoded picture, or 0 after a failed write.
+uint32_t write_rle_picture()
+{
+    uint8_t* line = reinterpret_cast<uint8_t*>(band_line_pixels);
+    uint8_t* codes = header_buffer + kColourTableOffset;
+    uint16_t width = screen_geometry.width;
+    uint16_t stride = screen_geometry.stride;
+    uint16_t lines = font_cell_info.single_height;
+    uint32_t size = 0;
+    for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
+        build_band(row);
+        uint16_t gathered = 0;
+        for (uint16_t k = 0; k < lines; ++k) {
+            far_to_near(line, far_add(band_buffer, static_cast<uint16_t>(k * stride)), width);
+            uint16_t count = rle8_encode_line(line, width, codes);
+            if (row == 0 && k == lines - 1) {
+                count = static_cast<uint16_t>(count + rle8_end_of_bitmap(codes + count));
+            }
+            // Band lines k + 1 on are still to be read.
+            uint16_t unread = static_cast<uint16_t>((k + 1) * stride);
+            if (gathered != 0 && gathered + count > unread) {
+                if (!write_far_fully(band_buffer, gathered)) {
+                    return 0;
+                }
+                gathered = 0;
+            }
+            if (count > unread) {
+                // Only the first line of a band, when it does not compress.
+                if (!write_near_fully(codes, count)) {
+                    return 0;
+                }
+            } else {
+                near_to_far(far_add(band_buffer, gathered), codes, count);
+                gathered = static_cast<uint16_t>(gathered + count);
+            }
+            size += count;
+        }
+        if (gathered != 0 && !write_far_fully(band_buffer, gathered)) {
+            return 0;
+        }
+    }
+    return size;
+}
+
+// The two sizes known only now, written over the header's first 54 bytes.
+bool complete_rle_header(uint32_t picture_size)
+{
+    put32(header_buffer + 2, picture_size + kBmpHeaderSize);
+    put32(header_buffer + 34, picture_size);
+    return dos_seek_from_start(file_handle, 0) == 0 && write_near_fully(header_buffer, kColourTableOffset);
+}
+
+// The uncompressed picture: one write a band.
+bool write_raw_picture()
+{
+    for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
+        build_band(row);
+        if (!write_far_fully(band_buffer, screen_geometry.band_size)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void copy_text_screen_to_snapshot()
@@ -181,6 +275,12 @@ void build_bmp_header(uint8_t* header)
     put32(header + 34, picture_size);
     put32(header + 46, 256);
     put32(header + 50, 42);
+    if (capture_settings.rle != 0) {
+        // BI_RLE8; the sizes are written when the picture has been.
+        put32(header + 2, 0);
+        put32(header + 30, 1);
+        put32(header + 34, 0);
+    }
     write_default_colour_table(header + kColourTableOffset);
 }
 
@@ -217,15 +317,17 @@ int16_t save_screen()
         dos_close_file(file_handle);
         return 0;
     }
-    for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
-        build_band(row);
-        uint16_t written = 0;
-        if (dos_write_far(file_handle, band_buffer, screen_geometry.band_size, &written) != 0 ||
-            written != screen_geometry.band_size) {
-            print_file_message(" write error\n");
-            dos_close_file(file_handle);
-            return 0;
-        }
+    bool written;
+    if (capture_settings.rle != 0) {
+        uint32_t picture_size = write_rle_picture();
+        written = picture_size != 0 && complete_rle_header(picture_size);
+    } else {
+        written = write_raw_picture();
+    }
+    if (!written) {
+        print_file_message(" write error\n");
+        dos_close_file(file_handle);
+        return 0;
     }
     dos_close_file(file_handle);
     return 1;

@@ -36,6 +36,7 @@ void set_defaults()
     capture_settings.graphics_layer = 1;
     capture_settings.resident_palette = 1;
     capture_settings.read_plane = -1;
+    capture_settings.rle = 0;
 }
 
 // Prints a message and the usage text; answers the status of an error.
@@ -124,6 +125,10 @@ OptionResult read_option(const char* word)
     }
     if (rt::starts_with_ignoring_case(word, "plane=")) {
         return read_plane(word + 6);
+    }
+    if (rt::equal_ignoring_case(word, "rle")) {
+        capture_settings.rle = 1;
+        return OptionResult::Accepted;
     }
     refuse(nullptr);
     return OptionResult::Refused;

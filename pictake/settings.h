@@ -25,6 +25,7 @@ struct CaptureSettings {
     uint16_t graphics_layer;
     uint16_t resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
+    uint16_t rle; // 1: the picture BI_RLE8-encoded (-rle)
 };
 
 extern CaptureSettings capture_settings;
