@@ -108,9 +108,10 @@ bool write_far_fully(FarPtr data, uint16_t count)
 }
 
 // The BI_RLE8 picture. Each line is encoded from the band builder's line
-// buffer into the colour table's part of the header buffer (the table has
-// been written by then; the first 54 bytes stay, to be written again with
-// the sizes), so that the encoding takes no memory of its own.
+// buffer into the colour table's part of the header buffer (written to the
+// file by then; in PICTAKE.COM the text row's layout shares that memory,
+// dos/pictake.ld, and is not needed once its band is built), so that the
+// encoding takes no memory of its own.
 const uint16_t kRleCodesRoom = kBmpHeaderSize - kColourTableOffset;
 const uint16_t kRleLineRoom = sizeof(band_line_pixels);
 typedef char rle_line_codes_fit[kRleCodesRoom >= RLE8_LINE_BOUND(kGraphicsWidth) + RLE8_END_OF_BITMAP_SIZE ? 1 : -1];
@@ -165,9 +166,11 @@ uint32_t write_rle_picture()
     return size;
 }
 
-// The two sizes known only now, written over the header's first 54 bytes.
+// The two sizes known only now, written over the header's first 54 bytes,
+// which are built again (they do not depend on the palette).
 bool complete_rle_header(uint32_t picture_size)
 {
+    build_bmp_header(header_buffer);
     put32(header_buffer + 2, picture_size + kBmpHeaderSize);
     put32(header_buffer + 34, picture_size);
     return dos_seek_from_start(file_handle, 0) == 0 && write_near_fully(header_buffer, kColourTableOffset);

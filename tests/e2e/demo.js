@@ -2,10 +2,11 @@
 // sixteen colours of an analog palette with a text window over it (colours, reverse, kanji, half-width
 // katakana); PICTAKE -now, run from the release's floppy image as drive A:, saves it. Writes, under demo/,
 //   IMAGE_00.bmp       the file PICTAKE -now saved
+//   RLE_00.bmp         the same screen saved by PICTAKE -now -rle RLE_ (BI_RLE8)
 //   IMAGE_00.png       the same picture as PNG
 //   screenshot.png     the emulator's own picture of the screen at that moment
 //   side_by_side.png   the two side by side, the file on the left
-// and prints how many pixels of the two differ.
+// and prints how many pixels of the two differ, and the sizes of the two files.
 "use strict";
 
 const fs = require("node:fs");
@@ -63,24 +64,31 @@ async function main() {
         commands: [
             { command: "DEMOSCRN", cls: true },
             { command: "A:\\PICTAKE -now", screenshot: true, cls: false },
+            { command: "A:\\PICTAKE -now -rle RLE_", cls: false },
         ],
         timeoutMs: 60000,
     });
-    const step = run.steps[run.steps.length - 1];
-    if (step.status !== 0) {
-        throw new Error(`PICTAKE -now ended with status ${step.status}`);
+    const [, step, rleStep] = run.steps;
+    if (step.status !== 0 || rleStep.status !== 0) {
+        throw new Error(`PICTAKE -now ended with status ${step.status}, with -rle ${rleStep.status}`);
     }
     const bmp = run.file("IMAGE_00.BMP");
     if (bmp === null) {
         throw new Error(`PICTAKE -now wrote no IMAGE_00.BMP; files: ${run.files().join(", ")}`);
     }
+    const rle = run.file("RLE_00.BMP");
+    if (rle === null) {
+        throw new Error(`PICTAKE -now -rle wrote no RLE_00.BMP; files: ${run.files().join(", ")}`);
+    }
     const files = {
         bmp: path.join(out, "IMAGE_00.bmp"),
+        rle: path.join(out, "RLE_00.bmp"),
         png: path.join(out, "IMAGE_00.png"),
         screenshot: path.join(out, "screenshot.png"),
         sideBySide: path.join(out, "side_by_side.png"),
     };
     fs.writeFileSync(files.bmp, bmp);
+    fs.writeFileSync(files.rle, rle);
     const picture = decodeBmp(bmp);
     writePng(files.png, { width: picture.width, height: picture.height, data: picture.rgba });
     writePng(files.screenshot, step.screenshot);
@@ -93,6 +101,9 @@ async function main() {
         `pixels that differ between the file and the screenshot, of ${WIDTH * HEIGHT}: ${differ.asShown} ` +
             `(the file's graphics colours shown through the emulator's intensity curve); ${differ.asStored} ` +
             "(the file's colours as stored)"
+    );
+    console.log(
+        `-rle: ${rle.length} bytes against ${bmp.length} (${(bmp.length / rle.length).toFixed(1)} times smaller)`
     );
 }
 
