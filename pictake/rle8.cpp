@@ -1,12 +1,15 @@
 #include "pictake/rle8.h"
 
-// How a line is cut into pieces. At each point the run of equal indices
-// there is measured: five or more become one encoded run (up to 255, the
-// rest measured again). Otherwise a stretch starts, which takes in shorter
-// runs and ends where a run of five begins, after 254 indices, or at the
-// end of the line. A stretch is written in absolute mode, or as its runs one
-// by one where that is no longer (four-pixel stripes, dithering; always for
-// one or two indices, which absolute mode cannot hold).
+#include "runtime/string.h"
+
+// How a line is cut into pieces, in one pass over its runs of equal
+// indices. A run of five or more is one encoded run (up to 255 a piece; a
+// rest shorter than five counts as a short run). Shorter runs gather into a
+// stretch, which ends before the next run of five or more or at the end of
+// the line, and is cut every 254 indices. A stretch is written in absolute
+// mode, or as its runs one by one where that is shorter (four-pixel
+// stripes, dithering; always for one or two indices, which absolute mode
+// cannot hold).
 //
 // The bound: a stretch of n indices costs at most n + 3 (two code bytes and
 // a pad byte), and the run of five or more that ends it costs 2, so the two
@@ -23,18 +26,6 @@ const uint16_t kShortestRun = 5;
 const uint16_t kLongestRun = 255;
 const uint16_t kLongestStretch = 254;
 
-// The count of indices equal to line[at] from at on, at most 255.
-uint16_t run_length(const uint8_t* line, uint16_t at, uint16_t width)
-{
-    uint16_t limit = static_cast<uint16_t>(width - at > kLongestRun ? at + kLongestRun : width);
-    uint8_t value = line[at];
-    uint16_t end = static_cast<uint16_t>(at + 1);
-    while (end < limit && line[end] == value) {
-        ++end;
-    }
-    return static_cast<uint16_t>(end - at);
-}
-
 uint8_t* put_run(uint8_t* out, uint16_t count, uint8_t value)
 {
     out[0] = static_cast<uint8_t>(count);
@@ -42,29 +33,26 @@ uint8_t* put_run(uint8_t* out, uint16_t count, uint8_t value)
     return out + 2;
 }
 
-// The count indices at p as encoded runs, each shorter than 255.
-uint8_t* put_runs(uint8_t* out, const uint8_t* p, uint16_t count)
+// The stretch of count indices at p, holding runs runs (each shorter than
+// five), as those runs or in absolute mode, whichever is shorter; absolute
+// mode is padded to a word.
+uint8_t* put_stretch(uint8_t* out, const uint8_t* p, uint16_t count, uint16_t runs)
 {
-    while (count > 0) {
-        uint16_t n = 1;
-        while (n < count && p[n] == p[0]) {
-            ++n;
+    if (count < 3 || 2 * runs < count + 2 + (count & 1)) {
+        while (count > 0) {
+            uint16_t n = 1;
+            while (n < count && p[n] == p[0]) {
+                ++n;
+            }
+            out = put_run(out, n, p[0]);
+            p += n;
+            count = static_cast<uint16_t>(count - n);
         }
-        out = put_run(out, n, p[0]);
-        p += n;
-        count = static_cast<uint16_t>(count - n);
+        return out;
     }
-    return out;
-}
-
-// The count (3 to 255) indices at p in absolute mode, padded to a word.
-uint8_t* put_absolute(uint8_t* out, const uint8_t* p, uint16_t count)
-{
-    *out++ = 0;
-    *out++ = static_cast<uint8_t>(count);
-    for (uint16_t i = 0; i < count; ++i) {
-        *out++ = p[i];
-    }
+    out = put_run(out, 0, static_cast<uint8_t>(count));
+    rt::memcpy(out, p, count);
+    out += count;
     if ((count & 1) != 0) {
         *out++ = 0;
     }
@@ -76,45 +64,50 @@ uint8_t* put_absolute(uint8_t* out, const uint8_t* p, uint16_t count)
 uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
 {
     uint8_t* o = out;
-    uint16_t at = 0;
-    while (at < width) {
-        uint16_t run = run_length(line, at, width);
-        if (run >= kShortestRun) {
-            o = put_run(o, run, line[at]);
-            at = static_cast<uint16_t>(at + run);
-            continue;
+    const uint8_t* end = line + width;
+    // The stretch gathered so far: from stretch to p, holding runs runs.
+    const uint8_t* stretch = line;
+    uint16_t runs = 0;
+    const uint8_t* p = line;
+    while (p != end) {
+        uint8_t value = *p;
+        const uint8_t* q = p + 1;
+        while (q != end && *q == value) {
+            ++q;
         }
-        // The stretch [at, end): same counts the equal indices that end it,
-        // runs its runs. Its first run is the one just measured, shorter
-        // than five, so a run of five found here starts after at.
-        uint16_t end = static_cast<uint16_t>(at + 1);
-        uint16_t same = 1;
-        uint16_t runs = 1;
-        while (end < width) {
-            bool continues = line[end] == line[end - 1];
-            if (continues && same + 1 == kShortestRun) {
-                end = static_cast<uint16_t>(end - (kShortestRun - 1));
-                --runs;
-                break;
+        uint16_t n = static_cast<uint16_t>(q - p);
+        if (n >= kShortestRun) {
+            uint16_t gathered = static_cast<uint16_t>(p - stretch);
+            if (gathered != 0) {
+                o = put_stretch(o, stretch, gathered, runs);
             }
-            if (end - at == kLongestStretch) {
-                break;
+            while (n >= kShortestRun) {
+                uint16_t piece = n > kLongestRun ? kLongestRun : n;
+                o = put_run(o, piece, value);
+                p += piece;
+                n = static_cast<uint16_t>(n - piece);
             }
-            if (continues) {
-                ++same;
-            } else {
-                same = 1;
-                ++runs;
+            stretch = p;
+            runs = 0;
+            if (n == 0) {
+                continue;
             }
-            ++end;
         }
-        uint16_t count = static_cast<uint16_t>(end - at);
-        if (count < 3 || 2 * runs < count + 2 + (count & 1)) {
-            o = put_runs(o, line + at, count);
-        } else {
-            o = put_absolute(o, line + at, count);
+        // The short run [p, q) joins the stretch; a stretch that would pass
+        // 254 is written first, and the rest of the run begins the next.
+        uint16_t gathered = static_cast<uint16_t>(p - stretch);
+        if (gathered + n > kLongestStretch) {
+            uint16_t head = static_cast<uint16_t>(kLongestStretch - gathered);
+            o = put_stretch(o, stretch, kLongestStretch, static_cast<uint16_t>(runs + (head != 0 ? 1 : 0)));
+            stretch += kLongestStretch;
+            runs = 0;
         }
-        at = end;
+        ++runs;
+        p = q;
+    }
+    uint16_t gathered = static_cast<uint16_t>(p - stretch);
+    if (gathered != 0) {
+        o = put_stretch(o, stretch, gathered, runs);
     }
     o = put_run(o, 0, 0);
     return static_cast<uint16_t>(o - out);

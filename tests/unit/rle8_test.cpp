@@ -134,6 +134,8 @@ TEST(Rle8, RunsAndLiteralStretchesOfEachLength)
         { "literal of 257", a + slice(n, 0, 257) + z,
             code_run(5, 0) + code_absolute(slice(n, 0, 254)) + code_absolute(slice(n, 254, 3))
                 + code_run(5, 255) },
+        { "a run of 5 or more just before the cut at 254 stays whole", a + slice(n, 0, 252) + run(10, 255),
+            code_run(5, 0) + code_absolute(slice(n, 0, 252)) + code_run(10, 255) },
         { "literal at the line's end, odd", a + slice(n, 0, 7),
             code_run(5, 0) + code_absolute(slice(n, 0, 7)) },
         { "a run of 4 stays in the stretch", slice(n, 0, 10) + run(4, 0) + slice(n, 10, 10),
