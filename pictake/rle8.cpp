@@ -2,14 +2,14 @@
 
 #include "runtime/string.h"
 
-// How a line is cut into pieces, in one pass over its runs of equal
-// indices. A run of five or more is one encoded run (up to 255 a piece; a
-// rest shorter than five counts as a short run). Shorter runs gather into a
-// stretch, which ends before the next run of five or more or at the end of
-// the line, and is cut every 254 indices. A stretch is written in absolute
-// mode, or as its runs one by one where that is shorter (four-pixel
-// stripes, dithering; always for one or two indices, which absolute mode
-// cannot hold).
+// How a line is cut into pieces. At each point the run of equal indices
+// there is measured: five or more become encoded runs (up to 255 a piece;
+// a rest shorter than five begins a stretch). Otherwise a stretch starts,
+// which takes in shorter runs and ends where a run of five begins (also one
+// that a cut would split), after 254 indices, or at the end of the line. A
+// stretch is written in absolute mode, or as its runs one by one where that
+// is shorter (four-pixel stripes, dithering; always for one or two indices,
+// which absolute mode cannot hold).
 //
 // The bound: a stretch of n indices costs at most n + 3 (two code bytes and
 // a pad byte), and the run of five or more that ends it costs 2, so the two
@@ -65,9 +65,6 @@ uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
 {
     uint8_t* o = out;
     const uint8_t* end = line + width;
-    // The stretch gathered so far: from stretch to p, holding runs runs.
-    const uint8_t* stretch = line;
-    uint16_t runs = 0;
     const uint8_t* p = line;
     while (p != end) {
         uint8_t value = *p;
@@ -77,37 +74,49 @@ uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
         }
         uint16_t n = static_cast<uint16_t>(q - p);
         if (n >= kShortestRun) {
-            uint16_t gathered = static_cast<uint16_t>(p - stretch);
-            if (gathered != 0) {
-                o = put_stretch(o, stretch, gathered, runs);
-            }
             while (n >= kShortestRun) {
                 uint16_t piece = n > kLongestRun ? kLongestRun : n;
                 o = put_run(o, piece, value);
                 p += piece;
                 n = static_cast<uint16_t>(n - piece);
             }
-            stretch = p;
-            runs = 0;
             if (n == 0) {
                 continue;
             }
         }
-        // The short run [p, q) joins the stretch; a stretch that would pass
-        // 254 is written first, and the rest of the run begins the next.
-        uint16_t gathered = static_cast<uint16_t>(p - stretch);
-        if (gathered + n > kLongestStretch) {
-            uint16_t head = static_cast<uint16_t>(kLongestStretch - gathered);
-            o = put_stretch(o, stretch, kLongestStretch, static_cast<uint16_t>(runs + (head != 0 ? 1 : 0)));
-            stretch += kLongestStretch;
-            runs = 0;
+        // A stretch from p: it takes in runs shorter than five and ends
+        // before a run of five, after 254 indices or at the end of the line.
+        // same counts the equal indices that end it so far, runs its runs.
+        const uint8_t* stop = end - p > kLongestStretch ? p + kLongestStretch : end;
+        uint16_t same = n;
+        uint16_t runs = 1;
+        while (q != stop) {
+            uint8_t v = *q;
+            if (v != value) {
+                value = v;
+                same = 1;
+                ++runs;
+            } else if (++same == kShortestRun) {
+                q -= kShortestRun - 1;
+                --runs;
+                break;
+            }
+            ++q;
         }
-        ++runs;
+        if (q == stop && q != end && *q == value) {
+            // Cut at 254 inside a run: the run leaves the stretch whole when
+            // it reaches five with what follows the cut.
+            const uint8_t* r = q;
+            while (r != end && *r == value && r - q + same < kShortestRun) {
+                ++r;
+            }
+            if (r - q + same >= kShortestRun && same < static_cast<uint16_t>(q - p)) {
+                q -= same;
+                --runs;
+            }
+        }
+        o = put_stretch(o, p, static_cast<uint16_t>(q - p), runs);
         p = q;
-    }
-    uint16_t gathered = static_cast<uint16_t>(p - stretch);
-    if (gathered != 0) {
-        o = put_stretch(o, stretch, gathered, runs);
     }
     o = put_run(o, 0, 0);
     return static_cast<uint16_t>(o - out);
