@@ -26,6 +26,15 @@ const uint16_t kShortestRun = 5;
 const uint16_t kLongestRun = 255;
 const uint16_t kLongestStretch = 254;
 
+// The end of the run of value that goes on at q, at most at stop.
+const uint8_t* run_end(const uint8_t* q, const uint8_t* stop, uint8_t value)
+{
+    while (q != stop && *q == value) {
+        ++q;
+    }
+    return q;
+}
+
 uint8_t* put_run(uint8_t* out, uint16_t count, uint8_t value)
 {
     out[0] = static_cast<uint8_t>(count);
@@ -68,10 +77,7 @@ uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
     const uint8_t* p = line;
     while (p != end) {
         uint8_t value = *p;
-        const uint8_t* q = p + 1;
-        while (q != end && *q == value) {
-            ++q;
-        }
+        const uint8_t* q = run_end(p + 1, end, value);
         uint16_t n = static_cast<uint16_t>(q - p);
         if (n >= kShortestRun) {
             while (n >= kShortestRun) {
@@ -106,11 +112,9 @@ uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
         if (q == stop && q != end && *q == value) {
             // Cut at 254 inside a run: the run leaves the stretch whole when
             // it reaches five with what follows the cut.
-            const uint8_t* r = q;
-            while (r != end && *r == value && r - q + same < kShortestRun) {
-                ++r;
-            }
-            if (r - q + same >= kShortestRun && same < static_cast<uint16_t>(q - p)) {
+            uint16_t wanted = static_cast<uint16_t>(kShortestRun - same);
+            const uint8_t* r = run_end(q, end - q > wanted ? q + wanted : end, value);
+            if (r - q == wanted && same < static_cast<uint16_t>(q - p)) {
                 q -= same;
                 --runs;
             }
