@@ -26,6 +26,11 @@ HOST_BUILD := $(BUILD)/host
 DIST := dist
 FIXTURE_DIR := $(BUILD)/fixtures
 
+# -std=c++98: the portable code (common/, pictake/, runtime/, scancode/, the
+#       platform headers) keeps to what Open Watcom's wpp also accepts; the
+#       g++ backend in platform/dos/ and the test fixtures may use C++17.
+DOS_STD := -std=c++98
+$(DOS_BUILD)/platform/dos/%.o $(DOS_BUILD)/tests/fixtures/%.o: DOS_STD := -std=c++17
 # -m16: i386 code with operand-size prefixes that runs in real mode (needs an
 #       80386); pointers are 16-bit offsets in one segment at run time.
 # -ffreestanding -nostdlib: no C library; our run-time is in runtime/.
@@ -39,21 +44,26 @@ FIXTURE_DIR := $(BUILD)/fixtures
 # -fomit-frame-pointer: EBP is one more register, and no frame set-up in
 #       every function. Nothing walks the frames; the assembly entries
 #       (crt0.S, hotkey_entry.S) save every register themselves.
+# -malign-data=abi: arrays keep their type's own alignment; the 32 bytes
+#       that g++ gives larger arrays by default serve vector loads, which a
+#       16-bit program never makes, and only pad the image.
 # -mregparm=3: the first three arguments in EAX, EDX and ECX rather than on
 #       the stack: smaller calls. The assembly calls only startup_main and
-#       hotkey_interrupt_body, which take none.
-DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++17 -ffreestanding -nostdlib \
+#       the hook's body (through hook_body), which take none.
+DOS_CXXFLAGS := -m16 -march=i386 -Os -ffreestanding -nostdlib \
 	-fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
 	-fno-delete-null-pointer-checks -fexec-charset=CP932 \
 	-mpreferred-stack-boundary=2 -fno-threadsafe-statics \
-	-fomit-frame-pointer -mregparm=3 \
+	-fomit-frame-pointer -malign-data=abi -mregparm=3 \
 	-ffunction-sections -fdata-sections -Wall -Wextra -Werror -I.
 # The band builder's loops run 32,000 times a capture: there speed counts
 # more than size. -mtune=generic: address arithmetic (LEA) rather than the
 # shifts that suit a real 386; the emulator charges by instruction.
-# -fno-align-*: no filler instructions before loop heads, which run too.
+# -fno-align-*: no filler instructions before loop heads, which run too, nor
+# before functions, where they only take room.
 DOS_FAST := $(DOS_BUILD)/pictake/band.o $(DOS_BUILD)/pictake/text_layer.o
-$(DOS_FAST): DOS_CXXFLAGS += -O2 -mtune=generic -fno-align-loops -fno-align-jumps -fno-align-labels
+$(DOS_FAST): DOS_CXXFLAGS += -O2 -mtune=generic -fno-align-loops -fno-align-jumps -fno-align-labels \
+	-fno-align-functions
 DOS_ASFLAGS := --32
 # --gc-sections drops functions a program does not use. It works only on an
 # ELF link, so each program is linked to ELF and objcopy takes out the image.
@@ -66,17 +76,15 @@ LINK_SCRIPT := dos/com.ld
 link_com = $(DOS_LD) $(DOS_LDFLAGS) -T $(LINK_SCRIPT) $(if $(1),-Map=$(1)) -o $@.elf $(filter %.o,$^) && \
 	$(DOS_OBJCOPY) -O binary $@.elf $@ && rm -f $@.elf
 
-PLATFORM_DOS := platform/dos/startup.cpp platform/dos/libc_support.cpp \
-	platform/dos/memory.cpp platform/dos/ports.cpp platform/dos/bios.cpp \
-	platform/dos/console.cpp platform/dos/files.cpp platform/dos/memblocks.cpp \
-	platform/dos/vectors.cpp platform/dos/dos_info.cpp platform/dos/residency.cpp platform/dos/process.cpp
-RUNTIME := runtime/string.cpp runtime/format.cpp runtime/strtol.cpp runtime/path.cpp \
-	runtime/write_access.cpp runtime/keyword.cpp runtime/system.cpp runtime/command_tail.cpp
-COMMON := common/machine.cpp common/key_state.cpp
-PICTAKE := pictake/main.cpp pictake/pictake_main.cpp pictake/command_line.cpp pictake/usage.cpp \
-	pictake/console_text.cpp pictake/capture.cpp pictake/resident.cpp pictake/hotkey.cpp \
-	platform/dos/interrupts.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/band.cpp pictake/palette.cpp pictake/rle8.cpp
-SCANCODE := scancode/main.cpp scancode/scancode.cpp
+# The sources of each part are the files of its folders: a new file needs no
+# edit here. A folder startup/ holds code that runs only at start; PICTAKE's
+# linker script places it by that folder (dos/pictake.ld). The interrupt hook
+# of the DOS backend belongs to PICTAKE alone.
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
+COMMON := $(wildcard common/*.cpp common/*/*.cpp)
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp
+SCANCODE := $(wildcard scancode/*.cpp)
 
 # Small DOS programs used only by the end-to-end tests.
 FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
@@ -84,7 +92,7 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 dos_objects = $(DOS_BUILD)/platform/dos/crt0.o $(patsubst %.cpp,$(DOS_BUILD)/%.o,$(1))
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
-.PHONY: all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
+.PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
@@ -104,12 +112,12 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
-$(DOS_BUILD)/stack_report/resident.o: pictake/resident.cpp Makefile
+$(DOS_BUILD)/stack_report/shell.o: pictake/shell.cpp Makefile
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
+	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -MMD -MP -c $< -o $@
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/resident.cpp,$(PICTAKE))) \
-		$(DOS_BUILD)/stack_report/resident.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
+$(FIXTURE_DIR)/PICSTACK.COM: $(call dos_objects,$(SHARED_DOS) $(filter-out pictake/shell.cpp,$(PICTAKE))) \
+		$(DOS_BUILD)/stack_report/shell.o $(DOS_BUILD)/platform/dos/hotkey_entry.o dos/pictake.ld
 	@mkdir -p $(dir $@)
 	$(call link_com,)
 
@@ -121,7 +129,7 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/tests/fixtures/%.o $(call dos_objects,$(SHARE
 # calling convention above) must not be linked together.
 $(DOS_BUILD)/%.o: %.cpp Makefile
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(DOS_CXX) $(DOS_STD) $(DOS_CXXFLAGS) -MMD -MP -c $< -o $@
 
 $(DOS_BUILD)/%.o: %.S
 	@mkdir -p $(dir $@)
@@ -212,15 +220,17 @@ FUZZ_TEST_SECONDS := 5
 # keeps literals in UTF-8 (it has no CP932 execution character set): the
 # target compares the messages in that same encoding.
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
-FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/pictake_main.cpp pictake/command_line.cpp \
-	pictake/usage.cpp pictake/console_text.cpp common/machine.cpp runtime/string.cpp runtime/keyword.cpp \
-	runtime/format.cpp runtime/strtol.cpp runtime/path.cpp runtime/command_tail.cpp platform/sim/machine.cpp
+# Its sources: the front end's folders without the capture (run_capture is
+# the target's stub, so the capture's set-up stays out too).
+FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
+	$(filter-out pictake/startup/capture_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
+	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
-$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h runtime/*.h platform/*.h \
-		platform/sim/*.h common/*.h tests/*.h)
+$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
+		runtime/startup/*.h platform/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(FUZZ_CXXFLAGS) $(FUZZ_SOURCES) -o $@
@@ -252,7 +262,33 @@ e2e-test: programs fixtures dist node_modules/.installed
 dist-test: dist node_modules/.installed
 	$(NODE) --test tests/dist/release.test.js
 
-test: unit-test fuzz-test e2e-test dist-test demo-test
+# The portable code also compiles with Open Watcom's C++ compiler (about
+# C++98): a syntax-only pass (-zs) of wpp over every portable source and
+# platform header, small model (-ms) as the DOS build uses. Skipped, with a
+# line saying so, where wpp is not found.
+WATCOM ?= $(firstword $(wildcard ../shared/toolchains/open-watcom ../../shared/toolchains/open-watcom))
+WPP := $(WATCOM)/bin/wpp
+PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
+	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h)
+dialect-check:
+	@if [ ! -x "$(WPP)" ]; then echo "dialect-check: no Open Watcom wpp found, skipped"; exit 0; fi; \
+	for f in $(PORTABLE_CODE); do \
+		$(WPP) -zq -zs -ms -I. -I$(WATCOM)/h $$f || { echo "dialect-check: $$f"; exit 1; }; \
+	done
+
+# Every C++ source and header is as .clang-format lays it out: make
+# format-check fails on one that is not (part of make test), make format
+# rewrites them. clang-format comes from Debian (tools/install-deps.sh).
+FORMATTED = $(shell find common pictake platform runtime scancode tests -name '*.cpp' -o -name '*.h')
+format-check:
+	@tools/install-deps.sh clang-format
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "format-check: every source as .clang-format lays it out"
+
+format:
+	@tools/install-deps.sh clang-format
+	@clang-format -i $(FORMATTED)
+
+test: format-check dialect-check unit-test fuzz-test e2e-test dist-test demo-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

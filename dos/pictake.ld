@@ -1,7 +1,8 @@
 /* PICTAKE's .COM: the layout of dos/com.ld, but the code that runs only at
-   start (the command line, the machine check, the base name's path work, the
-   usage text) is placed last in the image, and the buffers that only a
-   capture uses are placed over it. That code has run and returned before
+   start (every source in a folder named startup/: the command line, the
+   usage text, the machine check, the capture's set-up, the base name's path
+   work) is placed last in the image, and the buffers that only a capture
+   uses (the one object in pictake/scratch/) are placed over it. That code has run and returned before
    the first capture writes any of those buffers: pictake_main reads the
    command line, then calls run_capture, which allocates, and only
    save_screen (in -now mode) or the hotkey handler (resident) fill them. So
@@ -17,9 +18,9 @@
      near heap, main stack
 
    .entry holds the code that refers to .transient and stays while it is
-   overwritten: the assembly start-up (at 100h, where DOS enters), and the
-   two functions that call into .transient and stay on the stack,
-   startup_main and pictake_main. Every other reference into .transient from
+   overwritten: the assembly start-up (at 100h, where DOS enters), its C++
+   half startup_main, and every source in a folder named entry/ (pictake_main
+   and run_capture), which call into .transient and stay on the stack. Every other reference into .transient from
    resident code is an error (NOCROSSREFS_TO below), so no call can reach
    code that a capture has overwritten.
 
@@ -37,61 +38,43 @@ SECTIONS
   .entry : {
     *(.text.startup_entry)
     *platform/dos/startup.o(.text .text.*)
-    *pictake/pictake_main.o(.text .text.*)
+    */entry/*(.text .text.*)
   }
   .text : {
-    EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o)
-      *(.text .text.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/dos_info.o) *(.text .text.*)
   }
   .rodata : {
-    EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
-                 *platform/dos/startup.o)
-      *(.rodata .rodata.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o *platform/dos/dos_info.o) *(.rodata .rodata.*)
   }
   .data : {
-    EXCLUDE_FILE(*pictake/command_line.o *pictake/usage.o *common/machine.o *platform/dos/dos_info.o
-                 *runtime/path.o *runtime/strtol.o *runtime/command_tail.o *runtime/keyword.o
-                 *platform/dos/startup.o)
-      *(.data .data.*)
+    EXCLUDE_FILE(*/startup/* *platform/dos/startup.o *platform/dos/dos_info.o) *(.data .data.*)
   }
 
   __overlay_start = .;
   .transient : {
-    *pictake/command_line.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *pictake/usage.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *common/machine.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *runtime/path.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *runtime/strtol.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *runtime/command_tail.o(.text .text.* .rodata .rodata.* .data .data.*)
+    */startup/*(.text .text.* .rodata .rodata.* .data .data.*)
+    /* The DOS backend's start-up-only service: the DBCS table probe of the
+       machine check. */
     *platform/dos/dos_info.o(.text .text.* .rodata .rodata.* .data .data.*)
-    *runtime/keyword.o(.text .text.* .rodata .rodata.* .data .data.*)
     /* The messages of a start-up that cannot go on (old processor, too
        little memory). */
     *platform/dos/startup.o(.rodata .rodata.* .data .data.*)
   }
-  /* The argument list is read only while the command line is. */
+  /* The argument list of the assembly start-up's C++ half: read only while
+     the command line is. */
   .transient_bss (NOLOAD) : {
-    *platform/dos/startup.o(.bss.*argument_list* .bss.*program_name*)
+    *platform/dos/startup.o(.bss .bss.*)
   }
   __transient_end = .;
 
-  /* The capture's buffers: the decoder's tables (worked out on the first
-     capture, kept afterwards), the band line, the plane lines and the text
-     row; the header buffer shares the text row's memory, as the header is
-     written before any row is laid out. */
+  /* The capture's buffers (pictake/scratch/): the decoder's tables (worked
+     out on the first capture, kept afterwards), the band line, the plane
+     lines, the text row and the header, all in the one object there. */
   . = __overlay_start;
   .scratch (NOLOAD) : {
-    *(.bss.plane_byte_spreads .bss.byte_masks .bss.plane_line_buffers .bss.band_line_pixels)
-    __row_scratch = .;
-    *(.bss.text_row)
+    */scratch/*(.bss .bss.*)
   }
   __scratch_end = .;
-  . = __row_scratch;
-  .header_scratch (NOLOAD) : {
-    *pictake/capture.o(.bss.*header_buffer*)
-  }
   . = MAX(MAX(__scratch_end, .), __transient_end);
 
   . = ALIGN(2);

@@ -1,43 +1,43 @@
 #include "pictake/band.h"
 
-#include "pictake/capture.h"
 #include "pictake/graphics.h"
-#include "pictake/settings.h"
 #include "pictake/text_layer.h"
 #include "platform/memory.h"
 
 namespace {
 
-enum class Graphics : uint8_t { None, ThreePlanes, FourPlanes };
+namespace graphics_layer {
+enum Planes { None, ThreePlanes, FourPlanes };
+}
 
 bool spreads_prepared;
 
 // The eight pixels of column k: the graphics of the loaded plane line (or
 // 0), then the text of the laid-out row's cell line over them.
-template <Graphics kGraphics, bool kText>
+template <graphics_layer::Planes kGraphics, bool kText>
 inline void compose_column(EightPixels* out, const uint8_t* bits, uint16_t k)
 {
     EightPixels pixels = { 0, 0 };
-    if (kGraphics == Graphics::FourPlanes) {
+    if (kGraphics == graphics_layer::FourPlanes) {
         pixels = graphics_pixels<true>(k);
-    } else if (kGraphics == Graphics::ThreePlanes) {
+    } else if (kGraphics == graphics_layer::ThreePlanes) {
         pixels = graphics_pixels<false>(k);
     }
     // No test for a blank cell line: its mask is 0 and leaves the pixels
     // alone, and on a screen full of text the test costs more than it saves.
     if (kText) {
-        draw_text_pixels(&pixels, bits[k], text_row.colours[k]);
+        draw_text_pixels(&pixels, bits[k], capture_buffers.text_row.colours[k]);
     }
     out[k] = pixels;
 }
 
 // One band line from cell line e of the row. With text, two columns a turn:
 // the loop's own steps count for more in the busier line.
-template <Graphics kGraphics, bool kText> void compose_line(uint16_t e)
+template <graphics_layer::Planes kGraphics, bool kText> void compose_line(uint16_t e)
 {
-    EightPixels* out = band_line_pixels;
-    const uint8_t* bits = text_row.bits[e];
-    constexpr uint16_t kStep = kText ? 2 : 1;
+    EightPixels* out = capture_buffers.band_line;
+    const uint8_t* bits = capture_buffers.text_row.bits[e];
+    const uint16_t kStep = kText ? 2 : 1;
     for (uint16_t k = 0; k < kPlaneBytesPerLine; k += kStep) {
         compose_column<kGraphics, kText>(out, bits, k);
         if (kStep == 2) {
@@ -46,60 +46,61 @@ template <Graphics kGraphics, bool kText> void compose_line(uint16_t e)
     }
 }
 
-void compose_line(Graphics graphics, bool text, uint16_t e)
+void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e)
 {
     if (!text) {
-        if (graphics == Graphics::FourPlanes) {
-            compose_line<Graphics::FourPlanes, false>(e);
+        if (graphics == graphics_layer::FourPlanes) {
+            compose_line<graphics_layer::FourPlanes, false>(e);
         } else {
-            compose_line<Graphics::ThreePlanes, false>(e);
+            compose_line<graphics_layer::ThreePlanes, false>(e);
         }
         return;
     }
     switch (graphics) {
-    case Graphics::FourPlanes:
-        compose_line<Graphics::FourPlanes, true>(e);
+    case graphics_layer::FourPlanes:
+        compose_line<graphics_layer::FourPlanes, true>(e);
         return;
-    case Graphics::ThreePlanes:
-        compose_line<Graphics::ThreePlanes, true>(e);
+    case graphics_layer::ThreePlanes:
+        compose_line<graphics_layer::ThreePlanes, true>(e);
         return;
-    case Graphics::None:
-        compose_line<Graphics::None, true>(e);
+    case graphics_layer::None:
+        compose_line<graphics_layer::None, true>(e);
         return;
     }
 }
 
 }
 
-void build_band(int16_t row)
+void build_band(const CaptureContext& context, int16_t row)
 {
+    const ScreenGeometry& geometry = context.geometry;
     if (!spreads_prepared) {
         prepare_byte_spreads();
         spreads_prepared = true;
     }
     // The row count decides, not the font cells (which agree with it).
-    uint16_t lines = screen_geometry.rows == 20 ? 20 : 16;
-    Graphics graphics = Graphics::None;
-    int16_t fourth_plane = 0;
-    if (capture_settings.graphics_layer != 0) {
+    uint16_t lines = geometry.rows == 20 ? 20 : 16;
+    graphics_layer::Planes graphics = graphics_layer::None;
+    bool fourth_plane = false;
+    if (context.settings.graphics_layer) {
         fourth_plane = probe_fourth_plane();
-        graphics = fourth_plane != 0 ? Graphics::FourPlanes : Graphics::ThreePlanes;
+        graphics = fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
-    bool text = capture_settings.text_layer != 0;
-    if (graphics == Graphics::None && !text) {
-        far_fill(band_buffer, 0, screen_geometry.band_size);
+    bool text = context.settings.text_layer;
+    if (graphics == graphics_layer::None && !text) {
+        far_fill(context.band_buffer, 0, geometry.band_size);
         return;
     }
     if (text) {
-        lay_out_text_row(row);
+        lay_out_text_row(context, row);
     }
     for (uint16_t band_line = 0; band_line < lines; ++band_line) {
         uint16_t e = static_cast<uint16_t>(lines - 1 - band_line);
-        if (graphics != Graphics::None) {
+        if (graphics != graphics_layer::None) {
             load_plane_line(static_cast<uint16_t>(row * lines + e), fourth_plane);
         }
         compose_line(graphics, text, e);
-        FarPtr line = far_add(band_buffer, static_cast<uint16_t>(band_line * screen_geometry.stride));
-        put_band_pixels(line, 0, reinterpret_cast<const uint8_t*>(band_line_pixels), kGraphicsWidth);
+        FarPtr line = far_add(context.band_buffer, static_cast<uint16_t>(band_line * geometry.stride));
+        put_band_pixels(line, 0, reinterpret_cast<const uint8_t*>(capture_buffers.band_line), kGraphicsWidth);
     }
 }

@@ -1,66 +1,58 @@
-// The capture driver and the BMP writer.
+// One capture: the next file name, and save_screen, which writes the screen
+// into that file as a BMP.
 #pragma once
 
+#include "pictake/screen.h"
+#include "pictake/settings.h"
 #include "platform/far.h"
 
 #include <stdint.h>
 
-struct ScreenGeometry {
-    uint16_t columns;     // 80
-    uint16_t rows;        // 25 or 20
-    uint16_t width;       // 640
-    uint16_t height;      // 400
-    uint16_t stride;      // width rounded up to 4 bytes
-    uint16_t band_size;   // stride * single-byte cell height
+// What a capture needs: the settings from the command line, then what
+// run_capture sets up before the first capture. Not changed while the
+// hotkey is hooked, except file_counter.
+struct CaptureContext {
+    CaptureSettings settings;
+    ScreenGeometry geometry;
+    FontCellInfo font_cells;
+    // The two DOS blocks of a capture run (null while not held).
+    FarPtr band_buffer; // band_size bytes, one text row of pixels, bottom line first
+    FarPtr text_snapshot; // kTextSnapshotSize bytes (screen.h)
+    // The running number of the next file, 0 to 99 between saves. Signed
+    // 16-bit: next_capture_name lets it reach 100 before it wraps it.
+    int16_t file_counter;
 };
 
-// Single-byte height, single-byte width, double-byte height, double-byte width.
-struct FontCellInfo {
-    uint8_t single_height;
-    uint8_t single_width;
-    uint8_t double_height;
-    uint8_t double_width;
+const uint16_t kFileNameSize = 80;
+
+// Builds the next free name into buffer (kFileNameSize bytes) and moves the
+// counter on. Answers false when the name left there is still taken (every
+// name was tried).
+bool next_capture_name(CaptureContext& context, char* buffer);
+// Where the bytes of a BMP file go, in order: the header from near memory,
+// then the bands from far memory (with -rle, encoded lines from near memory
+// too). A put answers false when not every byte went. put_over_start puts
+// bytes again over the first ones put: with -rle the headers, once the
+// picture's size is known.
+struct BmpSink {
+    bool (*put_near)(void* target, const void* bytes, uint16_t count);
+    bool (*put_far)(void* target, FarPtr bytes, uint16_t count);
+    bool (*put_over_start)(void* target, const void* bytes, uint16_t count);
+    void* target;
 };
-static_assert(sizeof(FontCellInfo) == 4, "four bytes, in this order");
+// A sink into the open DOS file *handle (INT 21h 40h; INT 21h 42h back to
+// the start for put_over_start). A full disk is no DOS error, the write
+// just stops short: that counts as a failed put too.
+BmpSink dos_file_sink(uint16_t* handle);
 
-extern ScreenGeometry screen_geometry;
-extern FontCellInfo font_cell_info;
-
-// The two DOS blocks of a capture run (null while not held).
-extern FarPtr band_buffer;   // band_size bytes, one text row of pixels, bottom line first
-extern FarPtr text_snapshot; // 4000 bytes of character plane, then 4000 of attribute plane
-constexpr uint16_t kTextPlaneBytes = 4000;
-constexpr uint16_t kTextSnapshotSize = 8000;
-constexpr uint16_t kTextVramSegment = 0xA000;
-constexpr uint16_t kTextAttributeOffset = 0x2000;
-
-// The running number of the next file, 0 to 99 between saves. Signed 16-bit:
-// next_capture_name lets it reach 100 before it wraps it.
-extern int16_t file_counter;
-
-constexpr uint16_t kFileNameSize = 80;
-constexpr uint16_t kBmpHeaderSize = 1078;
-constexpr uint16_t kColourTableOffset = 54;
-constexpr uint16_t kColourTableSize = 1024; // 256 entries of blue, green, red, 0
-// Writes the default colour table to table (kColourTableSize bytes): the
-// entries that are not black from a short list, all others 0.
-void write_default_colour_table(uint8_t* table);
-
-// 1 when the run succeeded, 0 when not.
-int16_t run_capture();
-// Writes one BMP file from the snapshot and the graphics screen; 1 when the
-// file was created and every write succeeded.
-int16_t save_screen();
-// Builds the next free name into buffer (kFileNameSize bytes). Answers 0
-// when the name left there is still taken (every name was tried), else 1.
-int16_t next_capture_name(char* buffer);
-// Builds the file header, information header and colour table.
-void build_bmp_header(uint8_t* header);
-// Writes the 1078 header bytes to the open file; 1 when written.
-int16_t write_bmp_header(uint16_t handle);
-// 20 when the BIOS work area says 20-line text (bit 0 of 0000:053C), else 25.
-int16_t text_screen_rows();
-int16_t fill_font_cell_info(FontCellInfo* info);
-// A DOS block of at least bytes bytes, or null.
-FarPtr alloc_dos_block(uint32_t bytes);
-void free_dos_block(FarPtr block);
+// Puts the 1078 header bytes: the headers and the default colour table with
+// the palette sources applied; true when they went.
+bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
+// Puts the whole picture: the header, then the band of every text row from
+// the bottom row up; with -rle, the bands BI_RLE8-encoded and then the
+// headers again with the sizes. Stops at the first put that fails; true
+// when all went.
+bool write_bmp(const CaptureContext& context, const BmpSink& sink);
+// Writes one BMP file from the snapshot and the graphics screen; true when
+// the file was created and every write succeeded. Reports its own failure.
+bool save_screen(CaptureContext& context);

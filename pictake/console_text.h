@@ -12,6 +12,3 @@ void put_console_text(const char* text);
 // together from their pieces with it: no formatter stays in memory while
 // the interpreter runs.
 void put_console_number(uint16_t value);
-
-// The usage text, twenty lines.
-void print_usage();

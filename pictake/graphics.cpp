@@ -1,29 +1,10 @@
 #include "pictake/graphics.h"
 
 #include "platform/memory.h"
+#include "platform/pc98.h"
 
-PlaneLineBuffers plane_line_buffers;
-ByteSpreads plane_byte_spreads;
-ByteSpreads byte_masks;
-EightPixels band_line_pixels[kPlaneBytesPerLine];
-
-constexpr GraphicsIndexTable graphics_index_table
+const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
-
-namespace {
-
-constexpr bool graphics_entries_follow_the_code()
-{
-    for (uint16_t c = 0; c < 16; ++c) {
-        if (graphics_index_table.index[c] != kFirstGraphicsEntry + c) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(graphics_entries_follow_the_code(), "graphics_pixels adds the code to kFirstGraphicsEntry");
-
-}
 
 void prepare_byte_spreads()
 {
@@ -38,8 +19,9 @@ void prepare_byte_spreads()
     }
     for (uint16_t v = 0; v < 256; ++v) {
         EightPixels spread = { nibbles[v >> 4], nibbles[v & 15] };
-        plane_byte_spreads.of[v] = spread;
-        byte_masks.of[v] = { spread.left * 0xFF, spread.right * 0xFF };
+        capture_buffers.plane_byte_spreads.of[v] = spread;
+        capture_buffers.byte_masks.of[v].left = spread.left * 0xFF;
+        capture_buffers.byte_masks.of[v].right = spread.right * 0xFF;
     }
 }
 
@@ -53,25 +35,29 @@ void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t co
     near_to_far(far_add(line, x), pixels, count);
 }
 
-int16_t probe_fourth_plane()
+bool probe_fourth_plane()
 {
-    FarPtr probe = far_ptr(kFourthPlaneSegment, 0);
+    FarPtr probe = FarPtr::at(pc98::kFourthPlaneSegment, 0);
     uint8_t before = far_read8(probe);
     far_write8(probe, static_cast<uint8_t>(~before));
     if (far_read8(probe) == before) {
-        return 0;
+        return false;
     }
     far_write8(probe, before);
-    return 1;
+    return true;
 }
 
-void load_plane_line(uint16_t y, int16_t fourth_plane)
+void load_plane_line(uint16_t y, bool fourth_plane)
 {
     uint16_t offset = static_cast<uint16_t>(y * kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.blue, far_ptr(kBluePlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.red, far_ptr(kRedPlaneSegment, offset), kPlaneBytesPerLine);
-    far_to_near(plane_line_buffers.green, far_ptr(kGreenPlaneSegment, offset), kPlaneBytesPerLine);
-    if (fourth_plane != 0) {
-        far_to_near(plane_line_buffers.fourth, far_ptr(kFourthPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.blue, FarPtr::at(pc98::kBluePlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.red, FarPtr::at(pc98::kRedPlaneSegment, offset), kPlaneBytesPerLine);
+    far_to_near(
+        capture_buffers.plane_lines.green, FarPtr::at(pc98::kGreenPlaneSegment, offset), kPlaneBytesPerLine);
+    if (fourth_plane) {
+        far_to_near(capture_buffers.plane_lines.fourth, FarPtr::at(pc98::kFourthPlaneSegment, offset),
+            kPlaneBytesPerLine);
     }
 }

@@ -3,94 +3,63 @@
 // band pixel writers that both layers go through.
 #pragma once
 
+#include "pictake/scratch/buffers.h"
 #include "platform/far.h"
+#include "platform/pc98.h"
 
 #include <stdint.h>
 
-// Blue, red, green and fourth plane, each at offset 0 of its segment,
-// 80 bytes (640 pixels, bit 7 leftmost) per line from the top of the screen.
-constexpr uint16_t kBluePlaneSegment = 0xA800;
-constexpr uint16_t kRedPlaneSegment = 0xB000;
-constexpr uint16_t kGreenPlaneSegment = 0xB800;
-constexpr uint16_t kFourthPlaneSegment = 0xE000;
-constexpr uint16_t kPlaneBytesPerLine = 80;
-constexpr uint16_t kGraphicsWidth = 640;
-
-// One screen line of each plane, copied out of video memory for the line
-// being built: the decoder reads only these copies.
-struct PlaneLineBuffers {
-    uint8_t blue[kPlaneBytesPerLine];
-    uint8_t red[kPlaneBytesPerLine];
-    uint8_t green[kPlaneBytesPerLine];
-    uint8_t fourth[kPlaneBytesPerLine];
-};
-extern PlaneLineBuffers plane_line_buffers;
+// Each plane (platform/pc98.h) at offset 0 of its segment, 80 bytes (640
+// pixels, bit 7 leftmost) per line from the top of the screen.
+const uint16_t kGraphicsWidth = 640;
 
 // Colour code c (bit 0 blue, bit 1 red, bit 2 green, bit 3 fourth plane) is
 // drawn with colour table entry 16 + c; the palette sources place colour i
 // in the entry that index[i] names.
-constexpr uint8_t kFirstGraphicsEntry = 0x10;
+const uint8_t kFirstGraphicsEntry = 0x10;
 struct GraphicsIndexTable {
     uint8_t index[16];
 };
 extern const GraphicsIndexTable graphics_index_table;
 
-// 1 when a byte written to E000:0000 reads back (the fourth plane answers,
-// which it does in sixteen-colour mode only), else 0. The byte there holds
+// True when a byte written to E000:0000 reads back (the fourth plane answers,
+// which it does in sixteen-colour mode only). The byte there holds
 // its old value afterwards in both outcomes.
-int16_t probe_fourth_plane();
+bool probe_fourth_plane();
 
 // Copies screen line y (0 = top) of the blue, red and green planes, and of
-// the fourth plane when fourth_plane is not 0, into plane_line_buffers: one
+// the fourth plane when fourth_plane is not 0, into capture_buffers.plane_lines: one
 // block copy a plane. No DOS or BIOS call.
-void load_plane_line(uint16_t y, int16_t fourth_plane);
+void load_plane_line(uint16_t y, bool fourth_plane);
 
-// Eight neighbouring pixels, one colour table index a byte, in memory order:
-// left holds pixels 0 to 3, right pixels 4 to 7.
-struct EightPixels {
-    uint32_t left;
-    uint32_t right;
-};
-
-// One byte spread over the eight pixels it covers: byte j of the spread
-// (pixel j of the eight) is bit 7 - j of the byte as 0 or 1, byte j of the
-// mask is FFh where that bit is 1. 2 KiB each, worked out by
-// prepare_byte_spreads before the first use.
-struct ByteSpreads {
-    EightPixels of[256];
-};
-extern ByteSpreads plane_byte_spreads;
-extern ByteSpreads byte_masks;
 void prepare_byte_spreads();
 
 // The pixels of plane byte k of the loaded line. Each byte of a 32-bit word
 // is one pixel's colour code, at most 15, so adding the planes' spreads
 // times 1, 2, 4 and 8 never carries into the next pixel; adding the first
 // graphics entry to every byte then gives graphics_index_table's entries,
-// which run on from kFirstGraphicsEntry without a gap (graphics.cpp checks
-// that at compile time).
+// which run on from kFirstGraphicsEntry without a gap (a unit test checks
+// that).
 // Without the fourth plane its bit is the eight-colour rule's: the seven
 // colours take the codes 9 to 15, so it is set exactly where any of the
 // three planes is.
 template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
 {
-    constexpr uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
-    uint8_t blue = plane_line_buffers.blue[k];
-    uint8_t red = plane_line_buffers.red[k];
-    uint8_t green = plane_line_buffers.green[k];
-    uint8_t fourth = kFourthPlane ? plane_line_buffers.fourth[k] : static_cast<uint8_t>(blue | red | green);
-    const EightPixels& b = plane_byte_spreads.of[blue];
-    const EightPixels& r = plane_byte_spreads.of[red];
-    const EightPixels& g = plane_byte_spreads.of[green];
-    const EightPixels& i = plane_byte_spreads.of[fourth];
-    return { ((i.left * 2 + g.left) * 2 + r.left) * 2 + kFirstEntryInEveryByte + b.left,
-        ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right };
+    const uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
+    uint8_t blue = capture_buffers.plane_lines.blue[k];
+    uint8_t red = capture_buffers.plane_lines.red[k];
+    uint8_t green = capture_buffers.plane_lines.green[k];
+    uint8_t fourth
+        = kFourthPlane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
+    const EightPixels& b = capture_buffers.plane_byte_spreads.of[blue];
+    const EightPixels& r = capture_buffers.plane_byte_spreads.of[red];
+    const EightPixels& g = capture_buffers.plane_byte_spreads.of[green];
+    const EightPixels& i = capture_buffers.plane_byte_spreads.of[fourth];
+    EightPixels pixels;
+    pixels.left = ((i.left * 2 + g.left) * 2 + r.left) * 2 + kFirstEntryInEveryByte + b.left;
+    pixels.right = ((i.right * 2 + g.right) * 2 + r.right) * 2 + kFirstEntryInEveryByte + b.right;
+    return pixels;
 }
-
-// One band line as it is built, eight pixels a cell column, before it is
-// written to the band. Until the row's first line is built, the text layout
-// keeps the row's character and attribute bytes here.
-extern EightPixels band_line_pixels[kPlaneBytesPerLine];
 
 // Stores value at line + x. line is the far address of one band line; the
 // caller keeps x within the line.

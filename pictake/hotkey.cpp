@@ -1,30 +1,21 @@
 #include "pictake/hotkey.h"
 
-#include "common/machine.h"
-#include "pictake/capture.h"
-#include "platform/interrupts.h"
+#include "common/key_state.h"
+#include "platform/interrupt_hook.h"
 #include "platform/memory.h"
-#include "platform/process.h"
 #include "platform/vectors.h"
 
-extern "C" {
-volatile uint16_t handler_busy;
-StackPointer interrupted_stack;
-StackPointer handler_stack_start;
-FarPtr previous_vector;
-uint16_t hooked_interrupt;
-}
-
-uint16_t capture_count;
-uint16_t unsaved_count;
-alignas(4) uint8_t handler_stack[kHandlerStackSize];
+uint8_t handler_stack[kHandlerStackSize];
 
 namespace {
 
-constexpr uint8_t kStackPattern = 0xA5;
-constexpr uint8_t kCriticalErrorInterrupt = 0x24;
-constexpr uint16_t kCopyKeyInterrupt = 5;
+const uint8_t kStackPattern = 0xA5;
+const uint8_t kCriticalErrorInterrupt = 0x24;
+const uint8_t kCopyKeyInterrupt = 5;
 
+// The run's context and counts while the hook is installed.
+CaptureContext* hook_context;
+HotkeyCounts counts;
 FarPtr indos_flag;
 // The critical-error flag of DOS 3 and later is the byte before InDOS.
 FarPtr critical_error_flag;
@@ -40,33 +31,19 @@ bool stack_guard_intact()
     return true;
 }
 
-void copy_snapshot_to_screen()
-{
-    far_copy(far_ptr(kTextVramSegment, 0), text_snapshot, kTextPlaneBytes);
-    far_copy(far_ptr(kTextVramSegment, kTextAttributeOffset), far_add(text_snapshot, kTextPlaneBytes),
-             kTextPlaneBytes);
 }
 
-void copy_screen_to_snapshot()
+bool all_hotkeys_held(const HotkeyList& list)
 {
-    far_copy(text_snapshot, far_ptr(kTextVramSegment, 0), kTextPlaneBytes);
-    far_copy(far_add(text_snapshot, kTextPlaneBytes), far_ptr(kTextVramSegment, kTextAttributeOffset),
-             kTextPlaneBytes);
-}
-
-}
-
-int16_t all_hotkeys_held(const HotkeyList* list)
-{
-    if (list->codes[0] == kHotkeyEnd) {
-        return 0;
+    if (list.codes[0] == kHotkeyEnd) {
+        return false;
     }
-    for (uint16_t i = 0; i < kHotkeyListSize && list->codes[i] != kHotkeyEnd; ++i) {
-        if (key_is_down(list->codes[i]) == 0) {
-            return 0;
+    for (uint16_t i = 0; i < kHotkeyListSize && list.codes[i] != kHotkeyEnd; ++i) {
+        if (!key_is_down(list.codes[i])) {
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
 bool dos_calls_allowed(uint8_t indos, uint8_t critical_error, uint16_t interrupt_number)
@@ -86,53 +63,63 @@ uint16_t handler_stack_used()
     return static_cast<uint16_t>(kHandlerStackSize - untouched);
 }
 
-extern "C" void hotkey_interrupt_body()
+namespace {
+
+void hotkey_interrupt_body()
 {
-    if (hooked_interrupt != kCopyKeyInterrupt && all_hotkeys_held(&capture_settings.hotkeys) == 0) {
+    uint8_t hooked_interrupt = hooked_interrupt_number();
+    CaptureContext& context = *hook_context;
+    if (hooked_interrupt != kCopyKeyInterrupt && !all_hotkeys_held(context.settings.hotkeys)) {
         return;
     }
     // A capture calls DOS; in the middle of a DOS call that would corrupt it.
-    if (stack_guard_touched ||
-        !dos_calls_allowed(far_read8(indos_flag), far_read8(critical_error_flag), hooked_interrupt)) {
-        ++unsaved_count;
+    if (stack_guard_touched
+        || !dos_calls_allowed(far_read8(indos_flag), far_read8(critical_error_flag), hooked_interrupt)) {
+        ++counts.unsaved;
         return;
     }
-    copy_screen_to_snapshot();
+    copy_screen_to_snapshot(context.text_snapshot);
     // A disk error must not ask the user inside our interrupt: fail the call.
     FarPtr previous_critical_error = dos_get_vector(kCriticalErrorInterrupt);
     dos_set_vector(kCriticalErrorInterrupt, fail_critical_error_address());
-    if (save_screen() != 0) {
-        ++capture_count;
+    if (save_screen(context)) {
+        ++counts.saved;
     } else {
-        ++unsaved_count;
+        ++counts.unsaved;
     }
     dos_set_vector(kCriticalErrorInterrupt, previous_critical_error);
-    copy_snapshot_to_screen();
+    copy_snapshot_to_screen(context.text_snapshot);
     if (!stack_guard_intact()) {
         stack_guard_touched = true;
     }
 }
 
-void install_hotkey_hook()
-{
-    capture_count = 0;
-    unsaved_count = 0;
-    stack_guard_touched = false;
-    for (uint8_t& byte : handler_stack) {
-        byte = kStackPattern;
-    }
-    indos_flag = dos_indos_flag_address();
-    critical_error_flag = far_ptr(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
-    hooked_interrupt = capture_settings.interrupt_number;
-    // The stack starts 4 bytes below the top of the area, 4-byte aligned.
-    handler_stack_start.offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler_stack + kHandlerStackSize - 4));
-    handler_stack_start.segment = program_segment();
-    previous_vector = dos_get_vector(static_cast<uint8_t>(hooked_interrupt));
-    dos_set_vector(static_cast<uint8_t>(hooked_interrupt), hotkey_entry_address());
 }
 
-uint16_t remove_hotkey_hook()
+void install_hotkey_hook(CaptureContext& context)
 {
-    dos_set_vector(static_cast<uint8_t>(hooked_interrupt), previous_vector);
-    return capture_count;
+    hook_context = &context;
+    counts.saved = 0;
+    counts.unsaved = 0;
+    stack_guard_touched = false;
+    for (uint16_t i = 0; i < kHandlerStackSize; ++i) {
+        handler_stack[i] = kStackPattern;
+    }
+    indos_flag = dos_indos_flag_address();
+    critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
+    uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
+    // INT 5 (the COPY key) is ours alone: its previous handler is not called.
+    hook_chain::Order order
+        = number == kCopyKeyInterrupt ? hook_chain::Unchained : hook_chain::PreviousAfterBody;
+    install_interrupt_hook(number, &hotkey_interrupt_body, order, handler_stack, kHandlerStackSize);
+}
+
+void remove_hotkey_hook()
+{
+    remove_interrupt_hook();
+}
+
+const HotkeyCounts& hotkey_counts()
+{
+    return counts;
 }

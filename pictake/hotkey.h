@@ -2,33 +2,40 @@
 // whenever every key of the hotkey list is held (with interrupt 5, always).
 #pragma once
 
+#include "pictake/capture.h"
 #include "pictake/settings.h"
 
 #include <stdint.h>
 
-// 1 when every code of the list is held, testing up to the first that is
-// not; 0 for an empty list.
-int16_t all_hotkeys_held(const HotkeyList* list);
+// True when every code of the list is held, testing up to the first that is
+// not; false for an empty list.
+bool all_hotkeys_held(const HotkeyList& list);
 
-// Points the hooked interrupt at the handler, remembering the old vector.
-void install_hotkey_hook();
-// Puts the old vector back, whatever the vector holds now; answers the
-// number of images saved while the hook was installed.
-uint16_t remove_hotkey_hook();
+// Hooks context.settings.interrupt_number with the handler, which captures
+// with context (its hotkey list and the blocks) until the hook is removed.
+// @pre context stays valid and unchanged but for its file counter until
+// remove_hotkey_hook.
+void install_hotkey_hook(CaptureContext& context);
 
 // Images saved, and captures that found the hotkey held but wrote no file
 // (the save failed, or DOS was busy so that it could not be called).
-extern uint16_t capture_count;
-extern uint16_t unsaved_count;
+struct HotkeyCounts {
+    uint16_t saved;
+    uint16_t unsaved;
+};
+// Puts the old vector back, whatever the vector holds now.
+void remove_hotkey_hook();
+// What the hook did since it was installed.
+const HotkeyCounts& hotkey_counts();
 
-// The handler's own stack. A capture with both layers used 154 bytes of it in
+// The handler's own stack. A capture with both layers used 190 bytes of it in
 // the emulator, whose BIOS and DOS run natively and take almost none; the
-// size leaves about 740 bytes more for a real machine's BIOS, DOS and nested
+// size leaves about 700 bytes more for a real machine's BIOS, DOS and nested
 // hardware interrupts above the guard. The guard at the bottom is checked
 // after every capture; once it has been touched the handler captures no more
 // rather than risk writing below the area.
-constexpr uint16_t kHandlerStackSize = 1024;
-constexpr uint16_t kHandlerStackGuard = 128;
+const uint16_t kHandlerStackSize = 1024;
+const uint16_t kHandlerStackGuard = 128;
 extern uint8_t handler_stack[kHandlerStackSize];
 // How many bytes of handler_stack the captures have used so far (the area is
 // filled with a pattern when the hook is installed).

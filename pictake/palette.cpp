@@ -3,6 +3,7 @@
 #include "pictake/graphics.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 const char resident_palette_signature[kResidentSignatureSize]
@@ -10,13 +11,24 @@ const char resident_palette_signature[kResidentSignatureSize]
 
 namespace {
 
-constexpr uint8_t kNoHardware = 0xFF;
-constexpr uint16_t kColourCount = 16;
+const uint8_t kNoHardware = 0xFF;
+
+// A DOS memory control block, one paragraph before the block it heads: the
+// kind byte ('M', or 'Z' for the last), the owner's PSP at offset 1, the
+// block's size in paragraphs at offset 3. The first one's segment is the
+// word before the list of lists.
+const uint16_t kMcbKindOffset = 0;
+const uint16_t kMcbParagraphsOffset = 3;
+const uint8_t kMcbNotLast = 'M';
+const uint16_t kFirstMcbBeforeList = 2;
+const uint16_t kColourCount = 16;
 
 // Offsets of blue, green and red inside a colour table entry.
-constexpr uint16_t kBlue = 0;
-constexpr uint16_t kGreen = 1;
-constexpr uint16_t kRed = 2;
+const uint16_t kBlue = 0;
+const uint16_t kGreen = 1;
+const uint16_t kRed = 2;
+// A resident palette's triplet is green, red, blue.
+const uint8_t kTripletOrder[3] = { kGreen, kRed, kBlue };
 
 uint8_t* entry_of(uint8_t* colour_table, uint16_t colour)
 {
@@ -34,7 +46,7 @@ uint8_t scaled(uint8_t component, uint8_t tone)
     // As the 16-bit original computes it: the product keeps its low 16 bits
     // and is read as signed, so a tone above 100 can wrap (15 at tone 140
     // gives a negative product and C1h); the division truncates toward zero.
-    int16_t product = static_cast<int16_t>(static_cast<uint16_t>(component * 16 * tone));
+    int16_t product = static_cast<int16_t>(static_cast<uint16_t>(component * 16u * tone));
     int16_t quotient = static_cast<int16_t>(product / 100);
     return static_cast<uint8_t>(quotient);
 }
@@ -51,10 +63,10 @@ bool has_signature(FarPtr data)
 
 }
 
-int16_t analog_palette_present()
+bool analog_palette_present()
 {
-    if (port_in8(kPaletteNumberPort) == kNoHardware) {
-        return 0;
+    if (port_in8(pc98::kPaletteNumberPort) == kNoHardware) {
+        return false;
     }
     return probe_fourth_plane();
 }
@@ -62,26 +74,26 @@ int16_t analog_palette_present()
 void load_analog_palette(uint8_t* colour_table)
 {
     for (uint16_t colour = 0; colour < kColourCount; ++colour) {
-        port_out8(kPaletteNumberPort, static_cast<uint8_t>(colour));
+        port_out8(pc98::kPaletteNumberPort, static_cast<uint8_t>(colour));
         uint8_t* entry = entry_of(colour_table, colour);
-        entry[kGreen] = intensity(kPaletteGreenPort);
-        entry[kRed] = intensity(kPaletteRedPort);
-        entry[kBlue] = intensity(kPaletteBluePort);
+        entry[kGreen] = intensity(pc98::kPaletteGreenPort);
+        entry[kRed] = intensity(pc98::kPaletteRedPort);
+        entry[kBlue] = intensity(pc98::kPaletteBluePort);
     }
 }
 
 uint16_t first_memory_block()
 {
     FarPtr list = dos_list_of_lists();
-    return far_read16(far_ptr(list.segment, static_cast<uint16_t>(list.offset - 2)));
+    return far_read16(FarPtr::at(list.segment, static_cast<uint16_t>(list.offset - kFirstMcbBeforeList)));
 }
 
 uint16_t next_memory_block(uint16_t segment)
 {
-    if (far_read8(far_ptr(segment, 0)) != 'M') {
+    if (far_read8(FarPtr::at(segment, kMcbKindOffset)) != kMcbNotLast) {
         return 0;
     }
-    return static_cast<uint16_t>(segment + far_read16(far_ptr(segment, 3)) + 1);
+    return static_cast<uint16_t>(segment + far_read16(FarPtr::at(segment, kMcbParagraphsOffset)) + 1);
 }
 
 FarPtr find_resident_palette_block()
@@ -90,13 +102,13 @@ FarPtr find_resident_palette_block()
     for (;;) {
         // The data is compared before the control block's mark is looked at,
         // so the last block of the chain is compared too.
-        FarPtr data = far_ptr(static_cast<uint16_t>(segment + 1), 0);
+        FarPtr data = FarPtr::at(static_cast<uint16_t>(segment + 1), 0);
         if (has_signature(data)) {
             return data;
         }
         segment = next_memory_block(segment);
         if (segment == 0) {
-            return far_ptr(0, 0);
+            return FarPtr::at(0, 0);
         }
     }
 }
@@ -111,8 +123,8 @@ void apply_resident_palette(uint8_t* colour_table)
     for (uint16_t colour = 0; colour < kColourCount; ++colour) {
         FarPtr triplet = far_add(block, static_cast<uint16_t>(kResidentTripletsOffset + 3 * colour));
         uint8_t* entry = entry_of(colour_table, colour);
-        entry[kGreen] = scaled(far_read8(triplet), tone);
-        entry[kRed] = scaled(far_read8(far_add(triplet, 1)), tone);
-        entry[kBlue] = scaled(far_read8(far_add(triplet, 2)), tone);
+        for (uint16_t i = 0; i < 3; ++i) {
+            entry[kTripletOrder[i]] = scaled(far_read8(far_add(triplet, i)), tone);
+        }
     }
 }

@@ -7,26 +7,18 @@
 
 #include <stdint.h>
 
-// Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
-// hold its green, red and blue intensity (low 4 bits). In eight-colour mode
-// the same ports are the digital palette registers.
-constexpr uint16_t kPaletteNumberPort = 0xA8;
-constexpr uint16_t kPaletteGreenPort = 0xAA;
-constexpr uint16_t kPaletteRedPort = 0xAC;
-constexpr uint16_t kPaletteBluePort = 0xAE;
-
 // The resident palette block: "pal98 grb" and a zero byte, the tone byte at
 // offset 10, sixteen green-red-blue triplets from offset 16.
-constexpr uint16_t kResidentSignatureSize = 10;
-constexpr uint16_t kResidentToneOffset = 10;
-constexpr uint16_t kResidentTripletsOffset = 16;
+const uint16_t kResidentSignatureSize = 10;
+const uint16_t kResidentToneOffset = 10;
+const uint16_t kResidentTripletsOffset = 16;
 extern const char resident_palette_signature[kResidentSignatureSize];
 
-// 1 when the analog palette can be read: port A8h does not read FFh (no
+// True when the analog palette can be read: port A8h does not read FFh (no
 // hardware) and the fourth plane answers (sixteen-colour mode). In
 // eight-colour mode the ports are the digital palette, which a read of the
-// analog palette would change on screen, so it answers 0 there.
-int16_t analog_palette_present();
+// analog palette would change on screen, so it answers false there.
+bool analog_palette_present();
 
 // Replaces entries 16 to 31 of colour_table (256 entries of blue, green,
 // red, 0) with the analog palette, intensity x 16. Leaves port A8h at 15.

@@ -2,30 +2,29 @@
 // the capture code and the hotkey handler.
 #pragma once
 
+#include "platform/compile_assert.h"
+
 #include <stdint.h>
 
 // Up to seven PC-98 key codes followed by the terminator 0xFF.
-constexpr uint8_t kHotkeyEnd = 0xFF;
-constexpr uint16_t kHotkeyListSize = 8;
-constexpr uint16_t kMaxHotkeys = kHotkeyListSize - 1;
+const uint8_t kHotkeyEnd = 0xFF;
+const uint16_t kHotkeyListSize = 8;
+const uint16_t kMaxHotkeys = kHotkeyListSize - 1;
 struct HotkeyList {
     uint8_t codes[kHotkeyListSize];
 };
-static_assert(sizeof(HotkeyList) == 8, "a hotkey list is eight bytes");
+COMPILE_ASSERT(sizeof(HotkeyList) == 8, hotkey_list_is_eight_bytes);
 
-constexpr uint16_t kBaseNameSize = 80;
+const uint16_t kBaseNameSize = 80;
 
-// Flags are 16-bit words, 1 for on and 0 for off.
 struct CaptureSettings {
-    uint16_t resident;
+    bool resident; // false with -now
     char base_name[kBaseNameSize];
     HotkeyList hotkeys;
     uint16_t interrupt_number;
-    uint16_t text_layer;
-    uint16_t graphics_layer;
-    uint16_t resident_palette;
+    bool text_layer;
+    bool graphics_layer;
+    bool resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
-    uint16_t rle; // 1: the picture BI_RLE8-encoded (-rle)
+    bool rle; // the picture BI_RLE8-encoded (-rle)
 };
-
-extern CaptureSettings capture_settings;

@@ -3,26 +3,28 @@
 #include "pictake/capture.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 #include "runtime/string.h"
 
 FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
-TextRow text_row;
 
-constexpr TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+const TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
-static_assert(sizeof(FontReadBuffer) == kFontReadBufferSize, "the size the BIOS call expects");
+COMPILE_ASSERT(
+    sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+// The row's cells are copied into the band line while the row is laid out.
+COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 
 namespace {
 
-// The display's mode flip-flop register: 0Bh and 0Ah around the cache fill.
-constexpr uint16_t kModeFlipFlopPort = 0x68;
-constexpr uint8_t kFontFillBegin = 0x0B;
-constexpr uint8_t kFontFillEnd = 0x0A;
+// Written to the mode flip-flop port around the cache fill.
+const uint8_t kFontFillBegin = 0x0B;
+const uint8_t kFontFillEnd = 0x0A;
 
-constexpr uint8_t kReverseBit = 0x04;
-constexpr uint16_t kSpace = 0x20;
+const uint8_t kReverseBit = 0x04;
+const uint16_t kSpace = 0x20;
 
 bool is_half_width(uint8_t jis_first)
 {
@@ -47,11 +49,11 @@ uint16_t read_font(uint16_t code)
 
 void fill_glyph_cache()
 {
-    port_out8(kModeFlipFlopPort, kFontFillBegin);
+    port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
     for (uint16_t c = 0; c < 256; ++c) {
         read_font_pattern(c, glyph_cache.entries[c], kGlyphCacheEntrySize);
     }
-    port_out8(kModeFlipFlopPort, kFontFillEnd);
+    port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
     glyph_cache.filled = 1;
 }
 
@@ -71,7 +73,7 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
     return font_read_buffer.pattern;
 }
 
-// count cell lines from at on (one text_row line apart) take value, or the
+// count cell lines from at on (one capture_buffers.text_row line apart) take value, or the
 // pattern's lines exclusive-ored with value.
 template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16_t count, uint8_t value)
 {
@@ -95,7 +97,7 @@ template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8
 template <uint16_t kBytesPerLine>
 inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
 {
-    constexpr uint16_t kFour = 4 * kTextColumns;
+    const uint16_t kFour = 4 * kTextColumns;
     for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
         copy_line<kBytesPerLine>(at, pattern, value);
         copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
@@ -112,7 +114,7 @@ template <uint16_t kBytesPerLine>
 void lay_out_cell(
     uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
 {
-    uint8_t* at = fill_lines<kBytesPerLine>(&text_row.bits[0][column], top, reverse);
+    uint8_t* at = fill_lines<kBytesPerLine>(&capture_buffers.text_row.bits[0][column], top, reverse);
     uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
     at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
     fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
@@ -120,16 +122,17 @@ void lay_out_cell(
 
 }
 
-int16_t read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
+void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
 {
     uint16_t length = read_font(code);
     rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
-    return 0;
 }
 
-void lay_out_text_row(int16_t row)
+void lay_out_text_row(const CaptureContext& context, int16_t row)
 {
-    uint16_t columns = screen_geometry.columns;
+    const FontCellInfo& font_cell_info = context.font_cells;
+    FarPtr text_snapshot = context.text_snapshot;
+    uint16_t columns = context.geometry.columns;
     uint16_t height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
     // of 8 dots, 4 of 16).
@@ -137,9 +140,8 @@ void lay_out_text_row(int16_t row)
 
     // The row's character bytes, then its attribute bytes, in the band line
     // (free until the row's lines are built).
-    uint8_t* cells = reinterpret_cast<uint8_t*>(band_line_pixels);
+    uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
     uint8_t* attributes = cells + kTextColumns * 2;
-    static_assert(sizeof(band_line_pixels) >= kTextColumns * 4, "the band line holds a row's cells");
     uint16_t k = static_cast<uint16_t>(row * columns * 2);
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
@@ -152,7 +154,7 @@ void lay_out_text_row(int16_t row)
         uint32_t colour = (attribute != 0 ? text_colour_table.index[attribute >> 5] : 0) * 0x01010101u;
         uint16_t code = first;
         uint16_t length = 0;
-        text_row.colours[m] = colour;
+        capture_buffers.text_row.colours[m] = colour;
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -164,7 +166,7 @@ void lay_out_text_row(int16_t row)
                 const uint8_t* pattern = glyph_pattern(code, &length);
                 lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
                 // The right half's cell is covered: its bytes are not read.
-                text_row.colours[++m] = colour;
+                capture_buffers.text_row.colours[++m] = colour;
                 continue;
             }
         }

@@ -2,6 +2,9 @@
 // with the patterns of the BIOS font for the band lines to draw them.
 #pragma once
 
+#include "platform/compile_assert.h"
+
+#include "pictake/capture.h"
 #include "pictake/graphics.h"
 
 #include <stdint.h>
@@ -11,23 +14,23 @@ struct CellSize {
     uint8_t height;
     uint8_t width;
 };
-static_assert(sizeof(CellSize) == 2, "height byte, then width byte");
+COMPILE_ASSERT(sizeof(CellSize) == 2, cell_size_is_height_byte_then_width_byte);
 
 // What the BIOS font read fills: the pattern's width and height in units of
 // 8 dots, then at most 32 pattern bytes.
-constexpr uint16_t kFontPatternRoom = 32;
+const uint16_t kFontPatternRoom = 32;
 struct FontReadBuffer {
     uint8_t width_units;
     uint8_t height_units;
     uint8_t pattern[kFontPatternRoom];
 };
-static_assert(sizeof(FontReadBuffer) == 34, "the 34 bytes handed to the BIOS");
+COMPILE_ASSERT(sizeof(FontReadBuffer) == 34, font_read_buffer_is_the_34_bytes_handed_to_the_bios);
 extern FontReadBuffer font_read_buffer;
 
 // The 256 single-byte patterns as the BIOS delivers them, read once, on the
 // first text drawn in the run. filled starts 0 (zeroed storage: the cache
 // still needs filling) and is set after the one fill.
-constexpr uint16_t kGlyphCacheEntrySize = 16;
+const uint16_t kGlyphCacheEntrySize = 16;
 struct GlyphCache {
     uint8_t entries[256][kGlyphCacheEntrySize];
     uint16_t filled;
@@ -41,20 +44,7 @@ struct TextColourTable {
 };
 extern const TextColourTable text_colour_table;
 
-// One text row laid out for the band lines. bits[e][m] is line e (0 = top)
-// of cell column m: bit 7 - i set where pixel i of the cell shows the text
-// colour (the pattern bit, or its complement in a reverse cell); colours[m]
-// is that colour's table index in every byte. A full-width character fills
-// two columns, its left and right pattern byte.
-constexpr uint16_t kTextColumns = 80;
-constexpr uint16_t kMaxCellHeight = 20;
-struct TextRow {
-    uint8_t bits[kMaxCellHeight][kTextColumns];
-    uint32_t colours[kTextColumns];
-};
-extern TextRow text_row;
-
-// Lays out text row row (0 to rows - 1) of the snapshot in text_row. Each
+// Lays out text row row (0 to rows - 1) of the snapshot in capture_buffers.text_row. Each
 // cell's pattern comes from the cache for single-byte codes (filled on the
 // first cell of the run, between port 68h writes 0Bh and 0Ah), from a BIOS
 // read every time for the others. The pattern's bytes (the cache's 16, or
@@ -64,19 +54,19 @@ extern TextRow text_row;
 // blank. Attribute bit 2 reverses; bits 7 to 5 choose the colour through
 // text_colour_table; attribute 00h draws in entry 0. Bits 0, 1, 3 and 4 are
 // not interpreted. No DOS call.
-void lay_out_text_row(int16_t row);
+void lay_out_text_row(const CaptureContext& context, int16_t row);
 
 // One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and
 // a copy of the pattern to destination: width units x height units x 8
 // bytes as the BIOS reports them, but never more than the pattern bytes the
-// buffer holds nor room. Answers 0.
-int16_t read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room);
+// buffer holds nor room.
+void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room);
 
 // Draws the text of one cell line over eight pixels: where bits has a 1 the
 // pixel takes colour (an index in every byte), elsewhere it keeps its own.
 inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
 {
-    const EightPixels& mask = byte_masks.of[bits];
+    const EightPixels& mask = capture_buffers.byte_masks.of[bits];
     pixels->left ^= (pixels->left ^ colour) & mask.left;
     pixels->right ^= (pixels->right ^ colour) & mask.right;
 }

@@ -12,7 +12,7 @@ uint8_t bios_key_sense(uint8_t group);
 // code c, else the JIS code), BX:CX = buffer. The BIOS stores the pattern's
 // width and height in units of 8 dots in bytes 0 and 1, then the pattern.
 // The buffer must hold kFontReadBufferSize bytes.
-constexpr uint16_t kFontReadBufferSize = 34;
+const uint16_t kFontReadBufferSize = 34;
 void bios_read_font(uint16_t dx_code, uint8_t* buffer);
 
 // IBM video BIOS: INT 10h with AX = 1D02h and BX = FFFFh; answers BX on
@@ -28,13 +28,13 @@ uint16_t ibm_video_1d02();
 //   40h / 41h  graphics display on / off;
 //   42h  graphics display area: CH = C0h for 640 x 400 lines.
 namespace crt_function {
-constexpr uint8_t kTextMode = 0x0A;
-constexpr uint8_t kTextOn = 0x0C;
-constexpr uint8_t kTextOff = 0x0D;
-constexpr uint8_t kCursorOn = 0x11;
-constexpr uint8_t kCursorOff = 0x12;
-constexpr uint8_t kGraphicsOn = 0x40;
-constexpr uint8_t kGraphicsOff = 0x41;
-constexpr uint8_t kGraphicsArea = 0x42;
+const uint8_t kTextMode = 0x0A;
+const uint8_t kTextOn = 0x0C;
+const uint8_t kTextOff = 0x0D;
+const uint8_t kCursorOn = 0x11;
+const uint8_t kCursorOff = 0x12;
+const uint8_t kGraphicsOn = 0x40;
+const uint8_t kGraphicsOff = 0x41;
+const uint8_t kGraphicsArea = 0x42;
 }
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch);

@@ -8,17 +8,17 @@
 #include <stdint.h>
 
 namespace dos_error {
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kInvalidHandle = 6;
-constexpr uint16_t kNotEnoughMemory = 8;
-constexpr uint16_t kInvalidDrive = 15;
+const uint16_t kFileNotFound = 2;
+const uint16_t kPathNotFound = 3;
+const uint16_t kTooManyOpenFiles = 4;
+const uint16_t kAccessDenied = 5;
+const uint16_t kInvalidHandle = 6;
+const uint16_t kNotEnoughMemory = 8;
+const uint16_t kInvalidDrive = 15;
 }
 
-constexpr uint16_t kAttributeReadOnly = 0x01;
-constexpr uint16_t kAttributeDirectory = 0x10;
+const uint16_t kAttributeReadOnly = 0x01;
+const uint16_t kAttributeDirectory = 0x10;
 
 // INT 21h, AH = 3Ch, CX = attributes: creates or truncates a file.
 uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle);

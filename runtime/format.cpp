@@ -7,8 +7,8 @@ namespace rt {
 namespace {
 
 // Unsigned 32-bit digits: the widest value the programs print.
-uint16_t put_number(FormatSink sink, void* context, uint32_t value, uint16_t base, bool upper,
-                    bool negative, uint16_t width, bool zero_pad, bool left)
+uint16_t put_number(FormatSink sink, void* context, uint32_t value, uint16_t base, bool upper, bool negative,
+    uint16_t width, bool zero_pad, bool left)
 {
     char digits[12];
     uint16_t count = 0;
@@ -126,18 +126,20 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
             bool negative = value < 0;
             // Negate in unsigned arithmetic so that the most negative int works.
             uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-            sent = static_cast<uint16_t>(sent + put_number(sink, context, magnitude, 10, false, negative, width,
-                                                           zero_pad, left));
+            sent = static_cast<uint16_t>(
+                sent + put_number(sink, context, magnitude, 10, false, negative, width, zero_pad, left));
             break;
         }
         case 'u':
-            sent = static_cast<uint16_t>(sent + put_number(sink, context, va_arg(arguments, unsigned int), 10,
-                                                           false, false, width, zero_pad, left));
+            sent = static_cast<uint16_t>(sent
+                + put_number(
+                    sink, context, va_arg(arguments, unsigned int), 10, false, false, width, zero_pad, left));
             break;
         case 'x':
         case 'X':
-            sent = static_cast<uint16_t>(sent + put_number(sink, context, va_arg(arguments, unsigned int), 16,
-                                                           *p == 'X', false, width, zero_pad, left));
+            sent = static_cast<uint16_t>(sent
+                + put_number(sink, context, va_arg(arguments, unsigned int), 16, *p == 'X', false, width,
+                    zero_pad, left));
             break;
         case 'c':
             sink(static_cast<char>(va_arg(arguments, int)), context);
@@ -145,7 +147,7 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
             break;
         case 's': {
             const char* s = va_arg(arguments, const char*);
-            if (s == nullptr) {
+            if (s == 0) {
                 s = "(null)";
             }
             uint16_t length = 0;
@@ -183,7 +185,7 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
 
 uint16_t vsnprintf(char* buffer, uint16_t size, const char* format, va_list arguments)
 {
-    BufferSink sink = {buffer, size, 0};
+    BufferSink sink = { buffer, size, 0 };
     uint16_t length = vformat(buffer_put, &sink, format, arguments);
     if (size > 0) {
         buffer[sink.used < size ? sink.used : static_cast<uint16_t>(size - 1)] = 0;

@@ -12,7 +12,7 @@
 namespace rt {
 
 // Receives each output byte; context is the caller's.
-using FormatSink = void (*)(char byte, void* context);
+typedef void (*FormatSink)(char byte, void* context);
 
 // Answers the number of bytes sent to the sink.
 uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arguments);
@@ -20,11 +20,10 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
 // Formats into buffer, at most size - 1 bytes and a terminator (size > 0);
 // answers the length the whole text would have had.
 uint16_t vsnprintf(char* buffer, uint16_t size, const char* format, va_list arguments);
-uint16_t snprintf(char* buffer, uint16_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+uint16_t snprintf(char* buffer, uint16_t size, const char* format, ...);
 
 // Formats to standard output. Each "\n" is written as CR LF, as DOS text
 // output does, so redirected output is a DOS text file.
-uint16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+uint16_t printf(const char* format, ...);
 
 }

@@ -16,8 +16,7 @@ uint16_t strlen(const char* s)
 char* strcpy(char* destination, const char* source)
 {
     char* d = destination;
-    while ((*d++ = *source++) != 0) {
-    }
+    while ((*d++ = *source++) != 0) { }
     return destination;
 }
 
@@ -48,7 +47,7 @@ const char* strchr(const char* s, char c)
             return s;
         }
     }
-    return c == 0 ? s : nullptr;
+    return c == 0 ? s : 0;
 }
 
 int memcmp(const void* a, const void* b, uint16_t count)

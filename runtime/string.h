@@ -25,9 +25,4 @@ inline char to_upper_ascii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// True when word equals keyword, ASCII letters compared without case.
-bool equal_ignoring_case(const char* word, const char* keyword);
-// True when word begins with keyword, ASCII letters compared without case.
-bool starts_with_ignoring_case(const char* word, const char* keyword);
-
 }

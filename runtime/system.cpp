@@ -9,11 +9,11 @@ namespace rt {
 namespace {
 
 uint8_t* heap_end; // null until the first allocation
-constexpr uintptr_t kStackReserve = 512;
+const uintptr_t kStackReserve = 512;
 // A path in DOS is at most 128 bytes with its terminator.
-constexpr uint16_t kMaxProgramPath = 128;
+const uint16_t kMaxProgramPath = 128;
 // An environment block is at most 32 KiB.
-constexpr uint16_t kMaxEnvironment = 0x8000;
+const uint16_t kMaxEnvironment = 0x8000;
 
 char environment_byte(FarPtr environment, uint16_t at)
 {
@@ -43,7 +43,7 @@ uint16_t environment_length(FarPtr environment)
 
 uint8_t* near_allocate(uint16_t bytes, bool paragraph_aligned)
 {
-    if (heap_end == nullptr) {
+    if (heap_end == 0) {
         heap_end = near_heap_start();
     }
     uintptr_t start = reinterpret_cast<uintptr_t>(heap_end);
@@ -53,7 +53,7 @@ uint8_t* near_allocate(uint16_t bytes, bool paragraph_aligned)
     uintptr_t end = start + bytes;
     uintptr_t sp = stack_pointer();
     if (sp < kStackReserve || end >= sp - kStackReserve) {
-        return nullptr;
+        return 0;
     }
     heap_end = reinterpret_cast<uint8_t*>(end);
     return reinterpret_cast<uint8_t*>(start);
@@ -61,7 +61,7 @@ uint8_t* near_allocate(uint16_t bytes, bool paragraph_aligned)
 
 void near_release(uint8_t* mark)
 {
-    if (mark != nullptr) {
+    if (mark != 0) {
         heap_end = mark;
     }
 }
@@ -106,11 +106,11 @@ int16_t system(const char* command)
         return -1;
     }
     uint8_t* copy = near_allocate(length, true);
-    if (copy == nullptr) {
+    if (copy == 0) {
         return -1;
     }
     uint8_t* tail = near_allocate(static_cast<uint16_t>(command_length + 6), false);
-    if (tail == nullptr) {
+    if (tail == 0) {
         near_release(copy);
         return -1;
     }

@@ -1,23 +1,23 @@
 // The write-permission test, apart from the rest of the path handling: the
 // capture asks it for every file name it builds, long after the command line
 // was read.
-#include "runtime/path.h"
+#include "runtime/write_access.h"
 
 #include "platform/files.h"
 
 namespace rt {
 
-WriteAccess test_write_access(const char* path)
+write_access::Answer test_write_access(const char* path)
 {
     uint16_t attributes = 0;
     uint16_t error = dos_get_attributes(path, &attributes);
     if (error == dos_error::kAccessDenied) {
-        return WriteAccess::Taken;
+        return write_access::Taken;
     }
     if (error != 0) {
-        return WriteAccess::Free;
+        return write_access::Free;
     }
-    return (attributes & kAttributeReadOnly) != 0 ? WriteAccess::Taken : WriteAccess::Usable;
+    return (attributes & kAttributeReadOnly) != 0 ? write_access::Taken : write_access::Usable;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "scancode/scancode.h"
 
-#include "common/machine.h"
+#include "common/key_state.h"
+#include "common/startup/machine.h"
 #include "platform/console.h"
 #include "runtime/format.h"
 #include "runtime/string.h"
@@ -10,7 +11,7 @@ uint8_t previous_keys[kKeyCodeCount];
 
 namespace {
 
-constexpr uint8_t kEscape = 27;
+const uint8_t kEscape = 27;
 
 void report_keys()
 {
@@ -35,7 +36,7 @@ void read_key_states(uint8_t* states)
 int16_t scancode_main(int, char**)
 {
     rt::printf("PC-98のスキャンコード調査用ユーティリティです。\nESC打鍵で終了します。\n");
-    if (identify_machine() != NecPc) {
+    if (identify_machine() != machine_kind::NecPc) {
         rt::printf("Current environment is not NEC PC. Aborted.\n");
         return -1;
     }

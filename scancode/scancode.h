@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-constexpr uint16_t kKeyCodeCount = 128;
+const uint16_t kKeyCodeCount = 128;
 
 // One byte per key code 00h to 7Fh: 1 when held at the latest poll.
 extern uint8_t current_keys[kKeyCodeCount];

@@ -4,7 +4,9 @@
 
 void console_put_byte(uint8_t byte)
 {
-    asm volatile("int $0x29" : : "a"(byte) : "cc", "memory");
+    // DOS does not promise to keep AX across INT 29h.
+    uint16_t ax = byte;
+    asm volatile("int $0x29" : "+a"(ax) : : "cc", "memory");
 }
 
 void stdout_write(const char* bytes, uint16_t count)

@@ -85,10 +85,7 @@ uint16_t dos_get_attributes(const char* path, uint16_t* attributes)
     uint16_t ax = 0x4300;
     uint16_t cx = 0;
     bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry), "+c"(cx)
-                 : "d"(near_offset(path))
-                 : "memory");
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry), "+c"(cx) : "d"(near_offset(path)) : "memory");
     if (carry) {
         return ax;
     }

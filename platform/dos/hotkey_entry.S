@@ -1,4 +1,5 @@
-/* The entry of the hotkey handler. See platform/interrupts.h. */
+/* The entry of the interrupt hook. See platform/interrupt_hook.h; its state
+   is defined in platform/dos/interrupt_hook.cpp. */
 
         .code16
         .section .text.hotkey_entry, "ax"
@@ -15,20 +16,21 @@ hotkey_interrupt:
         pushw   %gs
         movw    %cs, %ax
         movw    %ax, %ds
-        cmpw    $0, handler_busy
+        cmpw    $0, hook_busy
         jne     .Lpass_on
-        movw    $1, handler_busy
+        movw    $1, hook_busy
         movl    %esp, interrupted_stack
         movw    %ss, interrupted_stack + 4
-        lssl    handler_stack_start, %esp
+        lssl    hook_stack_start, %esp
         movw    %ax, %es
         cld
-        calll   hotkey_interrupt_body
+        calll   *hook_body
         cli
         lssl    interrupted_stack, %esp
-        movw    $0, handler_busy
+        movw    $0, hook_busy
 .Lpass_on:
-        cmpw    $5, hooked_interrupt
+        /* hook_chain::Unchained */
+        cmpw    $1, hook_chain_order
         je      .Lreturn
         popw    %gs
         popw    %fs

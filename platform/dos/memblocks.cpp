@@ -38,5 +38,5 @@ FarPtr dos_list_of_lists()
                  : "=r"(segment), "=b"(offset)
                  :
                  : "ax", "cc", "memory");
-    return far_ptr(segment, offset);
+    return FarPtr::at(segment, offset);
 }

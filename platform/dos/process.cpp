@@ -39,16 +39,16 @@ uint16_t program_segment()
 
 FarPtr program_environment()
 {
-    return far_ptr(far_read16(far_ptr(program_segment(), 0x2C)), 0);
+    return FarPtr::at(far_read16(FarPtr::at(program_segment(), 0x2C)), 0);
 }
 
 uint16_t dos_exec(const char* program, const void* environment, const void* command_tail)
 {
     uint16_t segment = program_segment();
     exec_parameters.environment_segment = static_cast<uint16_t>(segment + offset_of(environment) / 16);
-    exec_parameters.command_tail = far_ptr(segment, offset_of(command_tail));
-    exec_parameters.first_fcb = far_ptr(segment, 0x5C);
-    exec_parameters.second_fcb = far_ptr(segment, 0x6C);
+    exec_parameters.command_tail = FarPtr::at(segment, offset_of(command_tail));
+    exec_parameters.first_fcb = FarPtr::at(segment, 0x5C);
+    exec_parameters.second_fcb = FarPtr::at(segment, 0x6C);
 
     // The child may change any register, the upper halves of the 32-bit
     // ones included: all are saved, and the answer goes through memory.
@@ -77,7 +77,7 @@ uint16_t dos_exec(const char* program, const void* environment, const void* comm
                  "popal"
                  :
                  : "d"(offset_of(program)), "b"(offset_of(&exec_parameters)), [esp_slot] "i"(&saved_esp),
-                   [ss_slot] "i"(&saved_ss), [ax_slot] "i"(&exec_ax), [carry_slot] "i"(&exec_carry)
+                 [ss_slot] "i"(&saved_ss), [ax_slot] "i"(&exec_ax), [carry_slot] "i"(&exec_carry)
                  : "memory", "cc");
     return exec_carry != 0 ? exec_ax : 0;
 }

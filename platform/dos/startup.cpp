@@ -1,18 +1,16 @@
 // The C++ half of the start-up: the argument list and the messages that the
 // assembly start-up prints before any C++ runs.
 #include "platform/program.h"
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
 
 #include <stdint.h>
 
 extern "C" {
 // Printed by INT 21h AH=09h, so '$'-terminated.
-extern const char startup_cpu_message[] =
-    "This program needs an 80386 or later CPU.\r\n"
-    "このプログラムの実行には80386以上のCPUが必要です。\r\n$";
-extern const char startup_memory_message[] =
-    "Not enough memory.\r\n"
-    "メモリが足りません。\r\n$";
+extern const char startup_cpu_message[] = "This program needs an 80386 or later CPU.\r\n"
+                                          "このプログラムの実行には80386以上のCPUが必要です。\r\n$";
+extern const char startup_memory_message[] = "Not enough memory.\r\n"
+                                             "メモリが足りません。\r\n$";
 }
 
 namespace {

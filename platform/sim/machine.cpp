@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 #include "platform/residency.h"
 #include "platform/vectors.h"
@@ -73,8 +74,8 @@ void reset()
     set_vector(0xDB, 0xFD80, 0x1234);
     set_vector(0xDC, 0xFD80, 0x5678);
     set_vector(0xDD, 0xFD80, 0x1234);
-    the_machine.directories = {"A:\\", "C:\\"};
-    the_machine.current_directory = {{'A', ""}, {'C', ""}};
+    the_machine.directories = { "A:\\", "C:\\" };
+    the_machine.current_directory = { { 'A', "" }, { 'C', "" } };
     // The word before the list of lists: the first memory control block.
     poke16(0x0070, 0x0024, 0x0100);
     poke8(0x0100, 0, 'Z');
@@ -87,7 +88,7 @@ uint8_t* linear(FarPtr p)
 
 void poke8(uint16_t segment, uint16_t offset, uint8_t value)
 {
-    *linear(far_ptr(segment, offset)) = value;
+    *linear(FarPtr::at(segment, offset)) = value;
 }
 
 void poke16(uint16_t segment, uint16_t offset, uint16_t value)
@@ -98,12 +99,13 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value)
 
 uint8_t peek8(uint16_t segment, uint16_t offset)
 {
-    return *linear(far_ptr(segment, offset));
+    return *linear(FarPtr::at(segment, offset));
 }
 
 uint16_t peek16(uint16_t segment, uint16_t offset)
 {
-    return static_cast<uint16_t>(peek8(segment, offset) | (peek8(segment, static_cast<uint16_t>(offset + 1)) << 8));
+    return static_cast<uint16_t>(
+        peek8(segment, offset) | (peek8(segment, static_cast<uint16_t>(offset + 1)) << 8));
 }
 
 void set_vector(uint8_t number, uint16_t segment, uint16_t offset)
@@ -197,7 +199,8 @@ void hold_keys(std::initializer_list<uint8_t> codes)
 {
     std::fill(std::begin(the_machine.key_groups), std::end(the_machine.key_groups), 0);
     for (uint8_t code : codes) {
-        the_machine.key_groups[code >> 3] = static_cast<uint8_t>(the_machine.key_groups[code >> 3] | (1u << (code & 7)));
+        the_machine.key_groups[code >> 3]
+            = static_cast<uint8_t>(the_machine.key_groups[code >> 3] | (1u << (code & 7)));
     }
 }
 
@@ -207,8 +210,8 @@ using sim::the_machine;
 
 namespace {
 
-constexpr uint32_t kFourthPlaneStart = 0xE0000;
-constexpr uint32_t kFourthPlaneEnd = 0xE8000;
+constexpr uint32_t kFourthPlaneStart = uint32_t { pc98::kFourthPlaneSegment } * 16;
+constexpr uint32_t kFourthPlaneEnd = kFourthPlaneStart + 0x8000;
 
 bool in_fourth_plane(FarPtr p)
 {
@@ -342,10 +345,11 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer)
 
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
 {
-    the_machine.crt_calls.push_back({function, al, ch});
+    the_machine.crt_calls.push_back({ function, al, ch });
     if (function == crt_function::kTextMode) {
-        uint8_t flags = sim::peek8(0, 0x053C);
-        sim::poke8(0, 0x053C, static_cast<uint8_t>((al & 1) != 0 ? flags | 1 : flags & ~1));
+        uint8_t flags = sim::peek8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset);
+        sim::poke8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset,
+            static_cast<uint8_t>((al & 1) != 0 ? flags | 1 : flags & ~1));
     }
 }
 
@@ -409,8 +413,8 @@ uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle
         return dos_error::kAccessDenied;
     }
     auto existing = the_machine.files.find(full);
-    if (existing != the_machine.files.end() && (existing->second.attributes & kAttributeReadOnly) != 0 &&
-        !the_machine.create_truncates_read_only) {
+    if (existing != the_machine.files.end() && (existing->second.attributes & kAttributeReadOnly) != 0
+        && !the_machine.create_truncates_read_only) {
         return dos_error::kAccessDenied;
     }
     if (existing != the_machine.files.end() && the_machine.disk_free_bytes >= 0) {
@@ -537,7 +541,8 @@ uint16_t dos_current_directory(uint8_t drive, char* buffer64)
 uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
 {
     ++the_machine.allocation_calls;
-    if (the_machine.refuse_allocation_at == the_machine.allocation_calls || paragraphs > the_machine.free_paragraphs) {
+    if (the_machine.refuse_allocation_at == the_machine.allocation_calls
+        || paragraphs > the_machine.free_paragraphs) {
         return dos_error::kNotEnoughMemory;
     }
     uint16_t s = the_machine.first_free_segment;
@@ -582,7 +587,8 @@ void dos_keep_resident(uint16_t paragraphs, uint8_t status)
 // ---- vectors.h
 FarPtr dos_get_vector(uint8_t number)
 {
-    return far_ptr(sim::peek16(0, static_cast<uint16_t>(number * 4 + 2)), sim::peek16(0, static_cast<uint16_t>(number * 4)));
+    return FarPtr::at(sim::peek16(0, static_cast<uint16_t>(number * 4 + 2)),
+        sim::peek16(0, static_cast<uint16_t>(number * 4)));
 }
 
 void dos_set_vector(uint8_t number, FarPtr handler)

@@ -116,7 +116,7 @@ struct Machine {
     std::vector<uint16_t> freed;
 
     // INT 21h 52h: its answer and how often it was asked.
-    FarPtr list_of_lists = {0x0026, 0x0070};
+    FarPtr list_of_lists = FarPtr::at(0x0070, 0x0026);
     int list_of_lists_calls = 0;
 };
 

@@ -9,10 +9,13 @@
 // once with settings inside their ranges, and answers by its result; on a machine that is not a PC-98 the
 // answer is the machine message whatever the line. Nothing is allocated, created or written before the
 // capture. The sanitizers catch every access past a buffer.
-#include "pictake/command_line.h"
+#include "pictake/entry/pictake_main.h"
+#include "pictake/entry/session.h"
 #include "pictake/settings.h"
+#include "pictake/startup/command_line.h"
 #include "platform/sim/machine.h"
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
+#include "runtime/startup/keyword.h"
 #include "tests/expected_console.h"
 
 #include <cctype>
@@ -30,7 +33,7 @@ int capture_calls;
 int16_t capture_answer;
 CaptureSettings captured;
 
-const char* const kMessages[] = {kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName};
+const char* const kMessages[] = { kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName };
 
 std::string escaped(const std::string& bytes)
 {
@@ -207,11 +210,11 @@ void check_accepted(const std::vector<std::string>& words)
 }
 
 // The capture of the real program, replaced: the fuzz build has no picture code.
-int16_t run_capture()
+bool run_capture(CaptureContext& context)
 {
     ++capture_calls;
-    captured = capture_settings;
-    return capture_answer;
+    captured = context.settings;
+    return capture_answer != 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -249,7 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     argv.push_back(nullptr);
 
     bool pc98 = (data[0] & 0x01) == 0;
-    int16_t status = pictake_main(argc, argv.data());
+    CaptureContext context = {};
+    int16_t status = pictake_main(argc, argv.data(), context);
     const sim::Machine& m = sim::machine();
     check(m.allocation_calls == 0 && m.created.empty() && m.write_calls == 0,
         "memory or files touched before the capture");

@@ -1,8 +1,11 @@
 // The capture driver, the file names and the BMP writer on the simulated
 // machine. The machine has no analog palette (port A8h reads FFh) and its
 // memory chain is one 'Z' block, so no palette source changes the table.
+#include "pictake/bmp.h"
 #include "pictake/capture.h"
+#include "pictake/entry/session.h"
 #include "pictake/settings.h"
+#include "pictake/startup/capture_setup.h"
 #include "platform/files.h"
 #include "sim_fixture.h"
 
@@ -114,15 +117,19 @@ const ScreenGeometry kGeometry20 = { 80, 20, 640, 400, 640, 12800 };
 
 class Capture : public SimulatedPc98 {
 protected:
+    // The run's context, and its parts under the names the tests use.
+    CaptureContext run {};
+    CaptureSettings& capture_settings = run.settings;
+    ScreenGeometry& screen_geometry = run.geometry;
+    FarPtr& band_buffer = run.band_buffer;
+    FarPtr& text_snapshot = run.text_snapshot;
+    int16_t& file_counter = run.file_counter;
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();
         fresh();
     }
-
-    // The counter lives for the whole test program: leave it as a program
-    // start would find it.
-    void TearDown() override { file_counter = 0; }
 
     // A fresh machine and run: counter 0, immediate mode, both layers off
     // (the picture is then all index 0), base name C:\IMAGE_.
@@ -131,13 +138,13 @@ protected:
         sim::reset();
         file_counter = 0;
         capture_settings = CaptureSettings();
-        capture_settings.resident = 0;
+        capture_settings.resident = false;
         std::strcpy(capture_settings.base_name, "C:\\IMAGE_");
         capture_settings.hotkeys = HotkeyList { { 0x74, 0x0A, 0xFF, 0, 0, 0, 0, 0 } };
         capture_settings.interrupt_number = 0x28;
-        capture_settings.text_layer = 0;
-        capture_settings.graphics_layer = 0;
-        capture_settings.resident_palette = 1;
+        capture_settings.text_layer = false;
+        capture_settings.graphics_layer = false;
+        capture_settings.resident_palette = true;
         capture_settings.read_plane = -1;
     }
 
@@ -176,7 +183,7 @@ protected:
     std::string next()
     {
         std::vector<char> buffer(kFileNameSize, '\xCC');
-        next_capture_name(buffer.data());
+        next_capture_name(run, buffer.data());
         return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
     }
 };
@@ -299,12 +306,12 @@ TEST_F(CaptureName, AnswersWhetherTheNameLeftMayBeWritten)
             make_read_only(0);
         }
         std::vector<char> buffer(kFileNameSize, '\xCC');
-        EXPECT_EQ(next_capture_name(buffer.data()), c.answer) << c.what;
+        EXPECT_EQ(next_capture_name(run, buffer.data()), c.answer) << c.what;
     }
     fresh();
     machine().attribute_error = dos_error::kAccessDenied;
     std::vector<char> buffer(kFileNameSize, '\xCC');
-    EXPECT_EQ(next_capture_name(buffer.data()), 0) << "access denied to every name";
+    EXPECT_EQ(next_capture_name(run, buffer.data()), 0) << "access denied to every name";
 }
 
 TEST_F(CaptureName, QueryOutcomes)
@@ -336,7 +343,7 @@ TEST_F(CaptureName, LongestBaseNameFillsTheBuffer)
     ASSERT_EQ(base.size(), 73u);
     std::strcpy(capture_settings.base_name, base.c_str());
     std::vector<char> buffer(kFileNameSize, '\xCC');
-    next_capture_name(buffer.data());
+    next_capture_name(run, buffer.data());
     EXPECT_EQ(buffer[79], '\0');
     EXPECT_EQ(std::string(buffer.data()), base + "00.bmp");
 }
@@ -349,13 +356,13 @@ TEST_F(Capture, HeaderMatchesTheLayout)
     for (const ScreenGeometry& geometry : { kGeometry25, kGeometry20 }) {
         screen_geometry = geometry;
         std::vector<uint8_t> header(kHeaderSize, 0xCC);
-        build_bmp_header(header.data());
+        build_bmp_header(reinterpret_cast<BmpHeader*>(header.data()), screen_geometry);
         EXPECT_EQ(first_difference(header.data(), expected, kHeaderSize), "") << geometry.rows << " rows";
     }
     // The two sizes as bytes: 257078 = 0003EC36h, 256000 = 0003E800h.
     screen_geometry = kGeometry25;
     std::vector<uint8_t> header(kHeaderSize);
-    build_bmp_header(header.data());
+    build_bmp_header(reinterpret_cast<BmpHeader*>(header.data()), screen_geometry);
     EXPECT_EQ(std::vector<uint8_t>(header.begin() + 2, header.begin() + 6),
         (std::vector<uint8_t> { 0x36, 0xEC, 0x03, 0x00 }));
     EXPECT_EQ(std::vector<uint8_t>(header.begin() + 34, header.begin() + 38),
@@ -367,8 +374,11 @@ TEST_F(Capture, DefaultColourTable)
     const std::vector<uint8_t> expected = expected_header();
     std::vector<uint8_t> table(kColourTableSize + 16, 0xCC); // bytes past the end must stay
     write_default_colour_table(table.data());
-    EXPECT_EQ(first_difference(table.data(), std::vector<uint8_t>(expected.begin() + 54, expected.end()), 1024), "");
-    EXPECT_EQ(std::vector<uint8_t>(table.begin() + kColourTableSize, table.end()), std::vector<uint8_t>(16, 0xCC));
+    EXPECT_EQ(
+        first_difference(table.data(), std::vector<uint8_t>(expected.begin() + 54, expected.end()), 1024),
+        "");
+    EXPECT_EQ(
+        std::vector<uint8_t>(table.begin() + kColourTableSize, table.end()), std::vector<uint8_t>(16, 0xCC));
 }
 
 // ---- text rows, font cells, blocks
@@ -412,7 +422,7 @@ TEST_F(Capture, FontCells)
         set_twenty_rows(c.twenty_rows);
         FontCellInfo info;
         std::memset(&info, 0xCC, sizeof(info));
-        EXPECT_EQ(fill_font_cell_info(&info), 1);
+        fill_font_cell_info(&info);
         EXPECT_EQ(std::memcmp(&info, c.bytes, 4), 0)
             << int(reinterpret_cast<uint8_t*>(&info)[0]) << " " << int(reinterpret_cast<uint8_t*>(&info)[2]);
     }
@@ -482,12 +492,12 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
     for (const Case& c : cases) {
         fresh();
         set_twenty_rows(c.twenty_rows);
-        capture_settings.text_layer = c.layers ? 1 : 0;
-        capture_settings.graphics_layer = c.layers ? 1 : 0;
+        capture_settings.text_layer = c.layers;
+        capture_settings.graphics_layer = c.layers;
         std::string context
             = std::to_string(c.geometry.rows) + (c.layers ? " rows, layers on" : " rows, layers off");
 
-        EXPECT_EQ(run_capture(), 1) << context;
+        EXPECT_EQ(run_capture(run), 1) << context;
         EXPECT_EQ(machine().console, "") << context;
         EXPECT_EQ(std::memcmp(&screen_geometry, &c.geometry, sizeof(ScreenGeometry)), 0) << context;
         ASSERT_TRUE(sim::has_file("C:\\IMAGE_00.bmp")) << context;
@@ -515,7 +525,7 @@ TEST_F(Capture, EveryWriteHasItsSize)
             machine().fail_write_at = k;
             std::string context
                 = std::to_string(geometry.rows) + " rows, write " + std::to_string(k) + " fails";
-            EXPECT_EQ(run_capture(), 0) << context;
+            EXPECT_EQ(run_capture(run), 0) << context;
             size_t expected = k == 1 ? 0 : kHeaderSize + static_cast<size_t>(k - 2) * geometry.band_size;
             EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), expected) << context;
             EXPECT_EQ(machine().write_calls, k) << context << ": nothing written after the error";
@@ -530,9 +540,9 @@ TEST_F(Capture, LayersOffGiveAPictureOfIndexZero)
 {
     // Fill the memory where the blocks will lie, so a band not cleared
     // before it is written shows.
-    std::memset(sim::linear(far_ptr(machine().first_free_segment, 0)), 0xAA, 0x10000);
+    std::memset(sim::linear(FarPtr::at(machine().first_free_segment, 0)), 0xAA, 0x10000);
     set_twenty_rows(true);
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
     ASSERT_EQ(data.size(), kFileSize);
     size_t non_zero = 0;
@@ -548,25 +558,121 @@ TEST_F(Capture, ImmediateRunCopiesTheTextPlanes)
         sim::poke8(0xA000, i, static_cast<uint8_t>(i * 7 + 1));
         sim::poke8(0xA200, i, static_cast<uint8_t>(i * 13 + 5));
     }
-    std::vector<uint8_t> vram(sim::linear(far_ptr(0xA000, 0)), sim::linear(far_ptr(0xA000, 0)) + 0x4000);
-    EXPECT_EQ(run_capture(), 1);
+    std::vector<uint8_t> vram(
+        sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
+    EXPECT_EQ(run_capture(run), 1);
     ASSERT_EQ(machine().freed.size(), 2u);
     // The snapshot is released first, then the band buffer.
     uint16_t snapshot = machine().freed[0];
     EXPECT_EQ(machine().freed[1], machine().first_free_segment) << "the band buffer is asked for first";
-    const uint8_t* copied = sim::linear(far_ptr(snapshot, 0));
+    const uint8_t* copied = sim::linear(FarPtr::at(snapshot, 0));
     for (uint16_t i = 0; i < 4000; ++i) {
         ASSERT_EQ(copied[i], sim::peek8(0xA000, i)) << "character byte " << i;
         ASSERT_EQ(copied[4000 + i], sim::peek8(0xA200, i)) << "attribute byte " << i;
     }
-    EXPECT_TRUE(std::equal(vram.begin(), vram.end(), sim::linear(far_ptr(0xA000, 0))))
+    EXPECT_TRUE(std::equal(vram.begin(), vram.end(), sim::linear(FarPtr::at(0xA000, 0))))
         << "immediate mode leaves the text screen alone";
+}
+
+// A sink that keeps what it is given in memory, and refuses put number
+// refuse_at (1 = the header).
+struct MemorySink {
+    std::vector<uint8_t> bytes;
+    int puts = 0;
+    int refuse_at = 0;
+
+    bool put(const uint8_t* data, uint16_t count)
+    {
+        ++puts;
+        if (puts == refuse_at) {
+            return false;
+        }
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+    }
+    static bool put_near(void* target, const void* data, uint16_t count)
+    {
+        return static_cast<MemorySink*>(target)->put(static_cast<const uint8_t*>(data), count);
+    }
+    static bool put_far(void* target, FarPtr data, uint16_t count)
+    {
+        return static_cast<MemorySink*>(target)->put(sim::linear(data), count);
+    }
+    // The first bytes put, put again (counted as a put).
+    static bool put_over_start(void* target, const void* data, uint16_t count)
+    {
+        MemorySink* self = static_cast<MemorySink*>(target);
+        ++self->puts;
+        if (self->puts == self->refuse_at || count > self->bytes.size()) {
+            return false;
+        }
+        std::copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count,
+            self->bytes.begin());
+        return true;
+    }
+    BmpSink sink()
+    {
+        BmpSink s = { &MemorySink::put_near, &MemorySink::put_far, &MemorySink::put_over_start, this };
+        return s;
+    }
+};
+
+TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
+{
+    capture_settings.text_layer = true;
+    capture_settings.graphics_layer = true;
+    for (uint16_t i = 0; i < 0x2000; ++i) {
+        sim::poke8(0xA000, i, static_cast<uint8_t>(i % 2 == 0 ? 0x21 + i % 90 : 0));
+        sim::poke8(0xA200, i, static_cast<uint8_t>(i * 32 + 0xE1));
+    }
+    for (uint16_t i = 0; i < 32000; i += 7) {
+        sim::poke8(0xA800, i, static_cast<uint8_t>(i));
+        sim::poke8(0xB800, i, static_cast<uint8_t>(i >> 3));
+    }
+    ASSERT_TRUE(set_up_capture(run));
+    copy_screen_to_snapshot(text_snapshot);
+    MemorySink memory;
+    EXPECT_TRUE(write_bmp(run, memory.sink()));
+    EXPECT_EQ(memory.puts, 1 + 25) << "the header, then one band a row";
+
+    ASSERT_TRUE(save_screen(run));
+    EXPECT_EQ(memory.bytes, sim::file("C:\\IMAGE_00.bmp").data);
+
+    // With -rle: the header, the encoded bands, and the headers put over the start.
+    capture_settings.rle = true;
+    MemorySink encoded;
+    EXPECT_TRUE(write_bmp(run, encoded.sink()));
+    EXPECT_GE(encoded.puts, 1 + 25 + 1);
+    ASSERT_TRUE(save_screen(run));
+    EXPECT_EQ(encoded.bytes, sim::file("C:\\IMAGE_01.bmp").data);
+}
+
+TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)
+{
+    struct Case {
+        int refuse_at;
+        size_t bytes_kept;
+    } const cases[] = {
+        { 1, 0 },
+        { 2, kHeaderSize },
+        { 3, kHeaderSize + 10240 },
+        { 26, kHeaderSize + 24 * 10240 },
+    };
+    for (const Case& c : cases) {
+        fresh();
+        ASSERT_TRUE(set_up_capture(run));
+        MemorySink memory;
+        memory.refuse_at = c.refuse_at;
+        EXPECT_FALSE(write_bmp(run, memory.sink())) << c.refuse_at;
+        EXPECT_EQ(memory.puts, c.refuse_at) << "no put after the refused one";
+        EXPECT_EQ(memory.bytes.size(), c.bytes_kept) << c.refuse_at;
+    }
 }
 
 TEST_F(Capture, WritableFileIsOverwritten)
 {
     sim::add_file("C:\\IMAGE_00.bmp", std::vector<uint8_t>(300000, 0x55));
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
     ASSERT_EQ(data.size(), kFileSize);
     EXPECT_EQ(first_difference(data.data(), expected_header(), kHeaderSize), "");
@@ -599,7 +705,7 @@ TEST_F(Capture, FileErrors)
             sim::add_directory("C:\\IMAGE_00.bmp");
         }
         machine().fail_write_at = c.fail_write_at;
-        EXPECT_EQ(run_capture(), 0) << c.what;
+        EXPECT_EQ(run_capture(run), 0) << c.what;
         EXPECT_EQ(machine().console, c.console) << c.what;
         EXPECT_EQ(machine().closed_handles.size(), c.closes) << c.what;
         EXPECT_EQ(file_counter, 1) << c.what << ": the counter has moved on";
@@ -642,7 +748,7 @@ TEST_F(Capture, FullDiskIsAWriteError)
         fresh();
         set_twenty_rows(c.twenty_rows);
         machine().disk_free_bytes = c.free_bytes;
-        EXPECT_EQ(run_capture(), 0) << c.what;
+        EXPECT_EQ(run_capture(run), 0) << c.what;
         EXPECT_EQ(machine().console, "file C:\\IMAGE_00.bmp write error\r\n") << c.what;
         EXPECT_EQ(machine().write_calls, c.writes) << c.what;
         EXPECT_EQ(machine().closed_handles.size(), 1u) << c.what;
@@ -654,7 +760,7 @@ TEST_F(Capture, FullDiskIsAWriteError)
     // Exactly enough room is no failure.
     fresh();
     machine().disk_free_bytes = kFileSize;
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(machine().console, "");
     EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), kFileSize);
 }
@@ -662,12 +768,12 @@ TEST_F(Capture, FullDiskIsAWriteError)
 TEST_F(Capture, FullDiskThenRoomTakesTheNextName)
 {
     machine().disk_free_bytes = kHeaderSize + 3 * 10240 + 7;
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), kHeaderSize + 3 * 10240 + 7)
         << "the cut file stays on disk";
     machine().disk_free_bytes = kFileSize;
     machine().console.clear();
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(machine().console, "");
     EXPECT_EQ(sim::file("C:\\IMAGE_01.bmp").data.size(), kFileSize);
     EXPECT_EQ(file_counter, 2);
@@ -683,7 +789,7 @@ TEST_F(Capture, AllNamesTakenCreatesNothing)
         for (int n = 0; n < 100; ++n) {
             sim::add_file(name_queried(n), { static_cast<uint8_t>(n) }, kAttributeReadOnly);
         }
-        EXPECT_EQ(run_capture(), 0) << dos_truncates;
+        EXPECT_EQ(run_capture(run), 0) << dos_truncates;
         EXPECT_EQ(machine().console, "file C:\\IMAGE_00.bmp can't open\r\n") << dos_truncates;
         EXPECT_TRUE(machine().created.empty()) << dos_truncates;
         EXPECT_EQ(machine().write_calls, 0) << dos_truncates;
@@ -696,14 +802,14 @@ TEST_F(Capture, AllNamesTakenCreatesNothing)
 TEST_F(Capture, NextSaveAfterAFailureTakesTheNextName)
 {
     machine().create_error = dos_error::kAccessDenied;
-    EXPECT_EQ(run_capture(), 0);
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_TRUE(sim::has_file("C:\\IMAGE_01.bmp"));
     EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp"));
 
     machine().fail_write_at = machine().write_calls + 1; // the header of the third save
-    EXPECT_EQ(run_capture(), 0);
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(sim::file("C:\\IMAGE_02.bmp").data.size(), 0u);
     EXPECT_EQ(sim::file("C:\\IMAGE_03.bmp").data.size(), kFileSize);
     EXPECT_EQ(file_counter, 4);
@@ -714,14 +820,14 @@ TEST_F(Capture, MessageNamesTheWholeFileName)
     std::string base = "C:\\" + std::string(63, 'D') + "\\IMAGE_";
     std::strcpy(capture_settings.base_name, base.c_str());
     machine().create_error = dos_error::kPathNotFound;
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(machine().console, "file " + base + "00.bmp can't open\r\n");
 
     fresh();
     std::strcpy(capture_settings.base_name, base.c_str());
     sim::add_directory("C:\\" + std::string(63, 'D'));
     machine().fail_write_at = 3;
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(machine().console, "file " + base + "00.bmp write error\r\n");
 }
 
@@ -745,7 +851,7 @@ TEST_F(Capture, BandBufferRefused)
         } else {
             machine().refuse_allocation_at = 1;
         }
-        EXPECT_EQ(run_capture(), 0);
+        EXPECT_EQ(run_capture(run), 0);
         EXPECT_EQ(machine().console, c.console);
         EXPECT_EQ(machine().allocation_calls, 1) << "no second block is asked for";
         EXPECT_TRUE(machine().freed.empty());
@@ -765,7 +871,7 @@ TEST_F(Capture, TextSnapshotRefused)
         } else {
             machine().refuse_allocation_at = 2;
         }
-        EXPECT_EQ(run_capture(), 0);
+        EXPECT_EQ(run_capture(run), 0);
         EXPECT_EQ(machine().console, "画面コピーバッファ(8000 byte)を確保できませんでした.\r\r\n")
             << "the snapshot message alone";
         EXPECT_EQ(machine().allocation_calls, 2);

@@ -2,9 +2,11 @@
 // name and exit status. Accepted command lines carry -now, so the run ends
 // with a real immediate capture into the simulated file system.
 #include "pictake/capture.h"
-#include "pictake/command_line.h"
 #include "pictake/console_text.h"
+#include "pictake/entry/pictake_main.h"
 #include "pictake/settings.h"
+#include "pictake/startup/command_line.h"
+#include "pictake/startup/usage.h"
 #include "platform/files.h"
 #include "sim_fixture.h"
 #include "tests/expected_console.h"
@@ -16,7 +18,6 @@
 #include <vector>
 
 namespace {
-
 
 // An error message followed by the usage text; null for the usage alone.
 std::string refusal(const char* message)
@@ -36,20 +37,19 @@ std::string hex_bytes(const uint8_t* bytes, size_t count)
 }
 
 struct ExpectedSettings {
-    uint16_t resident = 1;
+    bool resident = true;
     std::string base_name = "C:\\WORK\\IMAGE_";
     std::vector<uint8_t> hotkeys = { 0x74, 0x0A, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00 };
     uint16_t interrupt_number = 0x28;
-    uint16_t text_layer = 1;
-    uint16_t graphics_layer = 1;
-    uint16_t resident_palette = 1;
+    bool text_layer = true;
+    bool graphics_layer = true;
+    bool resident_palette = true;
     int16_t read_plane = -1;
-    uint16_t rle = 0;
+    bool rle = false;
 };
 
-void expect_settings(const ExpectedSettings& e, const std::string& context)
+void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const std::string& context)
 {
-    const CaptureSettings& s = capture_settings;
     EXPECT_EQ(s.resident, e.resident) << context;
     EXPECT_EQ(std::string(s.base_name), e.base_name) << context;
     EXPECT_EQ(hex_bytes(s.hotkeys.codes, e.hotkeys.size()), hex_bytes(e.hotkeys.data(), e.hotkeys.size()))
@@ -64,21 +64,20 @@ void expect_settings(const ExpectedSettings& e, const std::string& context)
 
 class PictakeMain : public SimulatedPc98 {
 protected:
+    // What pictake_main is given, as the program keeps it in static storage.
+    CaptureContext run_context;
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();
         start_in("C:\\WORK");
     }
 
-    // The counter lives for the whole test program: leave it as a program
-    // start would find it.
-    void TearDown() override { file_counter = 0; }
-
     // A fresh machine whose current directory is path ("X:\DIR" or "X:\").
     void start_in(const std::string& path)
     {
         sim::reset();
-        file_counter = 0;
+        run_context = CaptureContext();
         sim::add_directory(path);
         machine().current_drive = static_cast<uint8_t>(path[0] - 'A');
         machine().current_directory[path[0]] = path.size() > 3 ? path.substr(3) : "";
@@ -101,7 +100,7 @@ protected:
             argv_.push_back(storage_.back().get());
         }
         argv_.push_back(nullptr);
-        return pictake_main(static_cast<int>(all.size()), argv_.data());
+        return pictake_main(static_cast<int>(all.size()), argv_.data(), run_context);
     }
 
     // Runs pictake on the arguments that the start-up code makes of a DOS
@@ -229,7 +228,7 @@ TEST_F(PictakeMain, NoArgumentsKeepsTheDefaults)
     // Resident mode: no hotkey is held in the sim, so nothing is captured
     // and the run counts as failed.
     EXPECT_EQ(run({}), 1);
-    expect_settings(ExpectedSettings(), "no arguments");
+    expect_settings(run_context.settings, ExpectedSettings(), "no arguments");
 }
 
 TEST_F(PictakeMain, NowSavesAFileAtOnce)
@@ -237,7 +236,7 @@ TEST_F(PictakeMain, NowSavesAFileAtOnce)
     EXPECT_EQ(run({ "-now" }), 0);
     ExpectedSettings expected;
     expected.resident = 0;
-    expect_settings(expected, "-now");
+    expect_settings(run_context.settings, expected, "-now");
     EXPECT_EQ(machine().console, "") << "immediate mode prints nothing when the save succeeds";
     ASSERT_TRUE(sim::has_file("C:\\WORK\\IMAGE_00.bmp"));
     const sim::File& f = sim::file("C:\\WORK\\IMAGE_00.bmp");
@@ -313,9 +312,9 @@ TEST_F(PictakeMain, AcceptedOptions)
         { { "-NOGRAPH" }, [](ExpectedSettings& e) { e.graphics_layer = 0; } },
         { { "-norpal" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
         { { "/NORPAL" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
-        { { "-rle" }, [](ExpectedSettings& e) { e.rle = 1; } },
-        { { "/RLE" }, [](ExpectedSettings& e) { e.rle = 1; } },
-        { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = 1; } },
+        { { "-rle" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "/RLE" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = true; } },
 
         { { "-plane=3" }, plane(3) },
         { { "-plane=0" }, plane(0) },
@@ -348,7 +347,7 @@ TEST_F(PictakeMain, AcceptedOptions)
         std::string context = describe(arguments);
         EXPECT_EQ(run(arguments), 0) << context;
         EXPECT_EQ(machine().console, "") << context;
-        expect_settings(expected, context);
+        expect_settings(run_context.settings, expected, context);
         EXPECT_TRUE(sim::has_file(expected.base_name + "00.bmp")) << context;
     }
 }
@@ -440,7 +439,7 @@ TEST_F(PictakeMain, FirstErrorEndsTheRun)
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
-        uint16_t resident; // as the arguments before the error left it
+        bool resident; // as the arguments before the error left it
     } const cases[] = {
         { { "-now", "-int4", "BASE" }, kBadInterrupt, 0 },
         { { "-int4", "-key80" }, kBadInterrupt, 1 },
@@ -457,10 +456,10 @@ TEST_F(PictakeMain, FirstErrorEndsTheRun)
         std::string context = describe(c.arguments);
         EXPECT_EQ(run(c.arguments), -1) << context;
         EXPECT_EQ(machine().console, refusal(c.message)) << context;
-        EXPECT_EQ(capture_settings.resident, c.resident) << context;
+        EXPECT_EQ(run_context.settings.resident, c.resident) << context;
         if (c.message != kBadBaseName) {
             // The base name after the error is never taken, nor qualified.
-            EXPECT_STREQ(capture_settings.base_name, "IMAGE_") << context;
+            EXPECT_STREQ(run_context.settings.base_name, "IMAGE_") << context;
         }
         expect_untouched(context);
     }
@@ -493,7 +492,7 @@ TEST_F(PictakeMain, NotAPc98)
             EXPECT_EQ(run(arguments), -1) << context;
             EXPECT_EQ(machine().console, refusal(kNotNecPc)) << context;
             expect_untouched(context);
-            EXPECT_STREQ(capture_settings.base_name, "IMAGE_") << context;
+            EXPECT_STREQ(run_context.settings.base_name, "IMAGE_") << context;
         }
     }
 }
@@ -559,7 +558,7 @@ TEST_F(PictakeMain, BaseNameQualification)
             expect_untouched(context);
             continue;
         }
-        EXPECT_EQ(std::string(capture_settings.base_name), c.base_name) << context;
+        EXPECT_EQ(std::string(run_context.settings.base_name), c.base_name) << context;
         if (c.status == 0) {
             EXPECT_TRUE(sim::has_file(c.base_name + "00.bmp")) << context;
         }
@@ -575,7 +574,7 @@ TEST_F(PictakeMain, DeepestCurrentDirectoryGivesTheLongestName)
     EXPECT_EQ(run({ "-now" }), 0);
     std::string base = "C:\\" + deep + "\\IMAGE_";
     ASSERT_EQ(base.size(), 73u);
-    EXPECT_EQ(std::string(capture_settings.base_name), base);
+    EXPECT_EQ(std::string(run_context.settings.base_name), base);
     ASSERT_EQ(machine().created.size(), 1u);
     EXPECT_EQ(machine().created[0], sim::resolve(base + "00.bmp"));
     EXPECT_EQ(sim::file(base + "00.bmp").data.size(), 257078u);
@@ -593,7 +592,7 @@ TEST_F(PictakeMain, CurrentDirectoryUnreadable)
     start_in("C:\\WORK");
     machine().current_drive = 3;
     EXPECT_EQ(run({ "-now", "A:SHOT" }), 0);
-    EXPECT_STREQ(capture_settings.base_name, "A:SHOT");
+    EXPECT_STREQ(run_context.settings.base_name, "A:SHOT");
     EXPECT_TRUE(sim::has_file("A:\\SHOT00.bmp"));
 }
 
@@ -602,7 +601,7 @@ TEST_F(PictakeMain, AbsoluteNameOnAMissingDrivePassesTheCheck)
     // Nothing needs drive Q:'s current directory, so the name passes; the
     // capture then cannot create the file.
     EXPECT_EQ(run({ "-now", "Q:\\SHOT" }), 1);
-    EXPECT_STREQ(capture_settings.base_name, "Q:\\SHOT");
+    EXPECT_STREQ(run_context.settings.base_name, "Q:\\SHOT");
     EXPECT_EQ(machine().console, "file Q:\\SHOT00.bmp can't open\r\n");
 }
 
@@ -641,10 +640,10 @@ TEST_F(PictakeMain, LongestCommandTails)
 
     start_in("C:\\WORK");
     EXPECT_EQ(run_tail("-now -int" + std::string(116, '0') + "28"), 0);
-    EXPECT_EQ(capture_settings.interrupt_number, 0x28);
+    EXPECT_EQ(run_context.settings.interrupt_number, 0x28);
     start_in("C:\\WORK");
     EXPECT_EQ(run_tail("-now -plane=" + std::string(114, '0') + "3"), 0);
-    EXPECT_EQ(capture_settings.read_plane, 3);
+    EXPECT_EQ(run_context.settings.read_plane, 3);
 }
 
 TEST_F(PictakeMain, ManyShortArguments)
@@ -656,7 +655,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     }
     ASSERT_EQ(names.size(), 127u);
     EXPECT_EQ(run_tail(names), 1); // resident: nothing captured
-    EXPECT_STREQ(capture_settings.base_name, "C:\\WORK\\L");
+    EXPECT_STREQ(run_context.settings.base_name, "C:\\WORK\\L");
 
     // Every kind of option, twice over, the later one counting.
     start_in("C:\\WORK");
@@ -673,7 +672,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     expected.hotkeys = { 0x7F, 0xFF };
     expected.read_plane = 2;
     expected.base_name = "C:\\WORK\\SHOT";
-    expect_settings(expected, options);
+    expect_settings(run_context.settings, expected, options);
     EXPECT_TRUE(sim::has_file("C:\\WORK\\SHOT00.bmp"));
 
     // The longest hotkey list, over and over.
@@ -684,7 +683,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     }
     ASSERT_LE(keys.size(), 127u);
     EXPECT_EQ(run_tail(keys), 0);
-    EXPECT_EQ(hex_bytes(capture_settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
+    EXPECT_EQ(hex_bytes(run_context.settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
 }
 
 }

@@ -1,5 +1,5 @@
 // The argument list the start-up code builds from the DOS command tail.
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 #include "pictake/band.h"
 #include "pictake/graphics.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 
 #include <set>
 
 namespace {
 
-constexpr uint16_t kPlanes[]
-    = { kBluePlaneSegment, kRedPlaneSegment, kGreenPlaneSegment, kFourthPlaneSegment };
+constexpr uint16_t kPlanes[] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
+    pc98::kFourthPlaneSegment };
 
 void set_plane_pixel(uint16_t segment, uint16_t y, uint16_t x)
 {
@@ -69,7 +70,7 @@ TEST_F(GraphicsDecoder, ColourCodeFromTheFourPlanes)
     for (const Case& c : cases) {
         set_pixel_code(5, c.x, c.code);
     }
-    build_band(0);
+    build_band(context, 0);
     std::set<uint16_t> painted;
     for (const Case& c : cases) {
         // Line 5 of row 0 is band line 10 in a 16-line band.
@@ -87,14 +88,14 @@ TEST_F(GraphicsDecoder, EightColourRuleWithoutTheFourthPlane)
 {
     // What sits in the plane's memory does not count once it is unconnected.
     for (uint16_t i = 0; i < 1280; ++i) {
-        sim::poke8(kFourthPlaneSegment, i, 0xFF);
+        sim::poke8(pc98::kFourthPlaneSegment, i, 0xFF);
     }
     machine().fourth_plane_connected = false;
     const uint8_t expected[8] = { 16, 25, 26, 27, 28, 29, 30, 31 };
     for (uint8_t code = 0; code < 8; ++code) {
         set_pixel_code(0, code, code);
     }
-    build_band(0);
+    build_band(context, 0);
     for (uint8_t code = 0; code < 8; ++code) {
         EXPECT_EQ(cell_pixel(0, code), expected[code]) << "code " << int(code);
     }
@@ -104,13 +105,13 @@ TEST_F(GraphicsDecoder, EightColourBandNeverHoldsTheDimColours)
 {
     machine().fourth_plane_connected = false;
     uint32_t seed = 12345;
-    for (uint16_t segment : { kBluePlaneSegment, kRedPlaneSegment, kGreenPlaneSegment }) {
+    for (uint16_t segment : { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment }) {
         for (uint16_t i = 0; i < 1280; ++i) {
             seed = seed * 1103515245 + 12345;
             sim::poke8(segment, i, static_cast<uint8_t>(seed >> 16));
         }
     }
-    build_band(0);
+    build_band(context, 0);
     std::set<uint8_t> seen;
     for (uint16_t line = 0; line < 16; ++line) {
         for (uint16_t x = 0; x < 640; ++x) {
@@ -137,8 +138,8 @@ TEST_F(GraphicsDecoder, BitOrderInsideTheLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         sim::reset();
-        sim::poke8(kGreenPlaneSegment, c.byte, c.bits);
-        build_band(0);
+        sim::poke8(pc98::kGreenPlaneSegment, c.byte, c.bits);
+        build_band(context, 0);
         for (uint16_t x = 0; x < 640; ++x) {
             ASSERT_EQ(cell_pixel(0, x), x == c.x ? 16 + 4 : 16) << "x " << x;
         }
@@ -153,13 +154,13 @@ TEST_F(GraphicsDecoder, RowsReadTheirLinesBottomLineFirst)
         sim::reset();
         set_rows(rows);
         for (uint16_t y = 0; y < 400; ++y) {
-            set_plane_pixel(kGreenPlaneSegment, y, y);
+            set_plane_pixel(pc98::kGreenPlaneSegment, y, y);
         }
         uint16_t lines = rows == 20 ? 20 : 16;
         for (int16_t row : { int16_t(0), int16_t(1), static_cast<int16_t>(rows - 1) }) {
             SCOPED_TRACE(row);
             fill_band(0xEE);
-            build_band(row);
+            build_band(context, row);
             for (uint16_t band_line = 0; band_line < lines; ++band_line) {
                 uint16_t y = static_cast<uint16_t>(row * lines + lines - 1 - band_line);
                 for (uint16_t x = 0; x < 640; ++x) {
@@ -185,7 +186,7 @@ TEST_F(GraphicsDecoder, LastRowReachesTheBottomScreenLine)
         uint16_t last_line = static_cast<uint16_t>(c.first_line + cell_height() - 1);
         set_pixel_code(c.first_line, 10, 0x9);
         set_pixel_code(last_line, 20, 0x6);
-        build_band(c.row);
+        build_band(context, c.row);
         EXPECT_EQ(cell_pixel(0, 10), 16 + 0x9) << "the row's top line is the last band line";
         EXPECT_EQ(band_pixel(0, 20), 16 + 0x6) << "the row's bottom line is band line 0";
     }
@@ -199,7 +200,7 @@ TEST_F(GraphicsDecoder, WritesNothingPastTheBand)
         for (uint16_t i = 0; i < 32; ++i) {
             sim::poke8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i), 0xCC);
         }
-        build_band(static_cast<int16_t>(rows - 1));
+        build_band(context, static_cast<int16_t>(rows - 1));
         for (uint16_t i = 0; i < 32; ++i) {
             EXPECT_EQ(sim::peek8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i)), 0xCC);
         }
@@ -210,10 +211,10 @@ TEST_F(GraphicsDecoder, ProbesTheFourthPlaneForEveryRow)
 {
     set_pixel_code(0, 0, 0x8); // fourth plane only
     machine().fourth_plane_connected = false;
-    build_band(0);
+    build_band(context, 0);
     EXPECT_EQ(cell_pixel(0, 0), 16) << "plane absent: colour 0";
     machine().fourth_plane_connected = true;
-    build_band(0);
+    build_band(context, 0);
     EXPECT_EQ(cell_pixel(0, 0), 16 + 8) << "plane present on the next call";
 }
 
@@ -233,12 +234,13 @@ TEST_F(GraphicsDecoder, ProbeRestoresTheByteInBothOutcomes)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.value));
         sim::reset();
-        sim::poke8(kFourthPlaneSegment, 0, c.value);
+        sim::poke8(pc98::kFourthPlaneSegment, 0, c.value);
         machine().fourth_plane_connected = c.connected;
         EXPECT_EQ(probe_fourth_plane(), c.answer);
         EXPECT_EQ(machine().fourth_plane_writes, c.writes);
-        EXPECT_EQ(far_read8(far_ptr(kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
-        EXPECT_EQ(sim::peek8(kFourthPlaneSegment, 0), c.value) << "memory behind an absent plane untouched";
+        EXPECT_EQ(far_read8(FarPtr::at(pc98::kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
+        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), c.value)
+            << "memory behind an absent plane untouched";
     }
 }
 

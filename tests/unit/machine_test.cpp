@@ -1,5 +1,6 @@
 // Machine identification and key-state sensing on the simulated machine.
-#include "common/machine.h"
+#include "common/key_state.h"
+#include "common/startup/machine.h"
 #include "sim_fixture.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ TEST_F(IdentifyMachine, ColumnWordChoosesThePath)
         sim::reset();
         set_columns(c.word);
         set_video_mode(0x74);
-        MachineKind expected = c.ibm_path ? IbmVideoMode64or74 : NecPc;
+        MachineKind expected = c.ibm_path ? machine_kind::IbmVideoMode64or74 : machine_kind::NecPc;
         EXPECT_EQ(identify_machine(), expected) << "W = " << c.word;
     }
 }
@@ -58,15 +59,15 @@ TEST_F(IdentifyMachine, VideoModeAnswersThreeBeforeAnyCall)
         MachineKind expected;
         int calls; // of the video BIOS and of DOS each
     } const cases[] = {
-        { 0x74, IbmVideoMode64or74, 0 },
-        { 0x64, IbmVideoMode64or74, 0 },
-        { 0x03, IbmCompatible, 1 },
-        { 0x63, IbmCompatible, 1 },
-        { 0x65, IbmCompatible, 1 },
-        { 0x73, IbmCompatible, 1 },
-        { 0x75, IbmCompatible, 1 },
-        { 0xF4, IbmCompatible, 1 },
-        { 0x00, IbmCompatible, 1 },
+        { 0x74, machine_kind::IbmVideoMode64or74, 0 },
+        { 0x64, machine_kind::IbmVideoMode64or74, 0 },
+        { 0x03, machine_kind::IbmCompatible, 1 },
+        { 0x63, machine_kind::IbmCompatible, 1 },
+        { 0x65, machine_kind::IbmCompatible, 1 },
+        { 0x73, machine_kind::IbmCompatible, 1 },
+        { 0x75, machine_kind::IbmCompatible, 1 },
+        { 0xF4, machine_kind::IbmCompatible, 1 },
+        { 0x00, machine_kind::IbmCompatible, 1 },
     };
     for (const Case& c : cases) {
         sim::reset();
@@ -88,27 +89,27 @@ TEST_F(IdentifyMachine, IbmPathAnswers)
         MachineKind expected;
     } const cases[] = {
         // An empty DBCS table answers 2 whatever BX and the flags byte hold.
-        { 0x0000, 0xFFFF, 0x00, IbmCompatible },
-        { 0x0000, 0xFFFF, 0xC0, IbmCompatible },
-        { 0x0000, 0xFFFF, 0x40, IbmCompatible },
-        { 0x0000, 0x0000, 0x00, IbmCompatible },
-        { 0x0000, 0x1234, 0xFF, IbmCompatible },
+        { 0x0000, 0xFFFF, 0x00, machine_kind::IbmCompatible },
+        { 0x0000, 0xFFFF, 0xC0, machine_kind::IbmCompatible },
+        { 0x0000, 0xFFFF, 0x40, machine_kind::IbmCompatible },
+        { 0x0000, 0x0000, 0x00, machine_kind::IbmCompatible },
+        { 0x0000, 0x1234, 0xFF, machine_kind::IbmCompatible },
         // Any BX but FFFFh is an answer of the video BIOS.
-        { 0xFC81, 0x0000, 0x00, IbmDbcsVideoService },
-        { 0xFC81, 0x0000, 0xC0, IbmDbcsVideoService },
-        { 0xFC81, 0xFFFE, 0x00, IbmDbcsVideoService },
-        { 0xFC81, 0x7FFF, 0x00, IbmDbcsVideoService },
-        { 0x0001, 0x00FF, 0x00, IbmDbcsVideoService },
-        { 0x0100, 0xFF00, 0x00, IbmDbcsVideoService },
+        { 0xFC81, 0x0000, 0x00, machine_kind::IbmDbcsVideoService },
+        { 0xFC81, 0x0000, 0xC0, machine_kind::IbmDbcsVideoService },
+        { 0xFC81, 0xFFFE, 0x00, machine_kind::IbmDbcsVideoService },
+        { 0xFC81, 0x7FFF, 0x00, machine_kind::IbmDbcsVideoService },
+        { 0x0001, 0x00FF, 0x00, machine_kind::IbmDbcsVideoService },
+        { 0x0100, 0xFF00, 0x00, machine_kind::IbmDbcsVideoService },
         // BX untouched: bits 6 and 7 of 0040:00E4 decide.
-        { 0xFC81, 0xFFFF, 0x40, IbmDbcsBiosFlag },
-        { 0xFC81, 0xFFFF, 0x80, IbmDbcsBiosFlag },
-        { 0xFC81, 0xFFFF, 0xC0, IbmDbcsBiosFlag },
-        { 0xFC81, 0xFFFF, 0xFF, IbmDbcsBiosFlag },
-        { 0xFC81, 0xFFFF, 0x3F, IbmCompatible },
-        { 0xFC81, 0xFFFF, 0x00, IbmCompatible },
-        { 0x0001, 0xFFFF, 0x20, IbmCompatible },
-        { 0x0100, 0xFFFF, 0x40, IbmDbcsBiosFlag },
+        { 0xFC81, 0xFFFF, 0x40, machine_kind::IbmDbcsBiosFlag },
+        { 0xFC81, 0xFFFF, 0x80, machine_kind::IbmDbcsBiosFlag },
+        { 0xFC81, 0xFFFF, 0xC0, machine_kind::IbmDbcsBiosFlag },
+        { 0xFC81, 0xFFFF, 0xFF, machine_kind::IbmDbcsBiosFlag },
+        { 0xFC81, 0xFFFF, 0x3F, machine_kind::IbmCompatible },
+        { 0xFC81, 0xFFFF, 0x00, machine_kind::IbmCompatible },
+        { 0x0001, 0xFFFF, 0x20, machine_kind::IbmCompatible },
+        { 0x0100, 0xFFFF, 0x40, machine_kind::IbmDbcsBiosFlag },
     };
     for (const Case& c : cases) {
         sim::reset();
@@ -135,7 +136,7 @@ TEST_F(IdentifyMachine, IbmPathNeverAnswersNecPc)
             set_columns(40);
             machine().dbcs_first_word = dbcs;
             machine().video_1d02_bx = bx;
-            EXPECT_NE(identify_machine(), NecPc);
+            EXPECT_NE(identify_machine(), machine_kind::NecPc);
         }
     }
 }
@@ -151,23 +152,28 @@ TEST_F(IdentifyMachine, VectorPatterns)
         Vector db, dc, dd;
         MachineKind expected;
     } const cases[] = {
-        { "three equal", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, Unrecognised },
-        { "DB = DD, DC apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, NecPc },
+        { "three equal", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 },
+            machine_kind::Unrecognised },
+        { "DB = DD, DC apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 },
+            machine_kind::NecPc },
         { "DB = DD, DC apart in segment only", { 0xFD80, 0x1234 }, { 0xFD81, 0x1234 }, { 0xFD80, 0x1234 },
-            NecPc },
+            machine_kind::NecPc },
         { "DB = DD, DC apart in offset only", { 0x0000, 0x0000 }, { 0x0000, 0x0001 }, { 0x0000, 0x0000 },
-            NecPc },
-        { "DB = DC, DD apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, Unrecognised },
-        { "DC = DD, DB apart", { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, Unrecognised },
-        { "three different", { 0xFD80, 0x1111 }, { 0xFD80, 0x2222 }, { 0xFD80, 0x3333 }, Unrecognised },
+            machine_kind::NecPc },
+        { "DB = DC, DD apart", { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 },
+            machine_kind::Unrecognised },
+        { "DC = DD, DB apart", { 0xFD80, 0x5678 }, { 0xFD80, 0x1234 }, { 0xFD80, 0x1234 },
+            machine_kind::Unrecognised },
+        { "three different", { 0xFD80, 0x1111 }, { 0xFD80, 0x2222 }, { 0xFD80, 0x3333 },
+            machine_kind::Unrecognised },
         { "DB, DD equal offsets, other segments", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD81, 0x1234 },
-            Unrecognised },
+            machine_kind::Unrecognised },
         { "DB, DD equal segments, other offsets", { 0xFD80, 0x1234 }, { 0xFD80, 0x5678 }, { 0xFD80, 0x1235 },
-            Unrecognised },
+            machine_kind::Unrecognised },
         // Same linear address, other segment:offset: still different vectors.
         { "DB, DD alias one address", { 0xFD80, 0x0010 }, { 0xFD80, 0x5678 }, { 0xFD81, 0x0000 },
-            Unrecognised },
-        { "all zero", { 0, 0 }, { 0, 0 }, { 0, 0 }, Unrecognised },
+            machine_kind::Unrecognised },
+        { "all zero", { 0, 0 }, { 0, 0 }, { 0, 0 }, machine_kind::Unrecognised },
     };
     for (const Case& c : cases) {
         sim::reset();
@@ -189,22 +195,22 @@ TEST_F(IdentifyMachine, VectorPathIgnoresTheRestOfTheDataArea)
     set_bios_flags(0xC0);
     machine().dbcs_first_word = 0xFC81;
     machine().video_1d02_bx = 0x0000;
-    EXPECT_EQ(identify_machine(), NecPc);
+    EXPECT_EQ(identify_machine(), machine_kind::NecPc);
     // The neighbours of DBh to DDh play no part.
     sim::set_vector(0xDA, 0x1111, 0x1111);
     sim::set_vector(0xDE, 0xFD80, 0x5678);
-    EXPECT_EQ(identify_machine(), NecPc);
+    EXPECT_EQ(identify_machine(), machine_kind::NecPc);
 }
 
 TEST_F(IdentifyMachine, ProbesAfreshOnEveryCall)
 {
-    EXPECT_EQ(identify_machine(), NecPc);
+    EXPECT_EQ(identify_machine(), machine_kind::NecPc);
     sim::set_vector(0xDD, 0xFD80, 0x9999);
-    EXPECT_EQ(identify_machine(), Unrecognised);
+    EXPECT_EQ(identify_machine(), machine_kind::Unrecognised);
     sim::set_vector(0xDD, 0xFD80, 0x1234);
-    EXPECT_EQ(identify_machine(), NecPc);
+    EXPECT_EQ(identify_machine(), machine_kind::NecPc);
     set_columns(80);
-    EXPECT_EQ(identify_machine(), IbmCompatible);
+    EXPECT_EQ(identify_machine(), machine_kind::IbmCompatible);
     EXPECT_EQ(machine().video_1d02_calls, 1);
     EXPECT_EQ(machine().dbcs_calls, 1);
 }

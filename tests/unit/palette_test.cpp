@@ -3,6 +3,7 @@
 #include "pictake/palette.h"
 #include "picture_fixture.h"
 #include "platform/files.h"
+#include "platform/pc98.h"
 #include "platform/ports.h"
 
 #include <array>
@@ -44,23 +45,23 @@ protected:
     // red and blue values colour i reads back.
     void install_analog_palette()
     {
-        machine().port_values[kPaletteNumberPort] = 0x00;
+        machine().port_values[pc98::kPaletteNumberPort] = 0x00;
         machine().port_reader = [this](uint16_t port) -> uint8_t {
             switch (port) {
-            case kPaletteNumberPort:
+            case pc98::kPaletteNumberPort:
                 return selected;
-            case kPaletteGreenPort:
+            case pc98::kPaletteGreenPort:
                 return registers[selected & 15][0];
-            case kPaletteRedPort:
+            case pc98::kPaletteRedPort:
                 return registers[selected & 15][1];
-            case kPaletteBluePort:
+            case pc98::kPaletteBluePort:
                 return registers[selected & 15][2];
             default:
                 return 0xFF;
             }
         };
         machine().port_writer = [this](uint16_t port, uint8_t value) {
-            if (port == kPaletteNumberPort) {
+            if (port == pc98::kPaletteNumberPort) {
                 selected = value;
             }
         };
@@ -129,12 +130,12 @@ TEST_F(Palette, PresentOnlyWithTheHardwareInSixteenColourMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.a8) << " fourth plane " << c.fourth_plane);
         sim::reset();
-        machine().port_values[kPaletteNumberPort] = c.a8;
+        machine().port_values[pc98::kPaletteNumberPort] = c.a8;
         machine().fourth_plane_connected = c.fourth_plane;
-        sim::poke8(kFourthPlaneSegment, 0, 0x3C);
+        sim::poke8(pc98::kFourthPlaneSegment, 0, 0x3C);
         EXPECT_EQ(analog_palette_present(), c.present);
         EXPECT_EQ(machine().port_writes, PortWrites {}) << "no palette register is touched";
-        EXPECT_EQ(sim::peek8(kFourthPlaneSegment, 0), 0x3C);
+        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), 0x3C);
     }
 }
 
@@ -175,7 +176,7 @@ TEST_F(Palette, AnalogIntensitiesMoveToTheHighHalf)
     }
     PortWrites expected;
     for (uint8_t i = 0; i < 16; ++i) {
-        expected.emplace_back(kPaletteNumberPort, i);
+        expected.emplace_back(pc98::kPaletteNumberPort, i);
     }
     EXPECT_EQ(machine().port_writes, expected) << "colour numbers in order, left at 15";
 }
@@ -258,7 +259,7 @@ TEST_F(Palette, WalkFindsTheSignedBlock)
         if (c.found < 0) {
             EXPECT_TRUE(far_is_null(found));
         } else {
-            EXPECT_TRUE(far_equal(found, far_ptr(data[c.found], 0)))
+            EXPECT_TRUE(far_equal(found, FarPtr::at(data[c.found], 0)))
                 << std::hex << found.segment << ":" << found.offset;
         }
     }
@@ -280,7 +281,7 @@ TEST_F(Palette, WalkEndsAfterTheLastBlock)
 
 TEST_F(Palette, MemoryControlBlockChain)
 {
-    machine().list_of_lists = far_ptr(0x0123, 0x0010);
+    machine().list_of_lists = FarPtr::at(0x0123, 0x0010);
     sim::poke16(0x0123, 0x000E, 0x0456);
     EXPECT_EQ(first_memory_block(), 0x0456) << "the word before the list of lists";
 
@@ -306,7 +307,7 @@ protected:
     {
         uint16_t handle = 0;
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
-        EXPECT_EQ(write_bmp_header(handle), 1);
+        EXPECT_TRUE(write_bmp_header(context, dos_file_sink(&handle)));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};
@@ -338,7 +339,7 @@ TEST_F(PaletteInHeader, FlagOffLeavesTheChainAlone)
         r[0] = 0x0F;
     }
     build_chain({ { 0x20, palette_block(100, std::vector<std::array<uint8_t, 3>>(16, { 0, 15, 0 })) } });
-    capture_settings.resident_palette = 0;
+    capture_settings.resident_palette = false;
     ColourBytes table = written_table();
     for (int i = 16; i < 32; ++i) {
         EXPECT_EQ(entry(table.data(), i), (Rgb { 0, 0xF0, 0 })) << "entry " << i;
@@ -359,7 +360,7 @@ TEST_F(PaletteInHeader, WithoutSourcesTheFixedTableStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::reset();
-        machine().port_values[kPaletteNumberPort] = c.a8;
+        machine().port_values[pc98::kPaletteNumberPort] = c.a8;
         machine().fourth_plane_connected = c.fourth_plane;
         EXPECT_EQ(written_table(), default_table());
         EXPECT_EQ(machine().port_writes, PortWrites {});

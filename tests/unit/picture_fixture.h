@@ -4,6 +4,7 @@
 
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
+#include "pictake/scratch/buffers.h"
 #include "pictake/settings.h"
 #include "pictake/text_layer.h"
 #include "platform/memory.h"
@@ -13,6 +14,16 @@
 
 class PictureTest : public SimulatedPc98 {
 protected:
+    // The context the capture code is given, and its parts under the names
+    // the tests use.
+    CaptureContext context {};
+    CaptureSettings& capture_settings = context.settings;
+    ScreenGeometry& screen_geometry = context.geometry;
+    FontCellInfo& font_cell_info = context.font_cells;
+    FarPtr& band_buffer = context.band_buffer;
+    FarPtr& text_snapshot = context.text_snapshot;
+    int16_t& file_counter = context.file_counter;
+
     static constexpr uint16_t kBandSegment = 0x3000;
     static constexpr uint16_t kSnapshotSegment = 0x4000;
 
@@ -21,13 +32,13 @@ protected:
         SimulatedPc98::SetUp();
         std::memset(&glyph_cache, 0, sizeof(glyph_cache));
         set_rows(25);
-        band_buffer = far_ptr(kBandSegment, 0);
-        text_snapshot = far_ptr(kSnapshotSegment, 0);
+        band_buffer = FarPtr::at(kBandSegment, 0);
+        text_snapshot = FarPtr::at(kSnapshotSegment, 0);
         std::memset(&capture_settings, 0, sizeof(capture_settings));
         std::strcpy(capture_settings.base_name, "IMAGE_");
-        capture_settings.text_layer = 1;
-        capture_settings.graphics_layer = 1;
-        capture_settings.resident_palette = 1;
+        capture_settings.text_layer = true;
+        capture_settings.graphics_layer = true;
+        capture_settings.resident_palette = true;
         capture_settings.read_plane = -1;
     }
 

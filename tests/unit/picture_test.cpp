@@ -2,6 +2,7 @@
 // band from the bottom row up, each layer only when its flag is on.
 #include "pictake/graphics.h"
 #include "picture_fixture.h"
+#include "platform/pc98.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(SavedPicture, LayersFollowTheirFlags)
         buffer[1] = 2;
         std::memset(buffer + 2, dx == 0x8023 ? 0xFF : 0x00, 16);
     };
-    sim::poke8(kGreenPlaneSegment, 1, 0x40);
-    sim::poke8(kGreenPlaneSegment, 399 * 80, 0x10);
+    sim::poke8(pc98::kGreenPlaneSegment, 1, 0x40);
+    sim::poke8(pc98::kGreenPlaneSegment, 399 * 80, 0x10);
     put_cell(0, 0, 0x23, 0x00, 0x41);
     put_cell(24, 1, 0x23, 0x00, 0xE1);
     struct Case {
@@ -45,7 +46,7 @@ TEST_F(SavedPicture, LayersFollowTheirFlags)
         SCOPED_TRACE(testing::Message() << "text " << c.text << " graphics " << c.graphics);
         capture_settings.text_layer = c.text;
         capture_settings.graphics_layer = c.graphics;
-        ASSERT_EQ(save_screen(), 1);
+        ASSERT_TRUE(save_screen(context));
         const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
         ASSERT_EQ(file.size(), 257078u);
         EXPECT_EQ(pixel(file, 0, 0), c.text_pixel);
@@ -65,9 +66,9 @@ TEST_F(SavedPicture, TwentyRowScreenKeepsTheLayout)
         buffer[1] = 2;
         std::memset(buffer + 2, dx == 0x8023 ? 0xFF : 0x00, 16);
     };
-    sim::poke8(kBluePlaneSegment, 379 * 80, 0x80); // the last line of row 18
+    sim::poke8(pc98::kBluePlaneSegment, 379 * 80, 0x80); // the last line of row 18
     put_cell(19, 0, 0x23, 0x00, 0xE1);
-    ASSERT_EQ(save_screen(), 1);
+    ASSERT_TRUE(save_screen(context));
     const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
     EXPECT_EQ(pixel(file, 0, 379), 0x11);
     EXPECT_EQ(pixel(file, 0, 380), 0x10) << "blank line 0 of the last row";

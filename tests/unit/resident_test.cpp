@@ -1,12 +1,14 @@
 // The hotkey handler and the resident run on the simulated machine: the
 // interpreter is a scripted child program that raises interrupts.
 #include "pictake/capture.h"
+#include "pictake/entry/session.h"
 #include "pictake/hotkey.h"
-#include "pictake/resident.h"
 #include "pictake/settings.h"
+#include "pictake/shell.h"
 #include "platform/files.h"
-#include "platform/interrupts.h"
-#include "platform/sim/resident.h"
+#include "platform/interrupt_hook.h"
+#include "platform/sim/interrupt_hook.h"
+#include "platform/sim/process.h"
 #include "platform/vectors.h"
 #include "runtime/string.h"
 #include "runtime/system.h"
@@ -20,26 +22,29 @@ const std::string kNotice = "...to return, type \"exit\"\r\r\n";
 
 class Resident : public SimulatedPc98 {
 protected:
+    // The run's context, and its settings under the name the tests use.
+    CaptureContext run {};
+    CaptureSettings& capture_settings = run.settings;
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();
-        sim::reset_resident();
-        capture_settings = CaptureSettings();
-        capture_settings.resident = 1;
+        sim::reset_process();
+        run = CaptureContext();
+        capture_settings.resident = true;
         rt::strcpy(capture_settings.base_name, "C:\\IMAGE_");
-        capture_settings.hotkeys = HotkeyList{{0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0}};
+        capture_settings.hotkeys = HotkeyList { { 0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0 } };
         capture_settings.interrupt_number = 0x28;
-        file_counter = 0;
         sim::set_vector(0x28, 0xF000, 0x2828);
         sim::set_vector(0x24, 0xF000, 0x2424);
     }
 
-    sim::ResidentMachine& resident() { return sim::resident(); }
+    sim::Process& process() { return sim::process(); }
 
     // The interpreter: runs while(...) and raises the hooked interrupt.
     void interpreter(std::function<void()> session)
     {
-        resident().child = [session] {
+        process().child = [session] {
             session();
             return static_cast<uint16_t>(0);
         };
@@ -58,21 +63,21 @@ TEST(AllHotkeysHeld, Lists)
     struct Case {
         HotkeyList list;
         std::vector<uint8_t> held;
-        int16_t answer;
+        bool answer;
         size_t sense_calls;
     } cases[] = {
-        {{{kHotkeyEnd}}, {0x74, 0x0A}, 0, 0},
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74, 0x0A}, 1, 2},
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x0A}, 0, 1}, // the first key up: nothing more is asked
-        {{{0x74, 0x0A, kHotkeyEnd}}, {0x74}, 0, 2},
-        {{{0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x00, kHotkeyEnd}}, {0x00, 0x7F}, 1, 7},
+        { { { kHotkeyEnd } }, { 0x74, 0x0A }, false, 0 },
+        { { { 0x74, 0x0A, kHotkeyEnd } }, { 0x74, 0x0A }, true, 2 },
+        { { { 0x74, 0x0A, kHotkeyEnd } }, { 0x0A }, false, 1 }, // the first key up: nothing more is asked
+        { { { 0x74, 0x0A, kHotkeyEnd } }, { 0x74 }, false, 2 },
+        { { { 0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x00, kHotkeyEnd } }, { 0x00, 0x7F }, true, 7 },
     };
     for (const Case& c : cases) {
         sim::reset();
         for (uint8_t code : c.held) {
             sim::machine().key_groups[code >> 3] |= static_cast<uint8_t>(1u << (code & 7));
         }
-        EXPECT_EQ(all_hotkeys_held(&c.list), c.answer);
+        EXPECT_EQ(all_hotkeys_held(c.list), c.answer);
         EXPECT_EQ(sim::machine().key_sense_calls.size(), c.sense_calls);
     }
 }
@@ -85,9 +90,15 @@ TEST(DosCallsAllowed, InDosAndCriticalError)
         uint16_t interrupt_number;
         bool allowed;
     } cases[] = {
-        {0, 0, 0x28, true}, {1, 0, 0x28, true},  {2, 0, 0x28, false}, {0, 1, 0x28, false},
-        {0, 0, 0x08, true}, {1, 0, 0x08, false}, {0, 0, 5, true},     {1, 0, 5, false},
-        {0, 0xFF, 5, false},
+        { 0, 0, 0x28, true },
+        { 1, 0, 0x28, true },
+        { 2, 0, 0x28, false },
+        { 0, 1, 0x28, false },
+        { 0, 0, 0x08, true },
+        { 1, 0, 0x08, false },
+        { 0, 0, 5, true },
+        { 1, 0, 5, false },
+        { 0, 0xFF, 5, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos_calls_allowed(c.indos, c.critical, c.interrupt_number), c.allowed)
@@ -102,13 +113,12 @@ TEST_F(Resident, NothingPressed)
             sim::raise_interrupt(0x28);
         }
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
     EXPECT_TRUE(machine().created.empty());
-    EXPECT_EQ(resident().chained.size(), 5u) << "every occurrence is passed on";
-    EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828)));
+    EXPECT_EQ(sim::interrupt_hook().chained.size(), 5u) << "every occurrence is passed on";
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
 }
-
 
 TEST_F(Resident, CapturesAreCountedAndReported)
 {
@@ -117,27 +127,27 @@ TEST_F(Resident, CapturesAreCountedAndReported)
         int16_t answer;
         const char* report;
     } cases[] = {
-        {1, 1, "1 image captured.\r\n"},
-        {3, 1, "3 image captured.\r\n"},
+        { 1, 1, "1 image captured.\r\n" },
+        { 3, 1, "3 image captured.\r\n" },
     };
     for (const Case& c : cases) {
         SetUp();
         interpreter([&] {
             sim::raise_interrupt(0x28); // keys up
-            sim::hold_keys({0x74, 0x0A});
+            sim::hold_keys({ 0x74, 0x0A });
             for (int i = 0; i < c.captures; ++i) {
                 sim::raise_interrupt(0x28);
             }
             sim::hold_keys({});
         });
-        EXPECT_EQ(run_capture(), c.answer);
+        EXPECT_EQ(run_capture(run), c.answer);
         EXPECT_EQ(console_after_notice(), c.report);
         for (int i = 0; i < c.captures; ++i) {
             std::string name = "C:\\IMAGE_0" + std::to_string(i) + ".BMP";
             ASSERT_TRUE(sim::has_file(name)) << name;
             EXPECT_EQ(sim::file(name).data.size(), 257078u);
         }
-        EXPECT_EQ(resident().chained.size(), static_cast<size_t>(c.captures + 1));
+        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(c.captures + 1));
         EXPECT_TRUE(machine().blocks.empty()) << "both blocks released";
     }
 }
@@ -145,17 +155,17 @@ TEST_F(Resident, CapturesAreCountedAndReported)
 TEST_F(Resident, FailedSavesAreReportedApart)
 {
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
         machine().create_error = dos_error::kAccessDenied;
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
-              "file C:\\IMAGE_01.bmp can't open\r\n"
-              "2 image captured.\r\n"
-              "1 image could not be saved.\r\n");
+        "file C:\\IMAGE_01.bmp can't open\r\n"
+        "2 image captured.\r\n"
+        "1 image could not be saved.\r\n");
     EXPECT_TRUE(sim::has_file("C:\\IMAGE_00.BMP"));
     EXPECT_TRUE(sim::has_file("C:\\IMAGE_02.BMP"));
 }
@@ -164,14 +174,14 @@ TEST_F(Resident, OnlyFailuresAnswerFailure)
 {
     machine().fail_write_at = 1;
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(console_after_notice(),
-              "file C:\\IMAGE_00.bmp write error\r\n"
-              "no image captured.\r\n"
-              "1 image could not be saved.\r\n");
+        "file C:\\IMAGE_00.bmp write error\r\n"
+        "no image captured.\r\n"
+        "1 image could not be saved.\r\n");
 }
 
 TEST_F(Resident, FullDiskIsNotCounted)
@@ -180,17 +190,17 @@ TEST_F(Resident, FullDiskIsNotCounted)
     // nothing: only the first counts as captured.
     machine().disk_free_bytes = 257078 + 1078 + 2 * 10240 + 100;
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
-              "file C:\\IMAGE_01.bmp write error\r\n"
-              "file C:\\IMAGE_02.bmp write error\r\n"
-              "1 image captured.\r\n"
-              "2 image could not be saved.\r\n");
+        "file C:\\IMAGE_01.bmp write error\r\n"
+        "file C:\\IMAGE_02.bmp write error\r\n"
+        "1 image captured.\r\n"
+        "2 image could not be saved.\r\n");
     EXPECT_EQ(sim::file("C:\\IMAGE_00.BMP").data.size(), 257078u);
     EXPECT_EQ(sim::file("C:\\IMAGE_01.BMP").data.size(), 1078u + 2 * 10240 + 100);
     EXPECT_EQ(sim::file("C:\\IMAGE_02.BMP").data.size(), 0u);
@@ -205,24 +215,24 @@ TEST_F(Resident, DosBusySkipsTheCaptureWithoutCallingDos)
         uint8_t critical_error;
         bool captures;
     } cases[] = {
-        {0x28, 1, 0, true},   // INT 28h comes from DOS's own input wait
-        {0x28, 2, 0, false},
-        {0x28, 0, 1, false},
-        {0x08, 1, 0, false},
-        {0x08, 0, 0, true},
+        { 0x28, 1, 0, true }, // INT 28h comes from DOS's own input wait
+        { 0x28, 2, 0, false },
+        { 0x28, 0, 1, false },
+        { 0x08, 1, 0, false },
+        { 0x08, 0, 0, true },
     };
     for (const Case& c : cases) {
         SetUp();
         capture_settings.interrupt_number = c.interrupt_number;
         sim::set_vector(static_cast<uint8_t>(c.interrupt_number), 0xF000, 0x0808);
-        FarPtr indos = resident().indos_flag;
+        FarPtr indos = sim::interrupt_hook().indos_flag;
         sim::poke8(indos.segment, indos.offset, c.indos);
         sim::poke8(indos.segment, static_cast<uint16_t>(indos.offset - 1), c.critical_error);
         interpreter([&] {
-            sim::hold_keys({0x74, 0x0A});
+            sim::hold_keys({ 0x74, 0x0A });
             sim::raise_interrupt(static_cast<uint8_t>(c.interrupt_number));
         });
-        run_capture();
+        run_capture(run);
         if (c.captures) {
             EXPECT_EQ(console_after_notice(), "1 image captured.\r\n");
             EXPECT_EQ(machine().created.size(), 1u);
@@ -237,24 +247,24 @@ TEST_F(Resident, DosBusySkipsTheCaptureWithoutCallingDos)
 TEST_F(Resident, CriticalErrorHandlerOnlyDuringTheSave)
 {
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
     });
-    run_capture();
-    EXPECT_TRUE(far_equal(dos_get_vector(0x24), far_ptr(0xF000, 0x2424)));
+    run_capture(run);
+    EXPECT_TRUE(far_equal(dos_get_vector(0x24), FarPtr::at(0xF000, 0x2424)));
 }
 
 TEST_F(Resident, BusyHandlerPassesOnAtOnce)
 {
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
-        handler_busy = 1;
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::interrupt_hook().busy = true;
         sim::raise_interrupt(0x28);
-        handler_busy = 0;
+        sim::interrupt_hook().busy = false;
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_TRUE(machine().created.empty());
-    EXPECT_EQ(resident().chained.size(), 1u);
+    EXPECT_EQ(sim::interrupt_hook().chained.size(), 1u);
 }
 
 TEST_F(Resident, Interrupt5CapturesEveryTimeAndReturnsItself)
@@ -265,51 +275,51 @@ TEST_F(Resident, Interrupt5CapturesEveryTimeAndReturnsItself)
         sim::raise_interrupt(5); // no key held
         sim::raise_interrupt(5);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n");
-    EXPECT_EQ(resident().returned_directly, 2);
-    EXPECT_TRUE(resident().chained.empty()) << "the old handler of interrupt 5 is never called";
+    EXPECT_EQ(sim::interrupt_hook().returned_directly, 2);
+    EXPECT_TRUE(sim::interrupt_hook().chained.empty()) << "the old handler of interrupt 5 is never called";
 }
 
 TEST_F(Resident, EmptyHotkeyListNeverCaptures)
 {
-    capture_settings.hotkeys = HotkeyList{{kHotkeyEnd}};
+    capture_settings.hotkeys = HotkeyList { { kHotkeyEnd } };
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 0);
+    EXPECT_EQ(run_capture(run), 0);
     EXPECT_TRUE(machine().created.empty());
 }
 
 TEST_F(Resident, OldVectorComesBackWhateverTheChildDid)
 {
     interpreter([&] { sim::set_vector(0x28, 0x5000, 0x0001); });
-    run_capture();
-    EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828)));
+    run_capture(run);
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
 }
 
 TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
 {
     interpreter([&] {
-        sim::hold_keys({0x74, 0x0A});
+        sim::hold_keys({ 0x74, 0x0A });
         sim::raise_interrupt(0x28);
         handler_stack[0] = 0; // as if a capture had reached the guard
         sim::raise_interrupt(0x28);
         sim::raise_interrupt(0x28);
     });
-    EXPECT_EQ(run_capture(), 1);
+    EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n1 image could not be saved.\r\n");
 }
 
 TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
 {
     interpreter([] {});
-    run_capture();
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
-    const auto& call = resident().exec_calls[0];
+    run_capture(run);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    const auto& call = process().exec_calls[0];
     EXPECT_EQ(call.program, "A:\\COMMAND.COM");
-    EXPECT_EQ(call.command_tail, (std::vector<uint8_t>{0, '\r'}));
+    EXPECT_EQ(call.command_tail, (std::vector<uint8_t> { 0, '\r' }));
     std::string environment(call.environment.begin(), call.environment.end());
     EXPECT_EQ(environment, std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0", 33));
     EXPECT_TRUE(call.environment_aligned);
@@ -319,29 +329,29 @@ TEST_F(Resident, InterpreterThatCannotRun)
 {
     struct Case {
         const char* why;
-        std::function<void(sim::ResidentMachine&)> arrange;
+        std::function<void(sim::Process&)> arrange;
         size_t exec_calls;
     } cases[] = {
-        {"COMSPEC not set", [](sim::ResidentMachine& r) { r.environment = {"PATH=A:\\"}; }, 0},
-        {"no room in the near heap", [](sim::ResidentMachine& r) { r.near_heap_size = 100; }, 0},
-        {"DOS refuses the file", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t{2}; }; }, 1},
+        { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0 },
+        { "no room in the near heap", [](sim::Process& r) { r.near_heap_size = 100; }, 0 },
+        { "DOS refuses the file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1 },
     };
     for (const Case& c : cases) {
         SetUp();
-        c.arrange(resident());
-        EXPECT_EQ(run_capture(), 0) << c.why;
+        c.arrange(process());
+        EXPECT_EQ(run_capture(run), 0) << c.why;
         EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
-        EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
-        EXPECT_TRUE(far_equal(dos_get_vector(0x28), far_ptr(0xF000, 0x2828))) << c.why;
+        EXPECT_EQ(process().exec_calls.size(), c.exec_calls) << c.why;
+        EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
 }
 
 TEST_F(Resident, SystemWithACommand)
 {
     EXPECT_EQ(rt::system("DIR A:"), 0);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
-    std::vector<uint8_t> tail = {10, ' ', '/', 'C', ' ', 'D', 'I', 'R', ' ', 'A', ':', '\r'};
-    EXPECT_EQ(resident().exec_calls[0].command_tail, tail);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    std::vector<uint8_t> tail = { 10, ' ', '/', 'C', ' ', 'D', 'I', 'R', ' ', 'A', ':', '\r' };
+    EXPECT_EQ(process().exec_calls[0].command_tail, tail);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "pictake/rle8.h"
 #include "picture_fixture.h"
 #include "platform/files.h"
+#include "platform/pc98.h"
 #include "rle8_decoder.h"
 
 #include <functional>
@@ -15,7 +16,8 @@
 
 namespace {
 
-const uint16_t kPlanes[4] = { kBluePlaneSegment, kRedPlaneSegment, kGreenPlaneSegment, kFourthPlaneSegment };
+const uint16_t kPlanes[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
+    pc98::kFourthPlaneSegment };
 const size_t kHeader = 1078;
 const size_t kRawSize = 257078;
 const char kFile[] = "C:\\IMAGE_00.bmp";
@@ -43,14 +45,14 @@ protected:
     }
 
     // The file of the screen as it stands, with -rle or without.
-    std::vector<uint8_t> save(uint16_t rle)
+    std::vector<uint8_t> save(bool rle)
     {
         capture_settings.rle = rle;
         file_counter = 0;
         machine().write_calls = 0;
         machine().seek_calls = 0;
         machine().console.clear();
-        EXPECT_EQ(save_screen(), 1);
+        EXPECT_TRUE(save_screen(context));
         EXPECT_EQ(machine().console, "");
         EXPECT_TRUE(machine().open_files.empty());
         return sim::file(kFile).data;
@@ -71,7 +73,7 @@ protected:
         machine().disk_free_bytes = -1;
         machine().console.clear();
         file_counter = 0;
-        capture_settings.rle = 1;
+        capture_settings.rle = true;
     }
 
     void paint_graphics(const std::function<uint8_t(uint16_t plane, uint16_t at)>& byte)
@@ -151,8 +153,8 @@ TEST_F(RleCapture, SameScreenSamePixelsAsThePlainFile)
         SCOPED_TRACE(c.name);
         set_rows(c.rows);
         machine().fourth_plane_connected = c.fourth_plane;
-        capture_settings.text_layer = c.text ? 1 : 0;
-        capture_settings.graphics_layer = c.graphics != 0 ? 1 : 0;
+        capture_settings.text_layer = c.text;
+        capture_settings.graphics_layer = c.graphics != 0;
         paint_graphics([&](uint16_t p, uint16_t at) -> uint8_t {
             uint16_t y = static_cast<uint16_t>(at / 80);
             switch (c.graphics) {
@@ -171,10 +173,10 @@ TEST_F(RleCapture, SameScreenSamePixelsAsThePlainFile)
         if (c.text) {
             paint_text(c.rows);
         }
-        std::vector<uint8_t> raw = save(0);
+        std::vector<uint8_t> raw = save(false);
         EXPECT_EQ(machine().seek_calls, 0) << "the plain file is written straight through";
         EXPECT_EQ(machine().write_calls, 1 + c.rows);
-        std::vector<uint8_t> rle = save(1);
+        std::vector<uint8_t> rle = save(true);
         expect_same_picture(raw, rle);
         EXPECT_LE(rle.size(), c.largest);
         EXPECT_EQ(machine().seek_calls, 1);
@@ -194,7 +196,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
 {
     paint_graphics([](uint16_t p, uint16_t at) -> uint8_t { return (at / 80 + p) % 7 == 0 ? 0xF0 : 0x0F; });
     paint_text(25);
-    const std::vector<uint8_t> whole = save(1);
+    const std::vector<uint8_t> whole = save(true);
     const int writes = machine().write_calls;
     ASSERT_GE(writes, 27);
     const std::string message = "file IMAGE_00.bmp write error\r\n";
@@ -203,7 +205,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
         fresh_disk();
         machine().fail_write_at = k;
-        EXPECT_EQ(save_screen(), 0);
+        EXPECT_FALSE(save_screen(context));
         EXPECT_EQ(machine().console, message);
         EXPECT_EQ(machine().write_calls, k);
         EXPECT_EQ(machine().closed_handles.size(), 1u);
@@ -214,7 +216,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         SCOPED_TRACE("the seek back fails");
         fresh_disk();
         machine().seek_error = dos_error::kInvalidHandle;
-        EXPECT_EQ(save_screen(), 0);
+        EXPECT_FALSE(save_screen(context));
         EXPECT_EQ(machine().console, message);
         EXPECT_EQ(machine().write_calls, writes - 1) << "the header is not written again";
         EXPECT_EQ(sim::file(kFile).data.size(), whole.size());
@@ -227,7 +229,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         SCOPED_TRACE("room for " + std::to_string(free_bytes) + " bytes of " + std::to_string(whole.size()));
         fresh_disk();
         machine().disk_free_bytes = free_bytes;
-        EXPECT_EQ(save_screen(), 0);
+        EXPECT_FALSE(save_screen(context));
         EXPECT_EQ(machine().console, message);
         EXPECT_EQ(sim::file(kFile).data.size(), static_cast<size_t>(free_bytes)) << "what fitted stays";
         EXPECT_EQ(machine().seek_calls, 0) << "nothing after the short write";
@@ -237,7 +239,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
     // Room for exactly the file: the header written again takes none.
     fresh_disk();
     machine().disk_free_bytes = static_cast<int64_t>(whole.size());
-    EXPECT_EQ(save_screen(), 1);
+    EXPECT_TRUE(save_screen(context));
     EXPECT_EQ(machine().console, "");
     EXPECT_EQ(sim::file(kFile).data, whole);
 }

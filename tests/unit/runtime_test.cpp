@@ -1,8 +1,9 @@
 // Our run-time: formatting, strtol and DOS file names.
 #include "platform/files.h"
 #include "runtime/format.h"
-#include "runtime/path.h"
-#include "runtime/strtol.h"
+#include "runtime/startup/path.h"
+#include "runtime/startup/strtol.h"
+#include "runtime/write_access.h"
 #include "sim_fixture.h"
 
 #include <climits>
@@ -53,7 +54,7 @@ TEST(Format, NeverWritesPastTheBuffer)
     }
 }
 
-class StandardOutput : public SimulatedPc98 {};
+class StandardOutput : public SimulatedPc98 { };
 
 TEST_F(StandardOutput, LineFeedsBecomeCrLf)
 {
@@ -77,24 +78,24 @@ struct StrtolCase {
 TEST(Strtol, Base16)
 {
     const StrtolCase cases[] = {
-        {"28", 0x28, 2},
-        {"  \t28", 0x28, 5},
-        {"+28", 0x28, 3},
-        {"-5", -5, 2},
-        {"0x28", 0x28, 4},
-        {"0X1f", 0x1F, 4},
-        {"0xg", 0, 1},        // "0" is the number; the x is not a prefix
-        {"28x", 0x28, 2},
-        {"eger", 0x0E, 1},
-        {"", 0, 0},
-        {"zz", 0, 0},
-        {"-", 0, 0},
-        {"7FFFFFFF", INT32_MAX, 8},
-        {"80000000", INT32_MAX, 8},
-        {"FFFFFFFFFFFF", INT32_MAX, 12},
-        {"-80000000", INT32_MIN, 9},
-        {"-80000001", INT32_MIN, 9},
-        {"-7FFFFFFF", -INT32_MAX, 9},
+        { "28", 0x28, 2 },
+        { "  \t28", 0x28, 5 },
+        { "+28", 0x28, 3 },
+        { "-5", -5, 2 },
+        { "0x28", 0x28, 4 },
+        { "0X1f", 0x1F, 4 },
+        { "0xg", 0, 1 }, // "0" is the number; the x is not a prefix
+        { "28x", 0x28, 2 },
+        { "eger", 0x0E, 1 },
+        { "", 0, 0 },
+        { "zz", 0, 0 },
+        { "-", 0, 0 },
+        { "7FFFFFFF", INT32_MAX, 8 },
+        { "80000000", INT32_MAX, 8 },
+        { "FFFFFFFFFFFF", INT32_MAX, 12 },
+        { "-80000000", INT32_MIN, 9 },
+        { "-80000001", INT32_MIN, 9 },
+        { "-7FFFFFFF", -INT32_MAX, 9 },
     };
     for (const StrtolCase& c : cases) {
         const char* end = nullptr;
@@ -124,18 +125,19 @@ TEST(SplitPath, Parts)
 {
     using namespace rt;
     const SplitCase cases[] = {
-        {"IMAGE_", "", "", "IMAGE_", "", kSplitName},
-        {"SCREENSHOT.PIC", "", "", "SCREENSH", ".PIC", kSplitName | kSplitExtension | kSplitNameCut},
-        {"A:\\PIC\\SHOT.PIC", "A:", "\\PIC\\", "SHOT", ".PIC", kSplitDrive | kSplitDirectory | kSplitName | kSplitExtension},
-        {"PIC\\SHOT", "", "PIC\\", "SHOT", "", kSplitDirectory | kSplitName},
-        {"A:SHOT", "A:", "", "SHOT", "", kSplitDrive | kSplitName},
-        {"a/b/c.d.e", "", "a/b/", "c.d", ".e", kSplitDirectory | kSplitName | kSplitExtension},
-        {"   X.TXT", "", "", "X", ".TXT", kSplitName | kSplitExtension},
-        {"X.LONGEXT", "", "", "X", ".LON", kSplitName | kSplitExtension},
-        {"..", "", "..", "", "", kSplitDirectory},
-        {"C:\\", "C:", "\\", "", "", kSplitDrive | kSplitDirectory},
-        {"A?*", "", "", "A?*", "", kSplitName | kSplitWildcards},
-        {".BMP", "", "", "", ".BMP", kSplitExtension},
+        { "IMAGE_", "", "", "IMAGE_", "", kSplitName },
+        { "SCREENSHOT.PIC", "", "", "SCREENSH", ".PIC", kSplitName | kSplitExtension | kSplitNameCut },
+        { "A:\\PIC\\SHOT.PIC", "A:", "\\PIC\\", "SHOT", ".PIC",
+            kSplitDrive | kSplitDirectory | kSplitName | kSplitExtension },
+        { "PIC\\SHOT", "", "PIC\\", "SHOT", "", kSplitDirectory | kSplitName },
+        { "A:SHOT", "A:", "", "SHOT", "", kSplitDrive | kSplitName },
+        { "a/b/c.d.e", "", "a/b/", "c.d", ".e", kSplitDirectory | kSplitName | kSplitExtension },
+        { "   X.TXT", "", "", "X", ".TXT", kSplitName | kSplitExtension },
+        { "X.LONGEXT", "", "", "X", ".LON", kSplitName | kSplitExtension },
+        { "..", "", "..", "", "", kSplitDirectory },
+        { "C:\\", "C:", "\\", "", "", kSplitDrive | kSplitDirectory },
+        { "A?*", "", "", "A?*", "", kSplitName | kSplitWildcards },
+        { ".BMP", "", "", "", ".BMP", kSplitExtension },
     };
     for (const SplitCase& c : cases) {
         char drive[kDriveSize], directory[kDirectorySize], name[kNameSize], extension[kExtensionSize];
@@ -181,7 +183,7 @@ TEST(MergePath, Parts)
     EXPECT_EQ(static_cast<uint8_t>(small[6]), 0xCC);
 }
 
-class FullPath : public SimulatedPc98 {};
+class FullPath : public SimulatedPc98 { };
 
 TEST_F(FullPath, Resolution)
 {
@@ -193,18 +195,18 @@ TEST_F(FullPath, Resolution)
         const char* path;
         const char* resolved; // null: refused
     } cases[] = {
-        {"IMAGE_", "C:\\WORK\\IMAGE_"},
-        {"C:\\WORK\\IMAGE_", "C:\\WORK\\IMAGE_"},
-        {"\\IMAGE_", "C:\\IMAGE_"},
-        {"..\\IMAGE_", "C:\\IMAGE_"},
-        {"..\\..\\IMAGE_", nullptr},
-        {"\\..", nullptr},
-        {".\\X\\.\\Y", "C:\\WORK\\X\\Y"},
-        {"A:SHOT", "A:\\PIC\\SHOT"},
-        {"A:/PIC/SHOT", "A:\\PIC\\SHOT"},
-        {"Q:SHOT", nullptr},       // no such drive: its directory cannot be read
-        {"Q:\\SHOT", "Q:\\SHOT"},  // absolute: nothing to read
-        {"C:\\", "C:\\"},
+        { "IMAGE_", "C:\\WORK\\IMAGE_" },
+        { "C:\\WORK\\IMAGE_", "C:\\WORK\\IMAGE_" },
+        { "\\IMAGE_", "C:\\IMAGE_" },
+        { "..\\IMAGE_", "C:\\IMAGE_" },
+        { "..\\..\\IMAGE_", nullptr },
+        { "\\..", nullptr },
+        { ".\\X\\.\\Y", "C:\\WORK\\X\\Y" },
+        { "A:SHOT", "A:\\PIC\\SHOT" },
+        { "A:/PIC/SHOT", "A:\\PIC\\SHOT" },
+        { "Q:SHOT", nullptr }, // no such drive: its directory cannot be read
+        { "Q:\\SHOT", "Q:\\SHOT" }, // absolute: nothing to read
+        { "C:\\", "C:\\" },
     };
     for (const Case& c : cases) {
         char buffer[144];
@@ -244,20 +246,20 @@ TEST_F(FullPath, CurrentDirectoryPath)
     EXPECT_STREQ(buffer, "C:\\WORK");
 }
 
-class WriteAccessTest : public SimulatedPc98 {};
+class WriteAccessTest : public SimulatedPc98 { };
 
 TEST_F(WriteAccessTest, Outcomes)
 {
     sim::add_file("C:\\RW.BMP");
     sim::add_file("C:\\RO.BMP", {}, kAttributeReadOnly);
     sim::add_directory("C:\\DIR.BMP");
-    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::WriteAccess::Usable);
-    EXPECT_EQ(rt::test_write_access("C:\\RO.BMP"), rt::WriteAccess::Taken);
-    EXPECT_EQ(rt::test_write_access("C:\\DIR.BMP"), rt::WriteAccess::Usable);
-    EXPECT_EQ(rt::test_write_access("C:\\NONE.BMP"), rt::WriteAccess::Free);
-    EXPECT_EQ(rt::test_write_access("C:\\NODIR\\X.BMP"), rt::WriteAccess::Free);
+    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::write_access::Usable);
+    EXPECT_EQ(rt::test_write_access("C:\\RO.BMP"), rt::write_access::Taken);
+    EXPECT_EQ(rt::test_write_access("C:\\DIR.BMP"), rt::write_access::Usable);
+    EXPECT_EQ(rt::test_write_access("C:\\NONE.BMP"), rt::write_access::Free);
+    EXPECT_EQ(rt::test_write_access("C:\\NODIR\\X.BMP"), rt::write_access::Free);
     machine().attribute_error = dos_error::kAccessDenied;
-    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::WriteAccess::Taken);
+    EXPECT_EQ(rt::test_write_access("C:\\RW.BMP"), rt::write_access::Taken);
 }
 
 }

@@ -47,7 +47,7 @@ protected:
     int16_t run()
     {
         char name[] = "SCANCODE";
-        char* argv[] = {name, nullptr};
+        char* argv[] = { name, nullptr };
         return scancode_main(1, argv);
     }
 
@@ -66,28 +66,28 @@ private:
 
 TEST_F(Scancode, KeysHeldAtStartPrintNothing)
 {
-    script({{{0x74}, -1}, {{0x74}, -1}, {{0x74}, 27}});
+    script({ { { 0x74 }, -1 }, { { 0x74 }, -1 }, { { 0x74 }, 27 } });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(lines_after_intro(), "");
 }
 
 TEST_F(Scancode, PressAndReleasePrintTwoLinesTheLastEmpty)
 {
-    script({{{}, -1}, {{0x1D}, 'a'}, {{}, -1}, {{}, 27}});
+    script({ { {}, -1 }, { { 0x1D }, 'a' }, { {}, -1 }, { {}, 27 } });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(lines_after_intro(), kLine + "1D\r\n" + kLine + "\r\n");
 }
 
 TEST_F(Scancode, EveryHeldCodeInAscendingOrder)
 {
-    script({{{}, -1}, {{0x74}, -1}, {{0x74, 0x0A}, -1}, {{0x0A, 0x74, 0x00, 0x7F}, 27}});
+    script({ { {}, -1 }, { { 0x74 }, -1 }, { { 0x74, 0x0A }, -1 }, { { 0x0A, 0x74, 0x00, 0x7F }, 27 } });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(lines_after_intro(), kLine + "74\r\n" + kLine + "0A74\r\n" + kLine + "000A747F\r\n");
 }
 
 TEST_F(Scancode, OtherCharactersAreConsumedAndIgnored)
 {
-    script({{{}, -1}, {{}, 'x'}, {{}, 13}, {{}, 27}});
+    script({ { {}, -1 }, { {}, 'x' }, { {}, 13 }, { {}, 27 } });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(lines_after_intro(), "");
     EXPECT_TRUE(machine().keyboard_input.empty());
@@ -96,7 +96,7 @@ TEST_F(Scancode, OtherCharactersAreConsumedAndIgnored)
 
 TEST_F(Scancode, EachPollAsksEveryCodeOnce)
 {
-    script({{{}, -1}, {{}, 27}});
+    script({ { {}, -1 }, { {}, 27 } });
     EXPECT_EQ(run(), 0);
     // Two polls (reference and one pass) of 128 codes, groups in order.
     ASSERT_EQ(machine().key_sense_calls.size(), 256u);

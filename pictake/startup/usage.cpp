@@ -1,5 +1,5 @@
-// The usage text, apart from the rest of the console output: it is printed
-// only while the command line is read, before any capture.
+#include "pictake/startup/usage.h"
+
 #include "pictake/console_text.h"
 
 namespace {
@@ -32,7 +32,7 @@ const char* const usage_lines[] = {
 
 void print_usage()
 {
-    for (const char* line : usage_lines) {
-        put_console_text(line);
+    for (uint16_t i = 0; i < sizeof(usage_lines) / sizeof(usage_lines[0]); ++i) {
+        put_console_text(usage_lines[i]);
     }
 }

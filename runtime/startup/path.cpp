@@ -1,4 +1,4 @@
-#include "runtime/path.h"
+#include "runtime/startup/path.h"
 
 #include "platform/files.h"
 #include "runtime/string.h"
@@ -109,7 +109,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 }
 
 bool merge_path(char* path, uint16_t size, const char* drive, const char* directory, const char* name,
-                const char* extension)
+    const char* extension)
 {
     path[0] = 0;
     bool fits = append_bounded(path, size, drive);
@@ -143,31 +143,18 @@ bool current_directory_path(char* buffer, uint16_t size)
     return append_bounded(buffer, size, directory);
 }
 
-bool full_path(char* buffer, const char* path, uint16_t limit)
-{
-    if (limit < 4) {
-        return false;
-    }
-    uint8_t drive_number; // 1 for A:
-    if (path[0] != 0 && path[1] == ':') {
-        char letter = to_upper_ascii(path[0]);
-        if (letter < 'A' || letter > 'Z') {
-            return false;
-        }
-        drive_number = static_cast<uint8_t>(letter - 'A' + 1);
-        path += 2;
-    } else {
-        drive_number = static_cast<uint8_t>(dos_current_drive() + 1);
-    }
+namespace {
 
-    buffer[0] = static_cast<char>('A' + drive_number - 1);
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    buffer[3] = 0;
-    uint16_t used = 3; // length of the resolved path so far; the root is "X:\"
+// The path full_path builds: buffer holds used characters and room for
+// limit - 1.
+struct ResolvedPath {
+    char* buffer;
+    uint16_t used;
+    uint16_t limit;
 
     // Appends one directory step, or goes up one for "..".
-    auto step = [&](const char* part, uint16_t count) -> bool {
+    bool step(const char* part, uint16_t count)
+    {
         if (count == 0 || (count == 1 && part[0] == '.')) {
             return true;
         }
@@ -196,8 +183,11 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
         }
         buffer[used] = 0;
         return true;
-    };
-    auto walk = [&](const char* text) -> bool {
+    }
+
+    // Every step of text, separated by '\\' or '/'.
+    bool walk(const char* text)
+    {
         const char* part = text;
         for (const char* p = text;; ++p) {
             if (*p == 0 || is_separator(*p)) {
@@ -210,7 +200,34 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
                 part = p + 1;
             }
         }
-    };
+    }
+};
+
+}
+
+bool full_path(char* buffer, const char* path, uint16_t limit)
+{
+    if (limit < 4) {
+        return false;
+    }
+    uint8_t drive_number; // 1 for A:
+    if (path[0] != 0 && path[1] == ':') {
+        char letter = to_upper_ascii(path[0]);
+        if (letter < 'A' || letter > 'Z') {
+            return false;
+        }
+        drive_number = static_cast<uint8_t>(letter - 'A' + 1);
+        path += 2;
+    } else {
+        drive_number = static_cast<uint8_t>(dos_current_drive() + 1);
+    }
+
+    buffer[0] = static_cast<char>('A' + drive_number - 1);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    buffer[3] = 0;
+
+    ResolvedPath resolved = { buffer, 3, limit }; // the root is "X:\"
 
     if (!is_separator(path[0])) {
         char current[64];
@@ -218,11 +235,11 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
             return false;
         }
         current[63] = 0;
-        if (!walk(current)) {
+        if (!resolved.walk(current)) {
             return false;
         }
     }
-    return walk(path);
+    return resolved.walk(path);
 }
 
 }

@@ -1,5 +1,5 @@
 // DOS file names: split and merge, full-path resolution, the current
-// directory, and the write-permission test.
+// directory.
 #pragma once
 
 #include <stdint.h>
@@ -7,22 +7,22 @@
 namespace rt {
 
 // Buffer sizes of the four parts, terminator included.
-constexpr uint16_t kDriveSize = 3;      // "C:"
-constexpr uint16_t kDirectorySize = 66; // 65 characters
-constexpr uint16_t kNameSize = 9;       // 8 characters
-constexpr uint16_t kExtensionSize = 5;  // ".BMP"
+const uint16_t kDriveSize = 3; // "C:"
+const uint16_t kDirectorySize = 66; // 65 characters
+const uint16_t kNameSize = 9; // 8 characters
+const uint16_t kExtensionSize = 5; // ".BMP"
 // At most this many characters of a path are looked at.
-constexpr uint16_t kMaxSplitInput = 80;
+const uint16_t kMaxSplitInput = 80;
 
 // Bits of the answer of split_path.
-constexpr uint16_t kSplitExtension = 0x02;
-constexpr uint16_t kSplitName = 0x04;
-constexpr uint16_t kSplitDirectory = 0x08;
-constexpr uint16_t kSplitDrive = 0x10;
-constexpr uint16_t kSplitWildcards = 0x01;
+const uint16_t kSplitExtension = 0x02;
+const uint16_t kSplitName = 0x04;
+const uint16_t kSplitDirectory = 0x08;
+const uint16_t kSplitDrive = 0x10;
+const uint16_t kSplitWildcards = 0x01;
 // A part was longer than its buffer and was cut.
-constexpr uint16_t kSplitDirectoryCut = 0x100;
-constexpr uint16_t kSplitNameCut = 0x200;
+const uint16_t kSplitDirectoryCut = 0x100;
+const uint16_t kSplitNameCut = 0x200;
 
 // Splits path into drive ("X:"), directory (up to and including the last
 // '\' or '/'), name and extension (from the last dot of the last part, dot
@@ -37,7 +37,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 // name, and the extension with a leading '.' added where missing. Answers
 // false, with path cut, when the result does not fit.
 bool merge_path(char* path, uint16_t size, const char* drive, const char* directory, const char* name,
-                const char* extension);
+    const char* extension);
 
 // The current drive and directory as "X:\DIR\SUB" ("X:\" at the root) into
 // buffer. Answers false when DOS cannot tell it or it does not fit.
@@ -49,15 +49,5 @@ bool current_directory_path(char* buffer, uint16_t size);
 // ".." would lead above the root, or when the path needs the current
 // directory of a drive that DOS cannot tell (no such drive).
 bool full_path(char* buffer, const char* path, uint16_t limit);
-
-enum class WriteAccess : uint8_t {
-    Usable, // exists and may be written: writing replaces it
-    Free,   // no such file (or no such directory): creating may work
-    Taken,  // exists read-only, or DOS denies access
-};
-
-// The write-permission test: queries the attributes (INT 21h 4300h). A
-// directory without the read-only attribute counts as usable.
-WriteAccess test_write_access(const char* path);
 
 }

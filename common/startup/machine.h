@@ -1,25 +1,23 @@
-// Telling the PC-98 series from other machines, and the PC-98 key state.
+// Telling the PC-98 series from other machines.
 #pragma once
 
 #include <stdint.h>
 
 // The answer of identify_machine. Only NecPc lets either program run; the
 // other values are told apart but never acted on.
-enum MachineKind : int16_t {
+namespace machine_kind {
+enum Value {
     Unrecognised = 0,
     NecPc = 1,
     IbmCompatible = 2,
     IbmVideoMode64or74 = 3,
     IbmDbcsVideoService = 4,
-    IbmDbcsBiosFlag = 5,
+    IbmDbcsBiosFlag = 5
 };
+}
+typedef machine_kind::Value MachineKind;
 
 // Classifies the machine by probes of the BIOS data area, the video BIOS,
 // DOS (the DBCS table) and the vectors of DBh to DDh, in a fixed order.
 // Calls DOS: only at program start, before any interrupt is hooked.
 MachineKind identify_machine();
-
-// 1 while the key with PC-98 key code code (00h to 7Fh) is held, else 0.
-// One key-state sense call of the keyboard BIOS; no DOS call, no state, so
-// it may run at interrupt time.
-int16_t key_is_down(uint8_t code);

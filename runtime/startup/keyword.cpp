@@ -1,6 +1,5 @@
-// Keywords compared without case, apart from the other string helpers: only
-// the command line needs them, and PICTAKE keeps them out of the memory it
-// holds while it is resident (dos/pictake.ld).
+#include "runtime/startup/keyword.h"
+
 #include "runtime/string.h"
 
 namespace rt {
@@ -13,7 +12,7 @@ const char* skip_keyword_ignoring_case(const char* word, const char* keyword)
 {
     for (; *keyword != 0; ++word, ++keyword) {
         if (to_upper_ascii(*word) != to_upper_ascii(*keyword)) {
-            return nullptr;
+            return 0;
         }
     }
     return word;
@@ -24,12 +23,12 @@ const char* skip_keyword_ignoring_case(const char* word, const char* keyword)
 bool equal_ignoring_case(const char* word, const char* keyword)
 {
     const char* rest = skip_keyword_ignoring_case(word, keyword);
-    return rest != nullptr && *rest == 0;
+    return rest != 0 && *rest == 0;
 }
 
 bool starts_with_ignoring_case(const char* word, const char* keyword)
 {
-    return skip_keyword_ignoring_case(word, keyword) != nullptr;
+    return skip_keyword_ignoring_case(word, keyword) != 0;
 }
 
 }

@@ -1,4 +1,4 @@
-#include "runtime/strtol.h"
+#include "runtime/startup/strtol.h"
 
 namespace rt {
 
@@ -64,16 +64,16 @@ int32_t strtol(const char* text, const char** end, int16_t base)
         magnitude = magnitude * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
     }
     if (p == first_digit) {
-        if (end != nullptr) {
+        if (end != 0) {
             *end = text;
         }
         return 0;
     }
-    if (end != nullptr) {
+    if (end != 0) {
         *end = p;
     }
     if (overflow) {
-        return negative ? INT32_MIN : INT32_MAX;
+        return negative ? static_cast<int32_t>(0x80000000u) : static_cast<int32_t>(0x7FFFFFFF);
     }
     return negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
 }

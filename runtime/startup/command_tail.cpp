@@ -1,4 +1,4 @@
-#include "runtime/command_tail.h"
+#include "runtime/startup/command_tail.h"
 
 namespace rt {
 
@@ -44,7 +44,7 @@ int split_command_tail(const uint8_t* tail, ArgumentList* list, char* program_na
             ++p;
         }
     }
-    list->arguments[count] = nullptr;
+    list->arguments[count] = 0;
     return count;
 }
 

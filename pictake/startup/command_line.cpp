@@ -1,14 +1,13 @@
-#include "pictake/command_line.h"
+#include "pictake/startup/command_line.h"
 
-#include "common/machine.h"
-#include "pictake/capture.h"
+#include "common/startup/machine.h"
 #include "pictake/console_text.h"
 #include "pictake/settings.h"
-#include "runtime/path.h"
+#include "pictake/startup/usage.h"
+#include "runtime/startup/keyword.h"
+#include "runtime/startup/path.h"
+#include "runtime/startup/strtol.h"
 #include "runtime/string.h"
-#include "runtime/strtol.h"
-
-CaptureSettings capture_settings;
 
 const char kMessageNotNecPc[] = "Current environment is not NEC PC. Aborted.\n";
 const char kMessageBadInterrupt[] = "割り込み番号の指定が不正です。(5..FF)\n";
@@ -19,52 +18,54 @@ const char kMessageBadBaseName[] = "出力ファイル名が不正です\n";
 
 namespace {
 
-const HotkeyList kDefaultHotkeys = {{0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0}};
+const HotkeyList kDefaultHotkeys = { { 0x74, 0x0A, kHotkeyEnd, 0, 0, 0, 0, 0 } };
 
 // The scratch buffer of the full-path check and the directory part of the
 // split: one buffer, as both are needed one after the other.
-constexpr uint16_t kDirectoryBufferSize = 144;
-constexpr uint16_t kFullPathLimit = 143;
+const uint16_t kDirectoryBufferSize = 144;
+const uint16_t kFullPathLimit = 143;
 
-void set_defaults()
+void set_defaults(CaptureSettings& settings)
 {
-    capture_settings.resident = 1;
-    rt::strcpy(capture_settings.base_name, "IMAGE_");
-    capture_settings.hotkeys = kDefaultHotkeys;
-    capture_settings.interrupt_number = 0x28;
-    capture_settings.text_layer = 1;
-    capture_settings.graphics_layer = 1;
-    capture_settings.resident_palette = 1;
-    capture_settings.read_plane = -1;
-    capture_settings.rle = 0;
+    settings.resident = true;
+    rt::strcpy(settings.base_name, "IMAGE_");
+    settings.hotkeys = kDefaultHotkeys;
+    settings.interrupt_number = 0x28;
+    settings.text_layer = true;
+    settings.graphics_layer = true;
+    settings.resident_palette = true;
+    settings.read_plane = -1;
+    settings.rle = false;
 }
 
 // Prints a message and the usage text; answers the status of an error.
 int16_t refuse(const char* message)
 {
-    if (message != nullptr) {
+    if (message != 0) {
         put_console_text(message);
     }
     print_usage();
     return -1;
 }
 
-enum class OptionResult : uint8_t { Accepted, Refused };
-
-OptionResult read_interrupt(const char* value)
-{
-    int32_t number = rt::strtol(value, nullptr, 16);
-    if (number != 3 && (number < 5 || number > 0xFF)) {
-        refuse(kMessageBadInterrupt);
-        return OptionResult::Refused;
-    }
-    capture_settings.interrupt_number = static_cast<uint16_t>(number);
-    return OptionResult::Accepted;
+namespace option {
+enum Result { Accepted, Refused };
 }
 
-OptionResult read_hotkeys(const char* value)
+option::Result read_interrupt(CaptureSettings& settings, const char* value)
 {
-    HotkeyList list = {{kHotkeyEnd, 0, 0, 0, 0, 0, 0, 0}};
+    int32_t number = rt::strtol(value, 0, 16);
+    if (number != 3 && (number < 5 || number > 0xFF)) {
+        refuse(kMessageBadInterrupt);
+        return option::Refused;
+    }
+    settings.interrupt_number = static_cast<uint16_t>(number);
+    return option::Accepted;
+}
+
+option::Result read_hotkeys(CaptureSettings& settings, const char* value)
+{
+    HotkeyList list = { { kHotkeyEnd, 0, 0, 0, 0, 0, 0, 0 } };
     uint16_t count = 0;
     // Pairs of digits, high digit first; a lone last character is ignored.
     while (value[0] != 0 && value[1] != 0) {
@@ -73,78 +74,77 @@ OptionResult read_hotkeys(const char* value)
         // More than seven codes do not fit the list with its terminator.
         if (high < 0 || low < 0 || high > 7 || count == kMaxHotkeys) {
             refuse(kMessageBadHotkey);
-            return OptionResult::Refused;
+            return option::Refused;
         }
         list.codes[count++] = static_cast<uint8_t>(high * 16 + low);
         value += 2;
     }
     if (count == 0) {
         refuse(kMessageNoHotkey);
-        return OptionResult::Refused;
+        return option::Refused;
     }
     list.codes[count] = kHotkeyEnd;
-    capture_settings.hotkeys = list;
-    return OptionResult::Accepted;
+    settings.hotkeys = list;
+    return option::Accepted;
 }
 
-OptionResult read_plane(const char* value)
+option::Result read_plane(CaptureSettings& settings, const char* value)
 {
-    int32_t plane = rt::strtol(value, nullptr, 16);
+    int32_t plane = rt::strtol(value, 0, 16);
     if (plane < 0 || plane > 3) {
         refuse(kMessageBadPlane);
-        return OptionResult::Refused;
+        return option::Refused;
     }
-    capture_settings.read_plane = static_cast<int16_t>(plane);
-    return OptionResult::Accepted;
+    settings.read_plane = static_cast<int16_t>(plane);
+    return option::Accepted;
 }
 
 // Matches the option word against the keywords in their order.
-OptionResult read_option(const char* word)
+option::Result read_option(CaptureSettings& settings, const char* word)
 {
     if (rt::equal_ignoring_case(word, "now")) {
-        capture_settings.resident = 0;
-        return OptionResult::Accepted;
+        settings.resident = false;
+        return option::Accepted;
     }
     if (rt::starts_with_ignoring_case(word, "int")) {
-        return read_interrupt(word + 3);
+        return read_interrupt(settings, word + 3);
     }
     if (rt::starts_with_ignoring_case(word, "key")) {
-        return read_hotkeys(word + 3);
+        return read_hotkeys(settings, word + 3);
     }
     if (rt::equal_ignoring_case(word, "notext")) {
-        capture_settings.text_layer = 0;
-        return OptionResult::Accepted;
+        settings.text_layer = false;
+        return option::Accepted;
     }
     if (rt::equal_ignoring_case(word, "nograph")) {
-        capture_settings.graphics_layer = 0;
-        return OptionResult::Accepted;
+        settings.graphics_layer = false;
+        return option::Accepted;
     }
     if (rt::equal_ignoring_case(word, "norpal")) {
-        capture_settings.resident_palette = 0;
-        return OptionResult::Accepted;
+        settings.resident_palette = false;
+        return option::Accepted;
     }
     if (rt::starts_with_ignoring_case(word, "plane=")) {
-        return read_plane(word + 6);
+        return read_plane(settings, word + 6);
     }
     if (rt::equal_ignoring_case(word, "rle")) {
-        capture_settings.rle = 1;
-        return OptionResult::Accepted;
+        settings.rle = true;
+        return option::Accepted;
     }
-    refuse(nullptr);
-    return OptionResult::Refused;
+    refuse(0);
+    return option::Refused;
 }
 
 // Reduces the base name to drive, directory and at most six name characters,
 // ties a bare name to the current directory, and merges it again without the
 // extension. Answers false when a directory longer than DOS allows was given:
 // cut, it would name another directory.
-bool qualify_base_name(char* directory_buffer)
+bool qualify_base_name(CaptureSettings& settings, char* directory_buffer)
 {
     char drive[rt::kDriveSize];
     char name[rt::kNameSize];
     char extension[rt::kExtensionSize];
-    uint16_t parts =
-        rt::split_path(capture_settings.base_name, drive, directory_buffer, name, extension);
+    uint16_t parts = rt::split_path(settings.base_name, drive, directory_buffer, name, extension);
     if ((parts & rt::kSplitDirectoryCut) != 0) {
         return false;
     }
@@ -163,16 +163,15 @@ bool qualify_base_name(char* directory_buffer)
         }
         directory_buffer[i] = 0;
     }
-    return rt::merge_path(capture_settings.base_name, kBaseNameSize, drive, directory_buffer, name, "");
+    return rt::merge_path(settings.base_name, kBaseNameSize, drive, directory_buffer, name, "");
 }
 
-bool base_name_acceptable(char* scratch)
+bool base_name_acceptable(const CaptureSettings& settings, char* scratch)
 {
-    if (!rt::full_path(scratch, capture_settings.base_name, kFullPathLimit)) {
+    if (!rt::full_path(scratch, settings.base_name, kFullPathLimit)) {
         return false;
     }
-    return rt::strchr(capture_settings.base_name, '?') == nullptr &&
-           rt::strchr(capture_settings.base_name, '*') == nullptr;
+    return rt::strchr(settings.base_name, '?') == 0 && rt::strchr(settings.base_name, '*') == 0;
 }
 
 }
@@ -189,30 +188,30 @@ int16_t hex_digit_value(int16_t c)
     return -1;
 }
 
-int16_t read_command_line(int argc, char** argv)
+int16_t read_command_line(int argc, char** argv, CaptureSettings& settings)
 {
-    set_defaults();
-    if (identify_machine() != NecPc) {
+    set_defaults(settings);
+    if (identify_machine() != machine_kind::NecPc) {
         return refuse(kMessageNotNecPc);
     }
 
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (argument[0] == '-' || argument[0] == '/') {
-            if (read_option(argument + 1) == OptionResult::Refused) {
+            if (read_option(settings, argument + 1) == option::Refused) {
                 return -1;
             }
             continue;
         }
         // The base-name buffer holds 79 characters; a longer name is refused
         // rather than cut into another name.
-        if (!rt::copy_bounded(capture_settings.base_name, kBaseNameSize, argument)) {
+        if (!rt::copy_bounded(settings.base_name, kBaseNameSize, argument)) {
             return refuse(kMessageBadBaseName);
         }
     }
 
     char directory_buffer[kDirectoryBufferSize];
-    if (!qualify_base_name(directory_buffer) || !base_name_acceptable(directory_buffer)) {
+    if (!qualify_base_name(settings, directory_buffer) || !base_name_acceptable(settings, directory_buffer)) {
         return refuse(kMessageBadBaseName);
     }
     return 0;

@@ -9,8 +9,8 @@ namespace rt {
 
 // DOS keeps at most 127 bytes of tail (the text and its CR) at PSP:81h, so at
 // most 64 arguments fit.
-constexpr uint16_t kCommandTailSize = 127;
-constexpr int kMaxArguments = 64;
+const uint16_t kCommandTailSize = 127;
+const int kMaxArguments = 64;
 
 struct ArgumentList {
     char text[kCommandTailSize + 1];

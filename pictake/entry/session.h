@@ -1,0 +1,20 @@
+// The capture run: its set-up (pictake/startup/capture_setup.h), then one
+// capture at once (-now) or the resident shell that captures on the hotkey.
+// In PICTAKE's entry part (dos/pictake.ld): it calls the set-up, which the
+// capture's buffers overwrite, and stays on the stack while the shell runs.
+#pragma once
+
+#include "pictake/capture.h"
+#include "platform/far.h"
+
+#include <stdint.h>
+
+// Works out context's geometry and font cells from the screen, takes the
+// band buffer and the text snapshot from DOS, runs the capture in the mode
+// that context.settings asks for, and gives both blocks back in every
+// outcome. @pre context.settings holds the run's settings. True when the run
+// succeeded.
+bool run_capture(CaptureContext& context);
+
+// Gives a block back (INT 21h 49h); a null block is left alone.
+void free_dos_block(FarPtr block);

@@ -1,0 +1,3 @@
+#include "pictake/scratch/buffers.h"
+
+CaptureBuffers capture_buffers;

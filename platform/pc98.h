@@ -1,0 +1,47 @@
+// The PC-98's address map as the programs use it: video memory, the BIOS
+// work area, the I/O ports, and the IBM BIOS data area that tells the two
+// machine families apart. Both backends and the portable code take the
+// addresses from here.
+#pragma once
+
+#include <stdint.h>
+
+namespace pc98 {
+
+// Text VRAM: two bytes a cell, row after row; the character codes from
+// offset 0, the attributes (the first byte of each pair) from 2000h.
+const uint16_t kTextVramSegment = 0xA000;
+const uint16_t kTextAttributeOffset = 0x2000;
+
+// Graphics planes, 80 bytes a line, bit 7 the leftmost pixel. The fourth
+// plane answers only in sixteen-colour mode, and only on some machines.
+const uint16_t kBluePlaneSegment = 0xA800;
+const uint16_t kRedPlaneSegment = 0xB000;
+const uint16_t kGreenPlaneSegment = 0xB800;
+const uint16_t kFourthPlaneSegment = 0xE000;
+
+// BIOS work area byte 0000:053C: bit 0 set on a 20-line text screen.
+const uint16_t kWorkAreaSegment = 0x0000;
+const uint16_t kTextLinesFlagOffset = 0x053C;
+const uint8_t kTwentyLinesBit = 0x01;
+
+// Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
+// hold its green, red and blue intensity (low 4 bits). In eight-colour mode
+// the same ports are the digital palette registers.
+const uint16_t kPaletteNumberPort = 0xA8;
+const uint16_t kPaletteGreenPort = 0xAA;
+const uint16_t kPaletteRedPort = 0xAC;
+const uint16_t kPaletteBluePort = 0xAE;
+
+// The display's mode flip-flop register: the glyph cache is filled between
+// writes of 0Bh and 0Ah.
+const uint16_t kModeFlipFlopPort = 0x68;
+
+// The IBM PC BIOS data area (0040:xxxx), read only to tell machines apart:
+// the number of text columns, the video mode, and the DBCS flags byte.
+const uint16_t kIbmBiosDataSegment = 0x0040;
+const uint16_t kIbmTextColumnsOffset = 0x004A;
+const uint16_t kIbmVideoModeOffset = 0x0049;
+const uint16_t kIbmDbcsFlagsOffset = 0x00E4;
+
+}

@@ -1,0 +1,82 @@
+#include "platform/sim/interrupt_hook.h"
+
+#include "platform/vectors.h"
+
+namespace sim {
+
+namespace {
+
+InterruptHook the_hook;
+
+}
+
+InterruptHook& interrupt_hook()
+{
+    return the_hook;
+}
+
+void reset_interrupt_hook()
+{
+    the_hook = InterruptHook();
+}
+
+void raise_interrupt(uint8_t number)
+{
+    FarPtr vector = dos_get_vector(number);
+    if (!far_equal(vector, the_hook.entry)) {
+        the_hook.chained.push_back(number);
+        return;
+    }
+    // The entry: a nested occurrence during the body only passes on.
+    if (!the_hook.busy) {
+        the_hook.busy = true;
+        the_hook.body();
+        the_hook.busy = false;
+    }
+    if (the_hook.order == hook_chain::Unchained) {
+        ++the_hook.returned_directly;
+        return;
+    }
+    the_hook.chained.push_back(number);
+}
+
+}
+
+using sim::the_hook;
+
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
+{
+    the_hook.number = number;
+    the_hook.body = body;
+    the_hook.order = order;
+    the_hook.stack_area = stack_area;
+    the_hook.stack_size = stack_size;
+    the_hook.previous_vector = dos_get_vector(number);
+    dos_set_vector(number, the_hook.entry);
+}
+
+void remove_interrupt_hook()
+{
+    dos_set_vector(the_hook.number, the_hook.previous_vector);
+}
+
+FarPtr hook_previous_vector()
+{
+    return the_hook.previous_vector;
+}
+
+uint8_t hooked_interrupt_number()
+{
+    return the_hook.number;
+}
+
+FarPtr fail_critical_error_address()
+{
+    return the_hook.fail_critical_error;
+}
+
+FarPtr dos_indos_flag_address()
+{
+    return the_hook.indos_flag;
+}

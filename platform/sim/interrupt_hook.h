@@ -1,0 +1,42 @@
+// The simulated processor's side of platform/interrupt_hook.h: the entry's
+// state as the DOS backend keeps it, and interrupts raised through the
+// vector table. Only tests include this header.
+#pragma once
+
+#include "platform/interrupt_hook.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+struct InterruptHook {
+    // Where the DOS backend's addresses would point.
+    FarPtr entry = FarPtr::at(0x1000, 0x0200);
+    FarPtr fail_critical_error = FarPtr::at(0x1000, 0x0300);
+    FarPtr indos_flag = FarPtr::at(0x0060, 0x0321); // the critical-error flag is the byte before
+
+    // The entry's state: what install_interrupt_hook was given and kept.
+    bool busy = false;
+    uint8_t number = 0;
+    HookBody body = nullptr;
+    hook_chain::Order order = hook_chain::PreviousAfterBody;
+    FarPtr previous_vector = FarPtr::at(0, 0);
+    uint8_t* stack_area = nullptr;
+    uint16_t stack_size = 0;
+
+    // Interrupts raised while the vector pointed elsewhere than our entry,
+    // or passed on by it: each chains to the vector's old owner.
+    std::vector<uint16_t> chained;
+    int returned_directly = 0;
+};
+
+InterruptHook& interrupt_hook();
+void reset_interrupt_hook();
+
+// Raises interrupt number as the processor would: through the vector table.
+// When the vector points at our entry, runs the entry's logic (busy test,
+// body, pass on or return) around the body.
+void raise_interrupt(uint8_t number);
+
+}

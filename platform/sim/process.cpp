@@ -1,0 +1,92 @@
+#include "platform/sim/process.h"
+
+#include "platform/memory.h"
+#include "platform/process.h"
+#include "platform/sim/interrupt_hook.h"
+#include "platform/sim/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+Process the_process;
+std::vector<uint8_t> heap_area;
+
+void write_environment()
+{
+    // The environment block lives in simulated memory at 0800:0000.
+    uint16_t at = 0;
+    for (const std::string& entry : the_process.environment) {
+        for (char c : entry) {
+            poke8(0x0800, at++, static_cast<uint8_t>(c));
+        }
+        poke8(0x0800, at++, 0);
+    }
+    poke8(0x0800, at, 0);
+}
+
+}
+
+Process& process()
+{
+    return the_process;
+}
+
+void reset_process()
+{
+    the_process = Process();
+    std::fill(heap_area.begin(), heap_area.end(), 0);
+    reset_interrupt_hook();
+}
+
+}
+
+using sim::the_process;
+
+uint16_t program_segment()
+{
+    return the_process.program_segment;
+}
+
+FarPtr program_environment()
+{
+    sim::write_environment();
+    return FarPtr::at(0x0800, 0);
+}
+
+uint16_t dos_exec(const char* program, const void* environment, const void* command_tail)
+{
+    sim::Process::ExecCall call;
+    call.program = program;
+    const uint8_t* env = static_cast<const uint8_t*>(environment);
+    size_t length = 0;
+    while (env[length] != 0 || env[length + 1] != 0) {
+        ++length;
+    }
+    call.environment.assign(env, env + length + 2);
+    call.environment_aligned
+        = (reinterpret_cast<uintptr_t>(environment) - reinterpret_cast<uintptr_t>(near_heap_start())) % 16
+        == 0;
+    const uint8_t* tail = static_cast<const uint8_t*>(command_tail);
+    call.command_tail.assign(tail, tail + tail[0] + 2);
+    the_process.exec_calls.push_back(call);
+    return the_process.child ? the_process.child() : 0;
+}
+
+uint8_t* near_heap_start()
+{
+    // Allocated once: the run-time keeps pointers into it between tests.
+    if (sim::heap_area.empty()) {
+        sim::heap_area.assign(0x10000, 0);
+    }
+    return sim::heap_area.data();
+}
+
+uintptr_t stack_pointer()
+{
+    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_process.near_heap_size
+        + the_process.stack_gap;
+}

@@ -1,0 +1,41 @@
+// The simulated DOS process services: our segment, the environment, EXEC
+// and the near heap. Only tests include this header.
+#pragma once
+
+#include "platform/far.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Process {
+    uint16_t program_segment = 0x1000;
+
+    // "NAME=value" strings of our environment block.
+    std::vector<std::string> environment = { "COMSPEC=A:\\COMMAND.COM", "PATH=A:\\" };
+
+    // EXEC: what was run, with the environment block and command tail it got.
+    struct ExecCall {
+        std::string program;
+        std::vector<uint8_t> environment;
+        std::vector<uint8_t> command_tail;
+        bool environment_aligned;
+    };
+    std::vector<ExecCall> exec_calls;
+    // Runs as the child program; answers the DOS error of the EXEC (0: ran).
+    std::function<uint16_t()> child;
+
+    // The near heap: near_heap_size bytes below a stack pointer stack_gap
+    // bytes above its end.
+    uint16_t near_heap_size = 3074;
+    uint16_t stack_gap = 0;
+};
+
+Process& process();
+// Resets these and the interrupt hook (platform/sim/interrupt_hook.h).
+void reset_process();
+
+}
