@@ -36,6 +36,7 @@ void set_defaults(CaptureSettings& settings)
     settings.graphics_layer = true;
     settings.resident_palette = true;
     settings.read_plane = -1;
+    settings.rle = false;
 }
 
 // Prints a message and the usage text; answers the status of an error.
@@ -126,6 +127,10 @@ option::Result read_option(CaptureSettings& settings, const char* word)
     }
     if (rt::starts_with_ignoring_case(word, "plane=")) {
         return read_plane(settings, word + 6);
+    }
+    if (rt::equal_ignoring_case(word, "rle")) {
+        settings.rle = true;
+        return option::Accepted;
     }
     refuse(0);
     return option::Refused;

@@ -439,6 +439,7 @@ uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle
         ++h;
     }
     the_machine.open_files[h] = full;
+    the_machine.file_positions[h] = 0;
     *handle = h;
     return 0;
 }
@@ -456,14 +457,23 @@ uint16_t write_bytes(uint16_t handle, const uint8_t* data, uint16_t count, uint1
     if (the_machine.fail_write_at == the_machine.write_calls) {
         return the_machine.write_error;
     }
-    if (the_machine.disk_free_bytes >= 0 && count > the_machine.disk_free_bytes) {
-        count = static_cast<uint16_t>(the_machine.disk_free_bytes);
-    }
-    if (the_machine.disk_free_bytes >= 0) {
-        the_machine.disk_free_bytes -= count;
-    }
+    // Bytes written over the file's own take no room; those past its end do.
     std::vector<uint8_t>& file = the_machine.files[open->second].data;
-    file.insert(file.end(), data, data + count);
+    uint32_t& position = the_machine.file_positions[handle];
+    if (the_machine.disk_free_bytes >= 0) {
+        int64_t growth = static_cast<int64_t>(position) + count - static_cast<int64_t>(file.size());
+        if (growth > the_machine.disk_free_bytes) {
+            int64_t fits = count - (growth - the_machine.disk_free_bytes);
+            count = static_cast<uint16_t>(fits > 0 ? fits : 0);
+        }
+        growth = static_cast<int64_t>(position) + count - static_cast<int64_t>(file.size());
+        the_machine.disk_free_bytes -= growth > 0 ? growth : 0;
+    }
+    if (file.size() < position + count) {
+        file.resize(position + count, 0);
+    }
+    std::copy(data, data + count, file.begin() + position);
+    position += count;
     *written = count;
     return 0;
 }
@@ -480,9 +490,24 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
     return write_bytes(handle, sim::linear(data), count, written);
 }
 
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
+{
+    ++the_machine.seek_calls;
+    if (the_machine.open_files.count(handle) == 0) {
+        return dos_error::kInvalidHandle;
+    }
+    if (the_machine.seek_error != 0) {
+        return the_machine.seek_error;
+    }
+    // As DOS: a position past the end is allowed; a write there fills the gap.
+    the_machine.file_positions[handle] = offset;
+    return 0;
+}
+
 uint16_t dos_close_file(uint16_t handle)
 {
     the_machine.closed_handles.push_back(handle);
+    the_machine.file_positions.erase(handle);
     return the_machine.open_files.erase(handle) != 0 ? 0 : dos_error::kInvalidHandle;
 }
 

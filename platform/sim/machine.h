@@ -94,6 +94,9 @@ struct Machine {
     // write_error; attribute_error answers every attribute query.
     uint16_t create_error = 0;
     int fail_write_at = 0;
+    // Every seek answers seek_error when not 0.
+    uint16_t seek_error = 0;
+    int seek_calls = 0;
     uint16_t write_error = 5;
     uint16_t attribute_error = 0;
     int write_calls = 0;
@@ -107,6 +110,7 @@ struct Machine {
     std::vector<std::string> attribute_queries;
     std::vector<std::string> created;
     std::map<uint16_t, std::string> open_files;
+    std::map<uint16_t, uint32_t> file_positions; // of the open handles: where the next write goes
     std::vector<uint16_t> closed_handles;
 
     // DOS memory blocks: allocated from first_free_segment upward while free

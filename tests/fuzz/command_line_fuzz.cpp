@@ -157,7 +157,7 @@ int hex_value(char c)
 // host's strtol for the numbers.
 void check_accepted(const std::vector<std::string>& words)
 {
-    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1;
+    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1, rle = 0;
     int32_t interrupt = 0x28, plane = -1;
     std::vector<uint8_t> keys = { 0x74, 0x0A };
     for (const std::string& w : words) {
@@ -182,6 +182,8 @@ void check_accepted(const std::vector<std::string>& words)
             rpal = 0;
         } else if (starts_ignoring_case(option, "plane=")) {
             plane = strtol32(option.substr(6));
+        } else if (equal_ignoring_case(option, "rle")) {
+            rle = 1;
         } else {
             fail("an option word that matches no keyword was accepted");
         }
@@ -189,6 +191,7 @@ void check_accepted(const std::vector<std::string>& words)
     const CaptureSettings& s = captured;
     check(s.resident == resident, "-now");
     check(s.text_layer == text && s.graphics_layer == graphics && s.resident_palette == rpal, "a layer flag");
+    check(s.rle == rle, "-rle");
     check(interrupt == 3 || (interrupt >= 5 && interrupt <= 0xFF), "an -int value out of range was accepted");
     check(s.interrupt_number == interrupt, "-int stored another number");
     check(plane >= -1 && plane <= 3 && s.read_plane == plane, "-plane=");

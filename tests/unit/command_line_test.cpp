@@ -45,6 +45,7 @@ struct ExpectedSettings {
     bool graphics_layer = true;
     bool resident_palette = true;
     int16_t read_plane = -1;
+    bool rle = false;
 };
 
 void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const std::string& context)
@@ -58,6 +59,7 @@ void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const 
     EXPECT_EQ(s.graphics_layer, e.graphics_layer) << context;
     EXPECT_EQ(s.resident_palette, e.resident_palette) << context;
     EXPECT_EQ(s.read_plane, e.read_plane) << context;
+    EXPECT_EQ(s.rle, e.rle) << context;
 }
 
 class PictakeMain : public SimulatedPc98 {
@@ -187,13 +189,14 @@ TEST(ConsoleText, UsageTextByteForByte)
     print_usage();
     std::string expected = usage_on_console();
     EXPECT_EQ(sim::machine().console, expected);
-    // Twenty lines, each ended by CR LF, the nineteenth empty.
+    // Twenty-one lines (the twenty of the original and -rle's after -norpal's), each ended by CR LF, the
+    // twentieth empty.
     size_t lines = 0;
     for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 20u);
-    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 19 before デ (83h 66h)";
+    EXPECT_EQ(lines, 21u);
+    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 20 before デ (83h 66h)";
 }
 
 TEST(ConsoleText, TextsAreShiftJis)
@@ -309,6 +312,9 @@ TEST_F(PictakeMain, AcceptedOptions)
         { { "-NOGRAPH" }, [](ExpectedSettings& e) { e.graphics_layer = 0; } },
         { { "-norpal" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
         { { "/NORPAL" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
+        { { "-rle" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "/RLE" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = true; } },
 
         { { "-plane=3" }, plane(3) },
         { { "-plane=0" }, plane(0) },
@@ -368,6 +374,11 @@ TEST_F(PictakeMain, RefusedCommandLines)
         { { "-planes=3" }, nullptr },
         { { "-in" }, nullptr },
         { { "-ke" }, nullptr },
+        { { "-rl" }, nullptr },
+        { { "-rle8" }, nullptr },
+        { { "-rlex" }, nullptr },
+        { { "-rle=1" }, nullptr },
+        { { "-r" }, nullptr },
 
         { { "-int4" }, kBadInterrupt },
         { { "-int100" }, kBadInterrupt },
