@@ -61,9 +61,12 @@ SECTIONS
     *platform/dos/startup.o(.rodata .rodata.* .data .data.*)
   }
   /* The argument list of the assembly start-up's C++ half: read only while
-     the command line is. */
+     the command line is; the lead-byte table, only while the base name is
+     worked out (a capture appends digits to a name already cut on whole
+     characters). */
   .transient_bss (NOLOAD) : {
     *platform/dos/startup.o(.bss .bss.*)
+    *runtime/startup/dbcs.o(.bss .bss.*)
   }
   __transient_end = .;
 

@@ -59,6 +59,19 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
     return 0;
 }
 
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
+{
+    uint16_t ax = 0x4200;
+    uint16_t dx = static_cast<uint16_t>(offset);
+    bool carry;
+    // DX:AX comes back as the new position, which the caller knows already.
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(carry), "+d"(dx)
+                 : "b"(handle), "c"(static_cast<uint16_t>(offset >> 16))
+                 : "memory");
+    return carry ? ax : 0;
+}
+
 uint16_t dos_close_file(uint16_t handle)
 {
     uint16_t ax = 0x3E00;
