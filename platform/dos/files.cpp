@@ -32,6 +32,20 @@ uint32_t write_file(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t
     __modify exact [__ax __dx]
 // clang-format on
 
+// INT 21h AX = 4200h, BX = handle, CX:DX = offset: the file pointer to
+// offset bytes from the start. DX:AX come back as the new position, which
+// the caller knows already; DX is then the carry as elsewhere.
+uint32_t seek_from_start(uint16_t handle, uint16_t high, uint16_t low);
+// clang-format off
+#pragma aux seek_from_start = \
+    "mov ax, 4200h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__bx] [__cx] [__dx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+// clang-format on
+
 // INT 21h AH = 3Eh, BX = handle.
 uint32_t close_file(uint16_t handle);
 // clang-format off
@@ -113,6 +127,12 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
 uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint16_t* written)
 {
     return dos_write_far(handle, FarPtr::at(data_segment(), near_offset(data)), count, written);
+}
+
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
+{
+    return dos_call::error(
+        seek_from_start(handle, static_cast<uint16_t>(offset >> 16), static_cast<uint16_t>(offset)));
 }
 
 uint16_t dos_close_file(uint16_t handle)

@@ -2,6 +2,7 @@
 // band and a text snapshot in its memory, and a fresh glyph cache.
 #pragma once
 
+#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
 #include "pictake/scratch/buffers.h"
@@ -23,6 +24,9 @@ protected:
     FarPtr& band_buffer = context.band_buffer;
     FarPtr& text_snapshot = context.text_snapshot;
     int16_t& file_counter = context.file_counter;
+    // What the display shows, as a capture reads it (the simulated machine's
+    // work area: graphics shown, 400 lines, no simple graphics).
+    DisplayState display {};
 
     static constexpr uint16_t kBandSegment = 0x3000;
     static constexpr uint16_t kSnapshotSegment = 0x4000;
@@ -40,6 +44,7 @@ protected:
         capture_settings.graphics_layer = true;
         capture_settings.resident_palette = true;
         capture_settings.read_plane = -1;
+        display = read_display_state();
     }
 
     // The geometry and font cells that run_capture works out for rows.
