@@ -320,7 +320,10 @@ function report(programs, scenes, memory) {
             const pictures = scene.results.filter((r) => r.split === split.key && r.program !== "rle");
             const digests = new Set(pictures.map((r) => r.digest));
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
-                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing)`);
+                const differ = PROGRAMS.concat([SLOW_PATH])
+                    .map((p) => `${p.key} ${[...new Set(of(p.key).map((r) => (r.digest || "none").slice(0, 8)))].join("/")}`)
+                    .join(", ");
+                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing): ${differ}`);
             }
             if (scene.scene === SCENES[0].key && split.key === "both") {
                 full = { baseline: b.mid, current: c.mid };
@@ -341,10 +344,15 @@ function report(programs, scenes, memory) {
                 failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs (or one is missing)`);
             }
         }
-        emulatedMs = scene.results.reduce((sum, r) => sum + ms(r.ticks), 0);
-        if (scene.hostMs >= COUNTER_TURN_MS || emulatedMs >= scene.hostMs) {
-            failures.push(`${info.name}: a reading may have gone round the 24-bit counter ` +
-                `(boot ${fixed(scene.hostMs, 0)} ms of host time, readings ${fixed(emulatedMs, 0)} ms)`);
+        // Each boot on its own: the 386 one and the 286 one.
+        for (const [boot, hostMs] of [["386", scene.hostMs], ["286", scene.slowHostMs]]) {
+            emulatedMs = scene.results
+                .filter((r) => (r.program === SLOW_PATH.key) === (boot === "286"))
+                .reduce((sum, r) => sum + ms(r.ticks), 0);
+            if (hostMs >= COUNTER_TURN_MS || emulatedMs >= hostMs) {
+                failures.push(`${info.name}: a reading of the ${boot} boot may have gone round the 24-bit counter ` +
+                    `(boot ${fixed(hostMs, 0)} ms of host time, readings ${fixed(emulatedMs, 0)} ms)`);
+            }
         }
     }
     say();
@@ -403,7 +411,10 @@ async function main() {
     const memory = answers.pop();
     // Each scene's 286 runs join its 386 runs.
     const scenes = answers.slice(0, SCENES.length);
-    answers.slice(SCENES.length).forEach((slow, i) => scenes[i].results.push(...slow.results));
+    answers.slice(SCENES.length).forEach((slow, i) => {
+        scenes[i].results.push(...slow.results);
+        scenes[i].slowHostMs = slow.hostMs;
+    });
     process.exitCode = report(programs, scenes, memory) ? 0 : 1;
 }
 
