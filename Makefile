@@ -7,11 +7,18 @@
 #   make fuzz   the fuzz target for FUZZ_SECONDS (600); make fuzz-merge
 #               folds what it found into tests/fuzz/corpus
 #   make demo   a capture on the emulated PC-98, run from the floppy image;
-#               leaves demo/IMAGE_00.bmp and .png
+#               leaves demo/IMAGE_00.bmp, its .png, the emulator's
+#               screenshot and the two side by side
 #   make dist   the release in dist/: the programs, README.TXT (Japanese) and
 #               README_E.TXT, PICTAKE.ZIP, PICTAKE.LZH, and the floppy images
 #               PICTAKE.HDM and PICTAKE.FDI (installs the Debian packages it
 #               needs through tools/install-deps.sh)
+#   make bench  PICTAKE -now's speed (386 and 186 paths) and memory against
+#               a fixed earlier commit
+#
+# The DOS programs are built with Open Watcom v2: make WATCOM_BIN=dir takes
+# its tools from dir (see "Open Watcom" below for where else they are
+# looked for, and how a machine without them gets them).
 
 # Each may be set on the command line (make DIST=... DOS_BUILD=...) so that
 # several builds can live side by side.
@@ -69,14 +76,14 @@ WPP_OPTIMISE := -os
 # The band builder's loops run 32,000 times a capture on the older
 # processors: -ox (speed). Here it is also smaller than -os, which copies
 # the pixel functions into each of the five loops.
-$(DOS_BUILD)/186/pictake/band.obj: WPP_OPTIMISE := -ox
+#$(DOS_BUILD)/186/pictake/band.obj: WPP_OPTIMISE := -ox
 WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
 # link places it by that folder. The interrupt hook of the DOS backend
 # and its 386 line loop belong to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp,$(wildcard platform/dos/*.cpp))
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp,$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
 PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp

@@ -37,59 +37,22 @@ inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
     pixels->right = text_over(pixels->right, colour, spread[1]);
 }
 
-// The eight pixels of column k: the graphics of the loaded plane line (or
-// 0), then the text of the laid-out row's cell line over them.
-template <graphics_layer::Planes kGraphics, bool kText>
-inline void compose_column(EightPixels* out, const uint8_t* bits, uint16_t k)
-{
-    EightPixels pixels = { 0, 0 };
-    if (kGraphics == graphics_layer::FourPlanes) {
-        pixels = graphics_pixels<true>(k);
-    } else if (kGraphics == graphics_layer::ThreePlanes) {
-        pixels = graphics_pixels<false>(k);
-    }
-    // No test for a blank cell line: its mask is 0 and leaves the pixels
-    // alone, and on a screen full of text the test costs more than it saves.
-    if (kText) {
-        draw_text_pixels(&pixels, bits[k], capture_buffers.tables.colours[k]);
-    }
-    out[k] = pixels;
-}
-
-// One band line from cell line e of the row.
-template <graphics_layer::Planes kGraphics, bool kText> void compose_line(EightPixels* out, uint16_t e)
+// One band line from cell line e of the row: the graphics of the loaded
+// plane line (planes 3 or 4; none: 0), then the text over them. One loop
+// with its tests inside: this is the older processors' path, where the
+// resident code it takes counts more than its speed.
+void compose_line(uint16_t planes, bool text, uint16_t e, EightPixels* out)
 {
     const uint8_t* bits = capture_buffers.text_row.bits[e];
     for (uint16_t k = 0; k < kPlaneBytesPerLine; ++k) {
-        compose_column<kGraphics, kText>(out, bits, k);
-    }
-}
-
-void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e, EightPixels* out)
-{
-    if (!text) {
-        switch (graphics) {
-        case graphics_layer::FourPlanes:
-            compose_line<graphics_layer::FourPlanes, false>(out, e);
-            return;
-        case graphics_layer::ThreePlanes:
-            compose_line<graphics_layer::ThreePlanes, false>(out, e);
-            return;
-        case graphics_layer::None:
-            near_fill(out, 0, kGraphicsWidth);
-            return;
+        EightPixels pixels = { 0, 0 };
+        if (planes != 0) {
+            pixels = graphics_pixels(k, planes == 4);
         }
-    }
-    switch (graphics) {
-    case graphics_layer::FourPlanes:
-        compose_line<graphics_layer::FourPlanes, true>(out, e);
-        return;
-    case graphics_layer::ThreePlanes:
-        compose_line<graphics_layer::ThreePlanes, true>(out, e);
-        return;
-    case graphics_layer::None:
-        compose_line<graphics_layer::None, true>(out, e);
-        return;
+        if (text) {
+            draw_text_pixels(&pixels, bits[k], capture_buffers.tables.colours[k]);
+        }
+        out[k] = pixels;
     }
 }
 
@@ -100,48 +63,63 @@ void forget_band_tables()
     tables_prepared = false;
 }
 
-bool put_band(const CaptureContext& context, int16_t row, const BmpSink& sink)
+void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band)
 {
-    const ScreenGeometry& geometry = context.geometry;
-    bool platform_loop = band_line_available();
     if (!tables_prepared) {
-        if (platform_loop) {
+        if (band_line_available()) {
             build_band_line_tables(capture_buffers.tables);
         } else {
             prepare_band_tables();
         }
         tables_prepared = true;
     }
-    // The row count decides, not the font cells (which agree with it).
-    uint16_t lines = geometry.rows == 20 ? 20 : 16;
-    graphics_layer::Planes graphics = graphics_layer::None;
-    bool fourth_plane = false;
-    if (context.settings.graphics_layer) {
-        fourth_plane = probe_fourth_plane();
-        graphics = fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
+    band->row = row;
+    band->lines = context.geometry.rows == 20 ? 20 : 16;
+    band->planes = graphics_layer::None;
+    if (context.settings.graphics_layer && display.graphics_shown) {
+        band->planes = probe_fourth_plane() ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
-    bool text = context.settings.text_layer;
-    if (text) {
-        lay_out_text_row(context, row);
+    band->text = context.settings.text_layer;
+    band->halved = display.graphics_lines == 200 ? 1 : 0;
+    band->first_graphics_line = display.graphics_first_line;
+    if (band->text) {
+        lay_out_text_row(context, display, row);
     }
-    // kBandLines lines at a time, the bottom one first.
-    for (uint16_t first = 0; first < lines; first = static_cast<uint16_t>(first + kBandLines)) {
-        uint16_t e = static_cast<uint16_t>(lines - 1 - first);
+}
+
+void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
+{
+    bool platform_loop = band_line_available();
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
+        uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
+        uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
+        uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
+        uint8_t* line_out = out + i * kGraphicsWidth;
         if (platform_loop) {
-            BandLine band = { reinterpret_cast<uint8_t*>(capture_buffers.band_line),
-                static_cast<uint16_t>(row * lines + e), static_cast<uint16_t>(graphics),
-                text ? capture_buffers.text_row.bits[e] : 0, &capture_buffers.tables, kBandLines };
-            build_band_line(band);
-        } else {
-            for (uint16_t i = 0; i < kBandLines; ++i) {
-                uint16_t line_e = static_cast<uint16_t>(e - i);
-                if (graphics != graphics_layer::None) {
-                    load_plane_line(static_cast<uint16_t>(row * lines + line_e), fourth_plane);
-                }
-                compose_line(graphics, text, line_e, &capture_buffers.band_line[i * kPlaneBytesPerLine]);
-            }
+            // With 400 lines the rest of the lines in one call.
+            uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
+            BandLine line = { line_out, vram_line, planes, band.text ? capture_buffers.text_row.bits[e] : 0,
+                &capture_buffers.tables, lines };
+            build_band_line(line);
+            i = static_cast<uint16_t>(i + lines - 1);
+            continue;
         }
-        if (!sink.put_near(sink.target, capture_buffers.band_line, kBandLines * kGraphicsWidth)) {
+        if (planes != graphics_layer::None) {
+            load_plane_line(vram_line, planes == graphics_layer::FourPlanes);
+        }
+        compose_line(planes, band.text, e, reinterpret_cast<EightPixels*>(line_out));
+    }
+}
+
+bool put_band(const CaptureContext& context, const DisplayState& display, int16_t row, const BmpSink& sink)
+{
+    BandRow band;
+    start_band_row(context, display, row, &band);
+    uint8_t* lines = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
+    for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + kBandLines)) {
+        build_band_lines(band, first, kBandLines, lines);
+        if (!sink.put_near(sink.target, lines, kBandLines * kGraphicsWidth)) {
             return false;
         }
     }

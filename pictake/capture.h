@@ -27,21 +27,28 @@ const uint16_t kFileNameSize = 80;
 // name was tried).
 bool next_capture_name(CaptureContext& context, char* buffer);
 // Where the bytes of a BMP file go, in order, from near memory: the header,
-// then the picture's lines a band at a time. A put answers false when not
-// every byte went.
+// then the picture's lines a band at a time (with -rle, encoded lines). A
+// put answers false when not every byte went. put_over_start puts bytes
+// again over the first ones put: with -rle the headers, once the picture's
+// size is known.
 struct BmpSink {
     bool (*put_near)(void* target, const void* bytes, uint16_t count);
+    bool (*put_over_start)(void* target, const void* bytes, uint16_t count);
     void* target;
 };
-// A sink into the open DOS file *handle (INT 21h 40h). A full disk is no DOS
-// error, the write just stops short: that counts as a failed put too.
+// A sink into the open DOS file *handle (INT 21h 40h; INT 21h 42h back to
+// the start for put_over_start). A full disk is no DOS error, the write
+// just stops short: that counts as a failed put too.
 BmpSink dos_file_sink(uint16_t* handle);
 
 // Puts the 1078 header bytes: the headers and the default colour table with
 // the palette sources applied; true when they went.
 bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
 // Puts the whole picture: the header, then the lines of every text row from
-// the bottom row up (put_band). Stops at the first put that fails; true when all went.
+// the bottom row up (put_band), as the display shows it at that moment
+// (read_display_state); with -rle, the lines BI_RLE8-encoded and then the
+// headers again with the sizes. Stops at the first put that fails; true
+// when all went.
 bool write_bmp(const CaptureContext& context, const BmpSink& sink);
 // Writes one BMP file from the text and graphics screens; true when
 // the file was created and every write succeeded. Reports its own failure.

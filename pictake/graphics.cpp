@@ -8,24 +8,15 @@ const GraphicsIndexTable graphics_index_table
 
 void prepare_band_tables()
 {
-    // The spreads of the 16 nibbles, four pixels each; a byte's spread is
-    // that of its high nibble, then that of its low nibble.
-    uint32_t nibbles[16];
-    for (uint16_t n = 0; n < 16; ++n) {
-        nibbles[n] = 0;
-        for (uint16_t j = 0; j < 4; ++j) {
-            nibbles[n] |= static_cast<uint32_t>((n >> (3 - j)) & 1) << (8 * j);
-        }
-    }
-    BandLineTables& t = capture_buffers.tables;
-    const uint32_t kFirstEntryInEveryByte = kFirstGraphicsEntry * 0x01010101u;
+    // Byte by byte: the older processors' path, where the code's size
+    // counts more than this once-a-run loop's speed.
     for (uint16_t v = 0; v < 256; ++v) {
-        uint32_t spread[2] = { nibbles[v >> 4], nibbles[v & 15] };
-        for (uint16_t half = 0; half < 2; ++half) {
-            t.plane[0][v][half] = spread[half];
-            t.plane[1][v][half] = spread[half] << 1;
-            t.plane[2][v][half] = spread[half] << 2;
-            t.plane[3][v][half] = (spread[half] << 3) + kFirstEntryInEveryByte;
+        for (uint16_t j = 0; j < 8; ++j) {
+            uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
+            for (uint16_t p = 0; p < 4; ++p) {
+                uint8_t* entry = reinterpret_cast<uint8_t*>(capture_buffers.tables.plane[p][v]);
+                entry[j] = static_cast<uint8_t>((bit << p) + (p == 3 ? kFirstGraphicsEntry : 0));
+            }
         }
     }
 }
@@ -65,4 +56,18 @@ void load_plane_line(uint16_t y, bool fourth_plane)
         far_to_near(capture_buffers.plane_lines.fourth, FarPtr::at(pc98::kFourthPlaneSegment, offset),
             kPlaneBytesPerLine);
     }
+}
+
+EightPixels graphics_pixels(uint16_t k, bool fourth_plane)
+{
+    uint8_t blue = capture_buffers.plane_lines.blue[k];
+    uint8_t red = capture_buffers.plane_lines.red[k];
+    uint8_t green = capture_buffers.plane_lines.green[k];
+    uint8_t fourth
+        = fourth_plane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
+    const BandLineTables& t = capture_buffers.tables;
+    EightPixels pixels;
+    pixels.left = t.plane[0][blue][0] + t.plane[1][red][0] + t.plane[2][green][0] + t.plane[3][fourth][0];
+    pixels.right = t.plane[0][blue][1] + t.plane[1][red][1] + t.plane[2][green][1] + t.plane[3][fourth][1];
+    return pixels;
 }

@@ -43,19 +43,7 @@ void prepare_band_tables();
 // Without the fourth plane its bit is the eight-colour rule's: the seven
 // colours take the codes 9 to 15, so it is set exactly where any of the
 // three planes is.
-template <bool kFourthPlane> inline EightPixels graphics_pixels(uint16_t k)
-{
-    uint8_t blue = capture_buffers.plane_lines.blue[k];
-    uint8_t red = capture_buffers.plane_lines.red[k];
-    uint8_t green = capture_buffers.plane_lines.green[k];
-    uint8_t fourth
-        = kFourthPlane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
-    const BandLineTables& t = capture_buffers.tables;
-    EightPixels pixels;
-    pixels.left = t.plane[0][blue][0] + t.plane[1][red][0] + t.plane[2][green][0] + t.plane[3][fourth][0];
-    pixels.right = t.plane[0][blue][1] + t.plane[1][red][1] + t.plane[2][green][1] + t.plane[3][fourth][1];
-    return pixels;
-}
+EightPixels graphics_pixels(uint16_t k, bool fourth_plane);
 
 // Stores value at line + x. line is the far address of one band line; the
 // caller keeps x within the line.

@@ -24,6 +24,9 @@
 // cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
 // With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
 // the figures compare instruction counts. Every picture must be the same on both paths.
+// -rle: the current program also saves each scene and split with -rle, as often (on the 386); its file size and its
+// emulated instructions are shown next to the plain file's (the -rle files of a scene and split must be the
+// same in every run, too).
 //
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the measured loss is the difference between the
@@ -80,6 +83,8 @@ const PROGRAMS = [
 ];
 // The current program on a 286: its 186 path.
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
+// The -rle runs: the current program (the baseline has no -rle).
+const RLE_PROGRAM = PROGRAMS[1];
 
 // ---- building ----
 
@@ -172,6 +177,16 @@ async function timeScene(scene, programs, cputype) {
                 });
                 runs.push({ name, program: program.key, split: split.key, repeat });
             }
+            if (cputype !== "386") {
+                return;
+            }
+            const name = `L${s}${repeat}`;
+            const options = split.options === "" ? "" : ` ${split.options}`;
+            commands.push({
+                command: `TIMEEXEC R\\${name}.TXT C:\\${RLE_PROGRAM.dir}\\PICTAKE.COM -now -rle${options} C:\\OUT\\${name}`,
+                cls: false,
+            });
+            runs.push({ name, program: "rle", split: split.key, repeat });
         });
     }
     const started = Date.now();
@@ -355,16 +370,34 @@ function report(programs, scenes, resident, memory) {
                 `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
             figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
-            const pictures = scene.results.filter((r) => r.split === split.key);
+            const pictures = scene.results.filter((r) => r.split === split.key && r.program !== "rle");
             const digests = new Set(pictures.map((r) => r.digest));
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
-                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing)`);
+                const differ = PROGRAMS.concat([SLOW_PATH])
+                    .map((p) => `${p.key} ${[...new Set(of(p.key).map((r) => (r.digest || "none").slice(0, 8)))].join("/")}`)
+                    .join(", ");
+                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing): ${differ}`);
+            }
+        }
+        say(`  ${"-rle (current)".padEnd(24)} ${pad("plain bytes", 11)} ${pad("-rle bytes", 10)} ${pad("smaller", 8)}   ` +
+            `${pad("plain Minstr", 12)} ${pad("-rle Minstr", 11)} ${pad("spread ms", 9)}`);
+        for (const split of SPLITS) {
+            const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
+            const plain = of("current");
+            const rle = of("rle");
+            const c = summary(plain.map((r) => r.ticks));
+            const l = summary(rle.map((r) => r.ticks));
+            const size = rle[0].size;
+            say(`  ${split.name.padEnd(24)} ${pad(plain[0].size, 11)} ${pad(size, 10)} ${pad(fixed(plain[0].size / size, 2), 8)}   ` +
+                `${pad(fixed(minstr(c.mid), 3), 12)} ${pad(fixed(minstr(l.mid), 3), 11)} ${pad(fixed(ms(l.high - l.low), 2), 9)}`);
+            if (rle.some((r) => r.digest === null) || new Set(rle.map((r) => r.digest)).size !== 1) {
+                failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs (or one is missing)`);
             }
         }
         // A reading is taken modulo the counter's turn (54.6 s): one that went round would stand apart from
         // the other runs of its split, which agree to a few ticks.
         for (const split of SPLITS) {
-            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key]) {
+            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key, "rle"]) {
                 const t = summary(scene.results.filter((r) => r.split === split.key && r.program === program).map((r) => r.ticks));
                 if (t.high - t.low > t.mid / 100) {
                     failures.push(`${info.name}, ${split.name}, ${program}: the runs disagree (${t.low} to ${t.high} ticks)`);

@@ -228,12 +228,12 @@ no_text:
         pop     di
         jmp     line_done
 
-        ; The graphics alone four columns a turn, the text over them two,
-        ; the rarer eight-colour text and text alone one: the resident code
-        ; they take against their speed.
-        LINE_LOOP line_4, COL_4, 4
+        ; Eight colours alone four columns a turn (they cost the most), the
+        ; sixteen two, with text one: the resident code they take against
+        ; their speed.
+        LINE_LOOP line_4, COL_4, 2
         LINE_LOOP line_3, COL_3, 4
-        LINE_LOOP line_4t, COL_4T, 2
+        LINE_LOOP line_4t, COL_4T, 1
         LINE_LOOP line_3t, COL_3T, 1
         LINE_LOOP line_0t, COL_0T, 1
 

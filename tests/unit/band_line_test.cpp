@@ -24,9 +24,9 @@ protected:
         sim_band_line_enabled = platform_loop;
         forget_band_tables();
         std::vector<uint8_t> bytes;
-        BmpSink sink = { &put_into, &bytes };
+        BmpSink sink = { &put_into, 0, &bytes };
         for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
-            EXPECT_TRUE(put_band(context, row, sink));
+            EXPECT_TRUE(put_band(context, display, row, sink));
         }
         return bytes;
     }

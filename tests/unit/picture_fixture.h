@@ -23,6 +23,9 @@ protected:
     ScreenGeometry& screen_geometry = context.geometry;
     FontCellInfo& font_cell_info = context.font_cells;
     int16_t& file_counter = context.file_counter;
+    // What the display shows, as a capture reads it (the simulated machine's
+    // work area: graphics shown, 400 lines, no simple graphics).
+    DisplayState display {};
 
     // Where build_band leaves the lines of one text row, as put_band puts
     // them: the bottom line first.
@@ -40,6 +43,7 @@ protected:
         capture_settings.graphics_layer = true;
         capture_settings.resident_palette = true;
         capture_settings.read_plane = -1;
+        display = read_display_state();
     }
 
     // The geometry and font cells that run_capture works out for rows.
@@ -54,11 +58,11 @@ protected:
 
     // put_band of text row row into the band at kBandSegment; answers what
     // put_band answered.
-    bool build_band(const CaptureContext& c, int16_t row)
+    bool build_band(const CaptureContext& c, const DisplayState& shown, int16_t row)
     {
         band_put_at = 0;
-        BmpSink sink = { &put_into_band, this };
-        return put_band(c, row, sink);
+        BmpSink sink = { &put_into_band, 0, this };
+        return put_band(c, shown, row, sink);
     }
 
     uint8_t band_pixel(uint16_t band_line, uint16_t x) const
