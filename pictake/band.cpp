@@ -107,6 +107,9 @@ void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8
         }
         if (planes != graphics_layer::None) {
             load_plane_line(vram_line, planes == graphics_layer::FourPlanes);
+        } else if (!band.text) {
+            near_fill(line_out, 0, kGraphicsWidth);
+            continue;
         }
         compose_line(planes, band.text, e, reinterpret_cast<EightPixels*>(line_out));
     }

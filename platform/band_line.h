@@ -46,8 +46,9 @@ struct BandLine {
 
 // True when the functions below can be used: on DOS, a 386 or later.
 bool band_line_available();
-// Builds line.count lines into line.out, one after another. No DOS or BIOS
-// call; reads video memory only.
-void build_band_line(const BandLine& line);
+// Builds line.count lines into line.out, one after another; line is the
+// loop's own while it runs, and holds nothing of use afterwards. No DOS or
+// BIOS call; reads video memory only.
+void build_band_line(BandLine& line);
 // Works out tables.plane (the colours are the text layout's).
 void build_band_line_tables(BandLineTables& tables);

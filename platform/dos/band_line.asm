@@ -3,7 +3,7 @@
 ; column, in 32-bit registers; and the tables it reads.
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes) and band_line_tables_386_ (AX = the BandLineTables)
+; changes as it goes: its count, y and text bits) and band_line_tables_386_ (AX = the BandLineTables)
 ; keep every register they use, the segment registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
@@ -194,7 +194,7 @@ line_start:
         ; A cell line with no text bit (a blank line of the row) is built
         ; as if there were no text.
         test    dx, dx
-        jz      no_text
+        jz      no_text_call
         mov     si, dx
         mov     eax, [si]
 i = 4
@@ -218,7 +218,22 @@ no_text:
         je      line_4
         cmp     cx, 3
         je      line_3
+        jmp     line_0
+        ; A call without text: its loop's entry in the copy's y, which
+        ; line_done jumps to for every next line.
+no_text_call:
+        mov     ax, offset DGROUP:line_4
+        cmp     cx, 4
+        je      no_text_loop
+        mov     ax, offset DGROUP:line_3
+        cmp     cx, 3
+        je      no_text_loop
+        mov     ax, offset DGROUP:line_0
+no_text_loop:
+        mov     ss:[bx+L_Y], ax
+        jmp     ax
         ; Neither layer: index 0.
+line_0:
         push    di
         push    ss
         pop     es
@@ -241,14 +256,28 @@ no_text:
 line_done:
         mov     bx, sp
         mov     bx, ss:[bx]
-        dec     word ptr ss:[bx+L_Y]
         add     edi, 640
-        cmp     word ptr ss:[bx+L_TEXT_BITS], 0
-        je      next_line
-        sub     word ptr ss:[bx+L_TEXT_BITS], 80
-next_line:
         dec     word ptr ss:[bx+L_COUNT]
-        jnz     line_start
+        jz      all_done
+        cmp     word ptr ss:[bx+L_TEXT_BITS], 0
+        jne     text_line
+        ; Without text the same loop again, each plane's segment five
+        ; paragraphs lower.
+        mov     ax, es
+        sub     ax, 5
+        mov     es, ax
+        mov     ax, fs
+        sub     ax, 5
+        mov     fs, ax
+        mov     ax, gs
+        sub     ax, 5
+        mov     gs, ax
+        jmp     word ptr ss:[bx+L_Y]
+text_line:
+        dec     word ptr ss:[bx+L_Y]
+        sub     word ptr ss:[bx+L_TEXT_BITS], 80
+        jmp     line_start
+all_done:
         pop     ax
         popad
         pop     gs

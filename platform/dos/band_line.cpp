@@ -12,11 +12,9 @@ bool band_line_available()
     return processor_has_386_registers();
 }
 
-void build_band_line(const BandLine& line)
+void build_band_line(BandLine& line)
 {
-    // The loop counts its lines off in its own copy.
-    BandLine work = line;
-    band_line_386(&work);
+    band_line_386(&line);
 }
 
 void build_band_line_tables(BandLineTables& tables)

@@ -54,7 +54,7 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, const uint8_
 
 }
 
-void build_band_line(const BandLine& line)
+void build_band_line(BandLine& line)
 {
     for (uint16_t i = 0; i < line.count; ++i) {
         build_one_line(line, line.out + i * kBandLinePixels, static_cast<uint16_t>(line.y - i),
