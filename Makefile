@@ -400,7 +400,7 @@ demo-test: demo
 # Speed and memory of PICTAKE against a fixed baseline commit, which
 # tools/bench.js builds in a worktree of its own; not part of make test.
 bench: programs fixtures node_modules/.installed
-	PICTAKE_MAP=$(abspath $(DOS_BUILD))/PICTAKE.map $(NODE) tools/bench.js
+	WATCOM_BIN=$(WATCOM_BIN) PICTAKE_MAP=$(abspath $(DOS_BUILD))/PICTAKE.map $(NODE) tools/bench.js
 
 clean:
 	rm -rf $(BUILD) $(DIST) demo

@@ -43,6 +43,11 @@ const path = require("node:path");
 
 // The head of main before any of the optimisations this benchmark measures.
 const BASELINE_COMMIT = "f00b32c75547d89de176c5ec354787dc3c53737a";
+// The pictures the current program must save: main with the Open Watcom build and the attribute rules, just
+// before the second round of speed and memory work. The attribute rules changed the pictures of screens whose
+// text uses attribute bits 0, 1, 3 and 4 or colour 000 (the test text does), so there the baseline's
+// pictures differ; the report says where.
+const REFERENCE_COMMIT = "fe9d8554286e19dfc10e1b44e9ec5566013fbff8";
 
 const repoRoot = path.resolve(__dirname, "..");
 const NODE = process.execPath;
@@ -85,6 +90,8 @@ const PROGRAMS = [
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
 // The -rle runs: the current program (the baseline has no -rle).
 const RLE_PROGRAM = PROGRAMS[1];
+// Run once a scene and split, for its pictures only.
+const REFERENCE = { key: "reference", letter: "F", dir: "REF" };
 
 // ---- building ----
 
@@ -97,20 +104,21 @@ function run(command, args, options = {}) {
 
 // The baseline's PICTAKE.COM and link map, built in a worktree of its own under build/ that is removed
 // again afterwards.
-function buildBaseline() {
-    const worktree = path.join(repoRoot, "build", "bench-baseline");
-    const saved = path.join(repoRoot, "build", "bench");
+function buildAt(commit, name) {
+    const worktree = path.join(repoRoot, "build", `bench-${name}`);
+    const saved = path.join(repoRoot, "build", "bench", name);
     fs.mkdirSync(saved, { recursive: true });
     if (fs.existsSync(worktree)) {
         run("git", ["worktree", "remove", "--force", worktree]);
     }
-    run("git", ["worktree", "add", "--detach", worktree, BASELINE_COMMIT], { stdio: ["ignore", "ignore", "inherit"] });
+    run("git", ["worktree", "add", "--detach", worktree, commit], { stdio: ["ignore", "ignore", "inherit"] });
     try {
         // Our own make's command-line variables (DIST=... and the like) must not reach this one.
         const env = { ...process.env };
         for (const name of ["MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES"]) {
             delete env[name];
         }
+        // WATCOM_BIN (the Makefile's bench target passes its own) for a tree built with Open Watcom.
         run("make", ["-C", worktree, "programs", "-j4", "DIST=dist", "DOS_BUILD=build/dos"], {
             stdio: ["ignore", "ignore", "inherit"],
             env,
@@ -154,6 +162,8 @@ function id(program, split, repeat) {
 // cputype 386: the baseline and the current program; 286: the current one alone (its 186 path).
 async function timeScene(scene, programs, cputype) {
     const measured = cputype === "386" ? PROGRAMS : [SLOW_PATH];
+    // The reference program once a split, for its pictures (386 boot).
+    const reference = cputype === "386" ? [REFERENCE] : [];
     const pc98 = require("../tests/e2e/lib/pc98");
     const files = {
         "SCENE.COM": pc98.fixture("scene"),
@@ -161,14 +171,14 @@ async function timeScene(scene, programs, cputype) {
         "OUT\\": null,
         "R\\": null,
     };
-    for (const program of measured) {
+    for (const program of [...measured, ...reference]) {
         files[`${program.dir}\\PICTAKE.COM`] = fs.readFileSync(programs[program.key].com);
     }
     const commands = [{ command: `SCENE ${scene.words}`, cls: true }];
     const runs = [];
     for (let repeat = 0; repeat < REPEATS; repeat++) {
         SPLITS.forEach((split, s) => {
-            for (const program of measured) {
+            for (const program of repeat === 0 ? [...measured, ...reference] : measured) {
                 const name = id(program, s, repeat);
                 const options = split.options === "" ? "" : ` ${split.options}`;
                 commands.push({
@@ -354,6 +364,7 @@ function report(programs, scenes, resident, memory) {
     say(`Minstr: millions of emulated instructions (ms x ${CYCLES_PER_MS} / 10^6); ratio: baseline / current;`);
     say(`@${REAL_386_MIPS}: the current run's milliseconds on a real 386 of ${REAL_386_MIPS} MIPS, from the same count.`);
     const figures = {};
+    const baselineDiffers = [];
     for (const scene of scenes) {
         const info = SCENES.find((s) => s.key === scene.scene);
         figures[scene.scene] = {};
@@ -370,10 +381,14 @@ function report(programs, scenes, resident, memory) {
                 `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
             figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
-            const pictures = scene.results.filter((r) => r.split === split.key && r.program !== "rle");
+            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "baseline"].includes(r.program));
             const digests = new Set(pictures.map((r) => r.digest));
+            const baselineSame = of("baseline").every((r) => r.digest === pictures[0].digest);
+            if (!baselineSame) {
+                baselineDiffers.push(`${info.name}, ${split.name}`);
+            }
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
-                const differ = PROGRAMS.concat([SLOW_PATH])
+                const differ = PROGRAMS.concat([SLOW_PATH, REFERENCE])
                     .map((p) => `${p.key} ${[...new Set(of(p.key).map((r) => (r.digest || "none").slice(0, 8)))].join("/")}`)
                     .join(", ");
                 failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing): ${differ}`);
@@ -406,8 +421,11 @@ function report(programs, scenes, resident, memory) {
         }
     }
     say();
-    say("Pictures: every file saved for a scene and split is the same, baseline, current and its 186 path, in every run" +
+    say(`Pictures: every file saved for a scene and split is the same, current, its 186 path and the reference`);
+    say(`(${REFERENCE_COMMIT.slice(0, 12)}: the attribute rules, before this round), in every run` +
         (failures.some((f) => f.includes("pictures")) ? " -- NOT SO, see below." : "."));
+    say(baselineDiffers.length === 0 ? "The baseline's pictures are the same too."
+        : `The baseline's differ (its text without the attribute rules) in: ${baselineDiffers.join("; ")}.`);
 
     // DOS calls: the same in every scene of a row count; the first scene (25 rows) and the second (20 rows).
     say();
@@ -494,7 +512,11 @@ async function main() {
         await worker(process.argv[3]);
         return;
     }
-    const programs = { baseline: buildBaseline(), current: currentBuild() };
+    const programs = {
+        baseline: buildAt(BASELINE_COMMIT, "baseline"),
+        reference: buildAt(REFERENCE_COMMIT, "reference"),
+        current: currentBuild(),
+    };
     const jobs = [
         ...SCENES.map((s) => () => runWorker(`${s.key}@386`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@286`, programs)),
