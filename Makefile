@@ -73,10 +73,13 @@ WPPFLAGS = -bt=dos -ms -zl -zm -s $(WPP_OPTIMISE) -zk0 -j -w4 -we -wcd=13 -wcd=3
 WPP_8086 := -0
 WPP_186 := -1
 WPP_OPTIMISE := -os
-# The band builder's loops run 32,000 times a capture on the older
-# processors: -ox (speed). Here it is also smaller than -os, which copies
-# the pixel functions into each of the five loops.
-#$(DOS_BUILD)/186/pictake/band.obj: WPP_OPTIMISE := -ox
+# -ox (speed) where a capture spends its time outside the 386 loop: the
+# text layout (2,000 cells a picture), the -rle encoder, the header and the
+# capture's own loop. wpp makes these smaller with -ox than with -os (which
+# calls out to helpers), measured in the link map; the band builder is not
+# (its portable loop grows by 600 bytes for no gain).
+$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/bmp.obj \
+		$(DOS_BUILD)/186/pictake/capture.obj: WPP_OPTIMISE := -ox
 WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no

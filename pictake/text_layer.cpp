@@ -218,7 +218,10 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
         uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
-        uint32_t colour = text_colour_table.index[attribute >> 5] * 0x01010101u;
+        // The index in every byte, without the 16-bit processors' long
+        // multiply.
+        uint16_t twice = static_cast<uint16_t>(text_colour_table.index[attribute >> 5] * 0x0101u);
+        uint32_t colour = static_cast<uint32_t>(twice) << 16 | twice;
         uint16_t code = first;
         uint16_t length = 0;
         uint16_t width = 1;
