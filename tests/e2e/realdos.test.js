@@ -156,7 +156,7 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
     assert.ok(ticks / CLOCK_HZ > (writes * 0.5) / 57, `PICTAKE -now took ${ticks / CLOCK_HZ} s`);
 });
 
-test("under REALDOS a capture from INT 28h inside a DOS console read is saved, one from VSYNC inside a DOS call is not", async () => {
+test("under REALDOS a capture from INT 28h inside a DOS console read is saved, one from VSYNC inside a DOS call is not; REALDOS stays while PICTAKE holds a vector over it", async () => {
     const files = {
         "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
         "REALDOS.COM": pc98.fixture("realdos"),
@@ -166,11 +166,14 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
     // with InDOS 1, and a capture there is allowed.
     const idle = await pc98.boot({
         files,
-        commands: ["REALDOS > NUL", { command: "PICTAKE", screen: true }],
+        commands: ["REALDOS > NUL", { command: "PICTAKE", screen: true }, "REALDOS /U > U2.TXT"],
         interact: async (s) => {
             await waitForInterpreter(s);
             await s.type("realdos /s > p1.txt\n");
             await s.waitForFile("P1.TXT");
+            // PICTAKE holds INT 28h over REALDOS: REALDOS refuses to go.
+            await s.type("realdos /u > u1.txt\n");
+            await s.waitForFile("U1.TXT");
             await s.type("holdscrn hold.bin\n");
             await s.waitForFile("WAITING.TXT");
             await pressHotkey(s);
@@ -190,6 +193,10 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
     assert.ok(p1.idle > 0, "INT 28h arrives at the prompt");
     assert.ok(delta(p1, p2, "idle_in_dos") > 0, "INT 28h inside the console read finds InDOS raised");
     assert.equal(delta(p1, p2, "stalled"), 0);
+    assert.match(idle.file("U1.TXT").toString("latin1"), /not removed/);
+    // PICTAKE put INT 28h back as it found it: REALDOS can go.
+    assert.equal(idle.steps[2].status, 0);
+    assert.match(idle.file("U2.TXT").toString("latin1"), /REALDOS removed/);
 
     // VSYNC while a program sits inside INT 21h: InDOS is 1 and PICTAKE
     // must not call DOS; it reports the capture it could not make.
