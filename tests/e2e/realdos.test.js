@@ -224,3 +224,67 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
         []
     );
 });
+
+// PICTAKE's resident guards against a real machine, which are still to be
+// built: each case is skipped with the fault that today's PICTAKE shows
+// there (measured under REALDOS). A case presses the hotkey once at the
+// interpreter's prompt, or while REALDOS sits inside the disk BIOS or DOS.
+const GUARD_CASES = [
+    { hooked: "08", sit: null, skip: "PICTAKE captures inside IRQ 0 before passing it on: every write stalls, captures never end, exit never gets through" },
+    { hooked: "0a", sit: null, skip: "PICTAKE captures inside IRQ 2 before passing it on: all 26 writes of the capture stall" },
+    { hooked: "08", sit: "/b", skip: "PICTAKE has no INT 1Bh guard and captures inside IRQ 0: captures inside the disk BIOS without end" },
+    { hooked: "0a", sit: "/b", skip: "PICTAKE has no INT 1Bh guard: it saves a capture made inside the disk BIOS" },
+    { hooked: "08", sit: "/d", skip: "PICTAKE counts every skipped interrupt, not the press: 3 could not be saved for one press" },
+    { hooked: "0a", sit: "/d", skip: "PICTAKE counts every skipped interrupt, not the press (one or two VSYNCs in a press)" },
+];
+
+for (const c of GUARD_CASES) {
+    const where = c.sit === null ? "at the prompt" : c.sit === "/b" ? "inside INT 1Bh" : "inside INT 21h";
+    const expected = c.sit === null ? "one image, no write stalled" : "skipped and reported once";
+    test(`PICTAKE -int${c.hooked} under REALDOS ${where}: ${expected}`, { skip: c.skip }, async () => {
+        const run = await pc98.boot({
+            files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "REALDOS.COM": pc98.fixture("realdos") },
+            commands: ["REALDOS > NUL", { command: `PICTAKE -int${c.hooked}`, screen: true }, "REALDOS /U > U.TXT"],
+            attempts: 1,
+            timeoutMs: 40000,
+            interact: async (s) => {
+                await waitForInterpreter(s);
+                await s.type("realdos /s > p1.txt\n");
+                await s.waitForFile("P1.TXT");
+                if (c.sit === null) {
+                    await pressHotkey(s);
+                    await s.waitForFile("IMAGE_00.BMP");
+                    await sleep(1000);
+                } else {
+                    await s.type(`realdos ${c.sit} 300 sitting.txt\n`);
+                    await s.waitForFile("SITTING.TXT");
+                    await sleep(200);
+                    await pressHotkey(s);
+                    await s.waitFor(async () => !("SITTING.TXT" in (await s.tree())), "the end of the sit");
+                }
+                await s.type("realdos /s > p2.txt\n");
+                await s.waitForFile("P2.TXT");
+                await s.type("exit\n");
+            },
+        });
+        const text = run.steps[1].screen.text;
+        const images = run.files().filter((f) => /\.BMP$/i.test(f));
+        const [p1, p2] = ["P1.TXT", "P2.TXT"].map((f) => report(run, f));
+        assert.equal(delta(p1, p2, "stalled"), 0);
+        if (c.sit === null) {
+            assert.deepEqual(images, ["IMAGE_00.BMP"]);
+            assert.equal(run.file("IMAGE_00.BMP").length, 257078);
+            assert.match(text, /^1 image captured\.$/m);
+            assert.ok(delta(p1, p2, "writes") >= 25);
+            assert.equal(run.steps[1].status, 0);
+        } else {
+            assert.deepEqual(images, []);
+            assert.match(text, /^no image captured\.$/m);
+            assert.match(text, /^1 image could not be saved\.$/m);
+            assert.equal(run.steps[1].status, 1);
+        }
+        // Every vector PICTAKE took over REALDOS's, INT 1Bh's too, is back.
+        assert.equal(run.steps[2].status, 0);
+        assert.match(run.file("U.TXT").toString("latin1"), /REALDOS removed/);
+    });
+}
