@@ -123,6 +123,7 @@ $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	$(call link_com,$(DOS_BUILD)/SCANCODE.map)
 
 fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK.COM
+-include tests/fixtures/asm.mk
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.
