@@ -83,7 +83,7 @@ void build_band(const CaptureContext& context, int16_t row)
     graphics_layer::Planes graphics = graphics_layer::None;
     bool fourth_plane = false;
     if (context.settings.graphics_layer) {
-        fourth_plane = probe_fourth_plane();
+        fourth_plane = context.fourth_plane;
         graphics = fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
     bool text = context.settings.text_layer;

@@ -3,6 +3,7 @@
 #include "pictake/band.h"
 #include "pictake/bmp.h"
 #include "pictake/console_text.h"
+#include "pictake/graphics.h"
 #include "pictake/palette.h"
 #include "pictake/scratch/buffers.h"
 #include "platform/files.h"
@@ -33,7 +34,7 @@ bool write_bmp_header(const CaptureContext& context, uint16_t handle)
     // Both palette sources are read afresh for every file; a resident
     // palette replaces what the analog palette put there.
     uint8_t* colour_table = capture_buffers.header.colour_table;
-    if (analog_palette_present()) {
+    if (analog_palette_present(context.fourth_plane)) {
         load_analog_palette(colour_table);
     }
     if (context.settings.resident_palette) {
@@ -75,22 +76,21 @@ bool save_screen(CaptureContext& context)
         print_file_message(" can't open\n");
         return false;
     }
-    if (!write_bmp_header(context, file_handle)) {
-        print_file_message(" write error\n");
-        dos_close_file(file_handle);
-        return false;
-    }
+    context.fourth_plane = fourth_plane_answers();
+    bool written = write_bmp_header(context, file_handle);
     const ScreenGeometry& geometry = context.geometry;
-    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
+    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); written && row >= 0; --row) {
         build_band(context, row);
-        uint16_t written = 0;
-        if (dos_write_far(file_handle, context.band_buffer, geometry.band_size, &written) != 0
-            || written != geometry.band_size) {
-            print_file_message(" write error\n");
-            dos_close_file(file_handle);
-            return false;
-        }
+        uint16_t count = 0;
+        written = dos_write_far(file_handle, context.band_buffer, geometry.band_size, &count) == 0
+            && count == geometry.band_size;
     }
     dos_close_file(file_handle);
-    return true;
+    if (!written) {
+        print_file_message(" write error\n");
+        // What was written is no picture: a full floppy would otherwise
+        // collect one such file a press.
+        dos_delete_file(file_name);
+    }
+    return written;
 }

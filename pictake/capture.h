@@ -10,7 +10,7 @@
 
 // What a capture needs: the settings from the command line, then what
 // run_capture sets up before the first capture. Not changed while the
-// hotkey is hooked, except file_counter.
+// hotkey is hooked, except file_counter and fourth_plane.
 struct CaptureContext {
     CaptureSettings settings;
     ScreenGeometry geometry;
@@ -21,6 +21,9 @@ struct CaptureContext {
     // The running number of the next file, 0 to 99 between saves. Signed
     // 16-bit: next_capture_name lets it reach 100 before it wraps it.
     int16_t file_counter;
+    // Whether the screen being saved is in sixteen-colour mode
+    // (fourth_plane_answers): looked at once for each file by save_screen.
+    bool fourth_plane;
 };
 
 const uint16_t kFileNameSize = 80;
@@ -33,5 +36,7 @@ bool next_capture_name(CaptureContext& context, char* buffer);
 // default colour table with the palette sources applied; true when written.
 bool write_bmp_header(const CaptureContext& context, uint16_t handle);
 // Writes one BMP file from the snapshot and the graphics screen; true when
-// the file was created and every write succeeded. Reports its own failure.
+// the file was created and every write succeeded. Reports its own failure,
+// and deletes the file of a save that failed after creating it, so that no
+// truncated picture is left looking like a capture.
 bool save_screen(CaptureContext& context);

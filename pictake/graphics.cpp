@@ -35,16 +35,10 @@ void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t co
     near_to_far(far_add(line, x), pixels, count);
 }
 
-bool probe_fourth_plane()
+bool fourth_plane_answers()
 {
-    FarPtr probe = FarPtr::at(pc98::kFourthPlaneSegment, 0);
-    uint8_t before = far_read8(probe);
-    far_write8(probe, static_cast<uint8_t>(~before));
-    if (far_read8(probe) == before) {
-        return false;
-    }
-    far_write8(probe, before);
-    return true;
+    const uint16_t kPlaneBytes = kPlaneBytesPerLine * 400;
+    return far_span(FarPtr::at(pc98::kFourthPlaneSegment, 0), 0xFF, kPlaneBytes) != kPlaneBytes;
 }
 
 void load_plane_line(uint16_t y, bool fourth_plane)

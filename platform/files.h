@@ -27,6 +27,8 @@ uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint1
 uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* written);
 // INT 21h, AH = 3Eh.
 uint16_t dos_close_file(uint16_t handle);
+// INT 21h, AH = 41h, DS:DX = path: deletes a file (closed).
+uint16_t dos_delete_file(const char* path);
 // INT 21h, AX = 4300h: the attributes of a file or directory into *attributes.
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes);
 

@@ -38,6 +38,16 @@ uint32_t close_file(uint16_t handle);
     __value [__dx __ax] \
     __modify exact [__ax __dx]
 
+// INT 21h AH = 41h, DS:DX = path.
+uint32_t delete_file(const char* path);
+#pragma aux delete_file = \
+    "mov ah, 41h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__dx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+
 // INT 21h AX = 4300h, DS:DX = path: CX = attributes (answered in BX).
 uint32_t get_attributes(const char* path, uint16_t* attributes);
 #pragma aux get_attributes = \
@@ -104,6 +114,11 @@ uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint1
 uint16_t dos_close_file(uint16_t handle)
 {
     return dos_call::error(close_file(handle));
+}
+
+uint16_t dos_delete_file(const char* path)
+{
+    return dos_call::error(delete_file(path));
 }
 
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes)

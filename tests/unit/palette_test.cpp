@@ -131,11 +131,8 @@ TEST_F(Palette, PresentOnlyWithTheHardwareInSixteenColourMode)
         SCOPED_TRACE(testing::Message() << std::hex << int(c.a8) << " fourth plane " << c.fourth_plane);
         sim::reset();
         machine().port_values[pc98::kPaletteNumberPort] = c.a8;
-        machine().fourth_plane_connected = c.fourth_plane;
-        sim::poke8(pc98::kFourthPlaneSegment, 0, 0x3C);
-        EXPECT_EQ(analog_palette_present(), c.present);
+        EXPECT_EQ(analog_palette_present(c.fourth_plane), c.present);
         EXPECT_EQ(machine().port_writes, PortWrites {}) << "no palette register is touched";
-        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), 0x3C);
     }
 }
 
@@ -307,6 +304,7 @@ protected:
     {
         uint16_t handle = 0;
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
+        context.fourth_plane = fourth_plane_answers(); // as save_screen does
         EXPECT_TRUE(write_bmp_header(context, handle));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;

@@ -2,6 +2,7 @@
 // band and a text snapshot in its memory, and a fresh glyph cache.
 #pragma once
 
+#include "pictake/band.h"
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
 #include "pictake/scratch/buffers.h"
@@ -48,6 +49,13 @@ protected:
         uint8_t height = rows == 20 ? 20 : 16;
         screen_geometry = { 80, rows, 640, 400, 640, static_cast<uint16_t>(height * 640) };
         font_cell_info = { height, 8, height, 16 };
+    }
+
+    // One band as save_screen builds it: the fourth plane looked at first.
+    void build_band_of(int16_t row)
+    {
+        context.fourth_plane = fourth_plane_answers();
+        build_band(context, row);
     }
 
     uint16_t cell_height() const { return font_cell_info.single_height; }

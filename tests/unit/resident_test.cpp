@@ -50,6 +50,18 @@ protected:
         };
     }
 
+    // One press of the hotkey: held over count occurrences of the
+    // interrupt, then one occurrence that finds it up.
+    static void press(uint8_t number, int count)
+    {
+        sim::hold_keys({ 0x74, 0x0A });
+        for (int i = 0; i < count; ++i) {
+            sim::raise_interrupt(number);
+        }
+        sim::hold_keys({});
+        sim::raise_interrupt(number);
+    }
+
     std::string console_after_notice()
     {
         const std::string& out = machine().console;
@@ -134,11 +146,9 @@ TEST_F(Resident, CapturesAreCountedAndReported)
         SetUp();
         interpreter([&] {
             sim::raise_interrupt(0x28); // keys up
-            sim::hold_keys({ 0x74, 0x0A });
             for (int i = 0; i < c.captures; ++i) {
-                sim::raise_interrupt(0x28);
+                press(0x28, 3);
             }
-            sim::hold_keys({});
         });
         EXPECT_EQ(run_capture(run), c.answer);
         EXPECT_EQ(console_after_notice(), c.report);
@@ -147,7 +157,8 @@ TEST_F(Resident, CapturesAreCountedAndReported)
             ASSERT_TRUE(sim::has_file(name)) << name;
             EXPECT_EQ(sim::file(name).data.size(), 257078u);
         }
-        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(c.captures + 1));
+        EXPECT_EQ(machine().created.size(), static_cast<size_t>(c.captures)) << "one file a press";
+        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(4 * c.captures + 1));
         EXPECT_TRUE(machine().blocks.empty()) << "both blocks released";
     }
 }
@@ -155,11 +166,10 @@ TEST_F(Resident, CapturesAreCountedAndReported)
 TEST_F(Resident, FailedSavesAreReportedApart)
 {
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         machine().create_error = dos_error::kAccessDenied;
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 2);
+        press(0x28, 1);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
@@ -182,6 +192,7 @@ TEST_F(Resident, OnlyFailuresAnswerFailure)
         "file C:\\IMAGE_00.bmp write error\r\n"
         "no image captured.\r\n"
         "1 image could not be saved.\r\n");
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.BMP")) << "the failed save's file is deleted";
 }
 
 TEST_F(Resident, FullDiskIsNotCounted)
@@ -190,10 +201,9 @@ TEST_F(Resident, FullDiskIsNotCounted)
     // nothing: only the first counts as captured.
     machine().disk_free_bytes = 257078 + 1078 + 2 * 10240 + 100;
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
+        press(0x28, 1);
+        press(0x28, 1);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
@@ -202,8 +212,10 @@ TEST_F(Resident, FullDiskIsNotCounted)
         "1 image captured.\r\n"
         "2 image could not be saved.\r\n");
     EXPECT_EQ(sim::file("C:\\IMAGE_00.BMP").data.size(), 257078u);
-    EXPECT_EQ(sim::file("C:\\IMAGE_01.BMP").data.size(), 1078u + 2 * 10240 + 100);
-    EXPECT_EQ(sim::file("C:\\IMAGE_02.BMP").data.size(), 0u);
+    // What the failed saves wrote is no picture: closed, then deleted.
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_01.BMP"));
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_02.BMP"));
+    EXPECT_EQ(machine().deleted, (std::vector<std::string> { "C:\\IMAGE_01.BMP", "C:\\IMAGE_02.BMP" }));
     EXPECT_TRUE(machine().open_files.empty());
 }
 
@@ -302,11 +314,10 @@ TEST_F(Resident, OldVectorComesBackWhateverTheChildDid)
 TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
 {
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         handler_stack[0] = 0; // as if a capture had reached the guard
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
+        press(0x28, 3);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n1 image could not be saved.\r\n");
@@ -322,26 +333,51 @@ TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
     EXPECT_EQ(call.command_tail, (std::vector<uint8_t> { 0, '\r' }));
     std::string environment(call.environment.begin(), call.environment.end());
     EXPECT_EQ(environment, std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0", 33));
-    EXPECT_TRUE(call.environment_aligned);
+}
+
+TEST_F(Resident, LargeEnvironmentNeedsNoNearHeap)
+{
+    // DOS copies the environment itself: 4 KB of it run the interpreter
+    // with a near heap that has room for the command tail alone.
+    std::string path = "PATH=" + std::string(4096, 'A');
+    resident().environment = { "COMSPEC=A:\\COMMAND.COM", path };
+    resident().near_heap_size = 520;
+    interpreter([] {});
+    run_capture(run);
+    ASSERT_EQ(resident().exec_calls.size(), 1u);
+    EXPECT_EQ(resident().exec_calls[0].environment.size(), 23u + path.size() + 2);
+    EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
 }
 
 TEST_F(Resident, InterpreterThatCannotRun)
 {
+    // One line says why, before the report; the run answers failure.
     struct Case {
         const char* why;
         std::function<void(sim::ResidentMachine&)> arrange;
         size_t exec_calls;
+        const char* console;
     } cases[] = {
-        { "COMSPEC not set", [](sim::ResidentMachine& r) { r.environment = { "PATH=A:\\" }; }, 0 },
-        { "no room in the near heap", [](sim::ResidentMachine& r) { r.near_heap_size = 100; }, 0 },
-        { "DOS refuses the file", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 2 }; }; },
-            1 },
+        { "COMSPEC not set", [](sim::ResidentMachine& r) { r.environment = { "PATH=A:\\" }; }, 0,
+            "no image captured.\r\n" },
+        { "no room in the near heap for the tail", [](sim::ResidentMachine& r) { r.near_heap_size = 100; }, 0,
+            "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
+        { "missing file", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 2 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: file not found\r\nno image captured.\r\n" },
+        { "missing directory", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 3 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: path not found\r\nno image captured.\r\n" },
+        { "too little memory", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 8 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
+        { "not a program", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 11 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: bad format\r\nno image captured.\r\n" },
+        { "an error without words", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 86 }; }; },
+            1, "command interpreter A:\\COMMAND.COM can't run: DOS error 86\r\nno image captured.\r\n" },
     };
     for (const Case& c : cases) {
         SetUp();
         c.arrange(resident());
         EXPECT_EQ(run_capture(run), 0) << c.why;
-        EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
+        EXPECT_EQ(console_after_notice(), c.console) << c.why;
         EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
         EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
