@@ -266,13 +266,31 @@ void far_to_near(void* destination, FarPtr source, uint16_t count)
     std::memcpy(destination, sim::linear(source), count);
 }
 
+namespace {
+
+// A block store into the fourth plane is recorded by its first byte.
+void note_block_store(FarPtr destination, uint8_t first)
+{
+    if (in_fourth_plane(destination)) {
+        the_machine.fourth_plane_writes.emplace_back(sim::linear_address(destination), first);
+    }
+}
+
+}
+
 void near_to_far(FarPtr destination, const void* source, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, *static_cast<const uint8_t*>(source));
+    }
     std::memcpy(sim::linear(destination), source, count);
 }
 
 void far_copy(FarPtr destination, FarPtr source, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, *sim::linear(source));
+    }
     std::memmove(sim::linear(destination), sim::linear(source), count);
 }
 
@@ -297,6 +315,9 @@ uint16_t far_span(FarPtr p, uint8_t value, uint16_t count)
 
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, value);
+    }
     std::memset(sim::linear(destination), value, count);
 }
 

@@ -28,7 +28,8 @@ struct Machine {
 
     // The fourth graphics plane (E000:0000 to E000:7FFF) answers only in
     // sixteen-colour mode; unconnected, it reads FFh and drops writes. Every
-    // byte store into it, taken or dropped, is recorded (linear address).
+    // byte store into it, taken or dropped, is recorded (linear address),
+    // and every block store by its first byte.
     bool fourth_plane_connected = true;
     std::vector<std::pair<uint32_t, uint8_t>> fourth_plane_writes;
 

@@ -230,12 +230,12 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
 // there (measured under REALDOS). A case presses the hotkey once at the
 // interpreter's prompt, or while REALDOS sits inside the disk BIOS or DOS.
 const GUARD_CASES = [
-    { hooked: "08", sit: null, skip: "PICTAKE captures inside IRQ 0 before passing it on: every write stalls, captures never end, exit never gets through" },
-    { hooked: "0a", sit: null, skip: "PICTAKE captures inside IRQ 2 before passing it on: all 26 writes of the capture stall" },
-    { hooked: "08", sit: "/b", skip: "PICTAKE has no INT 1Bh guard and captures inside IRQ 0: captures inside the disk BIOS without end" },
-    { hooked: "0a", sit: "/b", skip: "PICTAKE has no INT 1Bh guard: it saves a capture made inside the disk BIOS" },
-    { hooked: "08", sit: "/d", skip: "PICTAKE counts every skipped interrupt, not the press: 3 could not be saved for one press" },
-    { hooked: "0a", sit: "/d", skip: "PICTAKE counts every skipped interrupt, not the press (one or two VSYNCs in a press)" },
+    { hooked: "08", sit: null },
+    { hooked: "0a", sit: null },
+    { hooked: "08", sit: "/b" },
+    { hooked: "0a", sit: "/b" },
+    { hooked: "08", sit: "/d" },
+    { hooked: "0a", sit: "/d" },
 ];
 
 for (const c of GUARD_CASES) {
