@@ -46,7 +46,7 @@ $(WPP):
 #      a .COM.
 # -zl: no reference to Open Watcom's C library; our run-time is runtime/.
 # -s: no stack-overflow checks (they would call that library).
-# -os: small code first.
+# -os (WPP_OPTIMISE): small code first.
 # -zm: each function in a segment of its own, so that wlink's option
 #      eliminate leaves out what a program does not call.
 # -zk0: the sources' Shift-JIS literals are read as double-byte characters
@@ -57,15 +57,20 @@ $(WPP):
 #      (unreachable code, a condition always true or false): the band
 #      builder's templates test their constant parameters on purpose.
 # -zq: no banner.
-WPPFLAGS := -bt=dos -ms -zl -zm -s -os -zk0 -j -w4 -we -wcd=13 -wcd=367 -wcd=368 -zq -I. -I$(WATCOM_H)
+WPPFLAGS = -bt=dos -ms -zl -zm -s $(WPP_OPTIMISE) -zk0 -j -w4 -we -wcd=13 -wcd=367 -wcd=368 -zq -I. -I$(WATCOM_H)
 # The processor each object is compiled for: SCANCODE and the test fixtures
 # run on any 8086 (-0), PICTAKE on an 80186 or V20/V30 (-1); the capture's
-# band loops also as 80386 code (-3, see PICTAKE_386).
+# band builder also as 80386 code (-3, see PICTAKE_386).
 WPP_8086 := -0
 WPP_186 := -1
 # -3 code keeps FS and GS alone (-zfp -zgp): the hook's entry keeps them
-# anyway. -ot: fast code first in these loops.
-WPP_386 := -3 -zfp -zgp -ot
+# anyway.
+WPP_386 := -3 -zfp -zgp
+WPP_OPTIMISE := -os
+# The band builder's loops run 32,000 times a capture: -ox (speed). Here
+# it is also smaller than -os, which copies the pixel functions into each
+# of the five loops.
+$(DOS_BUILD)/186/pictake/band_186.obj $(DOS_BUILD)/386/pictake/band_386.obj: WPP_OPTIMISE := -ox
 WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
@@ -93,30 +98,74 @@ HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 # The 32-bit arithmetic helpers and the EXEC call, in every program.
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
 
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED)
+# PICTAKE's band builder twice, for the 80186 and for the 386, and the
+# choice between them (dos/band_dispatch.cpp explains it). The linker keeps
+# one instance of an inline function or a template by its name, and the
+# 80186 code must never run a 386 instance: so the 386 compilation gives
+# every function of band.cpp and the inline functions of the headers it
+# uses names of their own (BAND_386_NAMES), and check_band_386 fails the
+# build when the map shows the 386 object defining any other name.
+PICTAKE_386 := pictake/band.cpp
+BAND_386_NAMES := $(foreach f,build_band compose_line compose_column graphics_pixels draw_text_pixels,-D$(f)=$(f)_386)
+check_band_386 = awk '/^Module: .*band_386\.obj/ { on = 1; next } /^Module:/ { on = 0 } \
+	on && /^[0-9a-f]{4}:[0-9a-f]{4}/ && !/_386[<(]/ { print "$(1): the 386 band builder defines", $$0; bad = 1 } \
+	END { exit bad }' $(1) || { rm -f $@; exit 1; }
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(filter-out $(PICTAKE_386),$(PICTAKE))) \
+	$(patsubst %.cpp,$(DOS_BUILD)/186/%_186.obj,$(PICTAKE_386)) $(patsubst %.cpp,$(DOS_BUILD)/386/%_386.obj,$(PICTAKE_386)) \
+	$(DOS_BUILD)/186/dos/band_dispatch.obj $(HOOK_ENTRY) $(ASM_SHARED)
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
 
 # wlink: a .COM (format dos com); the start-up comes first, at offset 100h.
-# The segments in memory order: code, data, the start-up-only part, then
-# the zero-initialised data that the file does not hold.
-WLINK_ORDER := order clname CODE clname DATA clname TRANSIENT clname BSS segment _BSS segment c_common segment BSS_END
-# link_com(map): links the .obj prerequisites into $@, the start-up first
+# The segments in memory order: the start-up, data, code, then the
+# zero-initialised data that the file does not hold.
+WLINK_ORDER := order clname BEGCODE clname DATA clname CODE clname BSS segment _BSS segment c_common segment BSS_END
+# link(objects, order, map): links the objects into $@, the start-up first
 # (its org 100h is where DOS enters; whatever came before it would fall
 # into the PSP), and checks in the map that the entry is at 0100h.
 START_UP := %/crt0_8086.obj %/crt0_186.obj
-link_com = $(WLINK) option quiet option eliminate option map=$(1) format dos com name $@ \
-	$(WLINK_ORDER) $(foreach o,$(filter $(START_UP),$^) $(filter-out $(START_UP),$(filter %.obj,$^)),file $(o)) && \
-	{ grep -q '^0000:0100[ *+]*_start$$' $(1) || { echo "$@: the start-up is not at 0100h ($(1))"; rm -f $@; exit 1; }; }
+link = $(WLINK) option quiet option eliminate option map=$(3) format dos com name $@ $(2) \
+	$(foreach o,$(filter $(START_UP),$(1)) $(filter-out $(START_UP),$(1)),file $(o)) && \
+	{ grep -q '^0000:0100[ *+]*_start$$' $(3) || { echo "$@: the start-up is not at 0100h ($(3))"; rm -f $@; exit 1; }; }
+# link_com(map): links the .obj prerequisites.
+link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
+
+# PICTAKE's start-up-only code goes into TRANSIENT_TEXT (-nt) and its data
+# into TRANSIENT_GROUP (-nd), after the other code; the capture's buffers
+# are laid over both (dos/pictake_overlay.asm, which the comment there
+# explains). Two links: the first measures the buffers (buffers.cpp as an
+# object of its own, -nd: in segment SCRATCH_BSS) and the start-up part,
+# the second links the overlay with the room that the buffers need beyond
+# it; dos/overlay.sh checks the result in the map.
+TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o))) \
+	$(filter %/platform/dos/dos_info.obj,$(PICTAKE_OBJECTS))
+$(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
+SCRATCH_MEASURE := $(DOS_BUILD)/scratch_measure/buffers.obj
+PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA \
+	clname CODE clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT \
+	clname BSS segment SCRATCH_PAD segment _BSS segment c_common segment BSS_END clname SCRATCH noemit
+# link_pictake(objects, name): $(DOS_BUILD)/name.measure.map, then name.map.
+define link_pictake
+$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(SCRATCH_MEASURE),$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).measure.map)
+$(WASM) $(WASMFLAGS) -dSCRATCH_PAD_BYTES=$$(dos/overlay.sh pad $(DOS_BUILD)/$(2).measure.map) \
+	-fo=$(DOS_BUILD)/$(2).overlay.obj dos/pictake_overlay.asm
+$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).overlay.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
+dos/overlay.sh check $(DOS_BUILD)/$(2).map $(DOS_BUILD)/$(2).measure.map || { rm -f $@; exit 1; }
+$(call check_band_386,$(DOS_BUILD)/$(2).map)
+endef
+
+$(SCRATCH_MEASURE): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -fo=$@ $<
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS)
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_com,$(DOS_BUILD)/PICTAKE.map)
+	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTAKE)
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -132,9 +181,10 @@ $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile
 	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/shell.obj
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/shell.obj \
+		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
+	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICSTACK)
 
 .SECONDEXPANSION:
 $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)
@@ -167,12 +217,17 @@ $(DOS_BUILD)/8086/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 
 $(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(WPP) $(WPP_186) $(WPPFLAGS) $(WPP_PLACE) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(DOS_BUILD)/386/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
+$(DOS_BUILD)/186/%_186.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_386) $(WPPFLAGS) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(WPP) $(WPP_186) $(WPPFLAGS) -Dbuild_band=build_band_186 -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
+
+$(DOS_BUILD)/386/%_386.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_386) $(WPPFLAGS) $(BAND_386_NAMES) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
 $(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)

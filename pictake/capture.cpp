@@ -26,9 +26,30 @@ void print_file_message(const char* what)
     put_console_text(what);
 }
 
+bool put_near_to_file(void* target, const void* bytes, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_near(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
 }
 
-bool write_bmp_header(const CaptureContext& context, uint16_t handle)
+bool put_far_to_file(void* target, FarPtr bytes, uint16_t count)
+{
+    uint16_t written = 0;
+    return dos_write_far(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
+}
+
+}
+
+BmpSink dos_file_sink(uint16_t* handle)
+{
+    BmpSink sink;
+    sink.put_near = &put_near_to_file;
+    sink.put_far = &put_far_to_file;
+    sink.target = handle;
+    return sink;
+}
+
+bool write_bmp_header(const CaptureContext& context, const BmpSink& sink)
 {
     build_bmp_header(&capture_buffers.header, context.geometry);
     // Both palette sources are read afresh for every file; a resident
@@ -40,10 +61,24 @@ bool write_bmp_header(const CaptureContext& context, uint16_t handle)
     if (context.settings.resident_palette) {
         apply_resident_palette(colour_table);
     }
-    // A full disk is no DOS error: the write just stops short.
-    uint16_t written = 0;
-    return dos_write_near(handle, &capture_buffers.header, kBmpHeaderSize, &written) == 0
-        && written == kBmpHeaderSize;
+    return sink.put_near(sink.target, &capture_buffers.header, kBmpHeaderSize);
+}
+
+bool write_bmp(CaptureContext& context, const BmpSink& sink)
+{
+    // Read, never written: see fourth_plane_answers.
+    context.fourth_plane = fourth_plane_answers();
+    if (!write_bmp_header(context, sink)) {
+        return false;
+    }
+    const ScreenGeometry& geometry = context.geometry;
+    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
+        build_band(context, row);
+        if (!sink.put_far(sink.target, context.band_buffer, geometry.band_size)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -76,15 +111,7 @@ bool save_screen(CaptureContext& context)
         print_file_message(" can't open\n");
         return false;
     }
-    context.fourth_plane = fourth_plane_answers();
-    bool written = write_bmp_header(context, file_handle);
-    const ScreenGeometry& geometry = context.geometry;
-    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); written && row >= 0; --row) {
-        build_band(context, row);
-        uint16_t count = 0;
-        written = dos_write_far(file_handle, context.band_buffer, geometry.band_size, &count) == 0
-            && count == geometry.band_size;
-    }
+    bool written = write_bmp(context, dos_file_sink(&file_handle));
     dos_close_file(file_handle);
     if (!written) {
         print_file_message(" write error\n");

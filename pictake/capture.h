@@ -32,9 +32,25 @@ const uint16_t kFileNameSize = 80;
 // counter on. Answers false when the name left there is still taken (every
 // name was tried).
 bool next_capture_name(CaptureContext& context, char* buffer);
-// Writes the 1078 header bytes to the open file: the headers and the
-// default colour table with the palette sources applied; true when written.
-bool write_bmp_header(const CaptureContext& context, uint16_t handle);
+// Where the bytes of a BMP file go, in order: the header from near memory,
+// then the bands from far memory. A put answers false when not every byte
+// went.
+struct BmpSink {
+    bool (*put_near)(void* target, const void* bytes, uint16_t count);
+    bool (*put_far)(void* target, FarPtr bytes, uint16_t count);
+    void* target;
+};
+// A sink into the open DOS file *handle (INT 21h 40h). A full disk is no DOS
+// error, the write just stops short: that counts as a failed put too.
+BmpSink dos_file_sink(uint16_t* handle);
+
+// Puts the 1078 header bytes: the headers and the default colour table with
+// the palette sources applied; true when they went.
+bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
+// Puts the whole picture: the header, then the band of every text row from
+// the bottom row up, the fourth plane looked at first (fourth_plane). Stops
+// at the first put that fails; true when all went.
+bool write_bmp(CaptureContext& context, const BmpSink& sink);
 // Writes one BMP file from the snapshot and the graphics screen; true when
 // the file was created and every write succeeded. Reports its own failure,
 // and deletes the file of a save that failed after creating it, so that no

@@ -3,7 +3,7 @@
 // an interrupt through a hook whose body is its own.
 #include "platform/sim/interrupt_hook.h"
 #include "platform/sim/machine.h"
-#include "platform/sim/resident.h"
+#include "platform/sim/process.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ uint8_t stack_area[64];
 int main()
 {
     sim::reset();
-    sim::reset_resident();
+    sim::reset_process();
     sim::set_vector(0x28, 0xF000, 0x2828);
     install_interrupt_hook(0x28, &count_run, hook_chain::PreviousAfterBody, stack_area, sizeof(stack_area));
     sim::raise_interrupt(0x28);

@@ -17,10 +17,16 @@
 // Output: every file the two programs saved for one scene and split must be the same, byte for byte,
 // across programs and repeats; otherwise the benchmark fails.
 //
+// The current PICTAKE has two versions of its band builder: 386 code, which runs on an 80386 or later, and
+// 80186 code for the older processors. The 386 boots (baseline and current) measure the first; boots with
+// cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
+// With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
+// the figures compare instruction counts. Every picture must be the same on both paths.
+//
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the resident footprint is the difference between
-// the last two. The footprint the link map gives (PICTAKE's own block, __block_paragraphs, plus its two
-// DOS blocks of 10,240 and 8,000 bytes) and the size of PICTAKE.COM are shown beside it.
+// the last two. The footprint the link map gives (PICTAKE's own block plus its two DOS blocks of 10,240 and
+// 8,000 bytes) and the size of PICTAKE.COM are shown beside it.
 "use strict";
 
 const childProcess = require("node:child_process");
@@ -63,6 +69,8 @@ const PROGRAMS = [
     { key: "baseline", letter: "B", dir: "BASE" },
     { key: "current", letter: "C", dir: "CUR" },
 ];
+// The current program on a 286: its 186 path.
+const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
 
 // ---- building ----
 
@@ -107,14 +115,20 @@ function currentBuild() {
     return { com: path.join(dist, "PICTAKE.COM"), map };
 }
 
-// PICTAKE's own DOS block in bytes (PSP included), from the symbol the linker script defines.
+// PICTAKE's own DOS block in bytes (PSP included), from its link map: the baseline's GNU ld map has the
+// symbol its linker script defines, __block_paragraphs; the current wlink map the heap's start,
+// _near_heap_bottom, above which the start-up (crt0.asm) keeps 2 bytes of heap and the 3072-byte stack.
 function blockBytes(mapFile) {
     const text = fs.readFileSync(mapFile, "latin1");
-    const match = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);
-    if (!match) {
-        throw new Error(`no __block_paragraphs in ${mapFile}`);
+    const ld = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);
+    if (ld) {
+        return parseInt(ld[1], 16) * 16;
     }
-    return parseInt(match[1], 16) * 16;
+    const wlink = /^0000:([0-9a-f]{4})\s+_near_heap_bottom$/m.exec(text);
+    if (!wlink) {
+        throw new Error(`neither __block_paragraphs nor _near_heap_bottom in ${mapFile}`);
+    }
+    return Math.ceil((parseInt(wlink[1], 16) + 2 + 3072) / 16) * 16;
 }
 
 // ---- the boots (each in a worker process: one emulator per process) ----
@@ -123,7 +137,9 @@ function id(program, split, repeat) {
     return `${program.letter}${split}${repeat}`;
 }
 
-async function timeScene(scene, programs) {
+// cputype 386: the baseline and the current program; 286: the current one alone (its 186 path).
+async function timeScene(scene, programs, cputype) {
+    const measured = cputype === "386" ? PROGRAMS : [SLOW_PATH];
     const pc98 = require("../tests/e2e/lib/pc98");
     const files = {
         "SCENE.COM": pc98.fixture("scene"),
@@ -131,14 +147,14 @@ async function timeScene(scene, programs) {
         "OUT\\": null,
         "R\\": null,
     };
-    for (const program of PROGRAMS) {
+    for (const program of measured) {
         files[`${program.dir}\\PICTAKE.COM`] = fs.readFileSync(programs[program.key].com);
     }
     const commands = [{ command: `SCENE ${scene.words}`, cls: true }];
     const runs = [];
     for (let repeat = 0; repeat < REPEATS; repeat++) {
         SPLITS.forEach((split, s) => {
-            for (const program of PROGRAMS) {
+            for (const program of measured) {
                 const name = id(program, s, repeat);
                 const options = split.options === "" ? "" : ` ${split.options}`;
                 commands.push({
@@ -150,7 +166,7 @@ async function timeScene(scene, programs) {
         });
     }
     const started = Date.now();
-    const boot = await pc98.boot({ files, commands, timeoutMs: 50000 });
+    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 50000 });
     const hostMs = Date.now() - started;
     const statuses = boot.steps.map((s) => s.status);
     if (statuses.some((s) => s !== 0)) {
@@ -210,7 +226,9 @@ async function measureMemory(programs) {
 
 async function worker(job) {
     const programs = JSON.parse(process.env.BENCH_PROGRAMS);
-    const answer = job === "memory" ? await measureMemory(programs) : await timeScene(SCENES.find((s) => s.key === job), programs);
+    programs[SLOW_PATH.key] = programs.current;
+    const [key, cputype] = job.split("@");
+    const answer = job === "memory" ? await measureMemory(programs) : await timeScene(SCENES.find((s) => s.key === key), programs, cputype);
     process.stdout.write(`BENCH-RESULT ${JSON.stringify(answer)}\n`);
 }
 
@@ -264,23 +282,26 @@ function report(programs, scenes, memory) {
     const failures = [];
     const lines = [];
     const say = (line = "") => lines.push(line);
-    say(`PICTAKE -now on the emulated PC-98 (cputype=386, cycles=fixed ${CYCLES_PER_MS}), ${REPEATS} runs each;`);
-    say(`baseline ${BASELINE_COMMIT.slice(0, 12)}, current this tree. ms: emulated milliseconds (the median, and the`);
-    say(`spread max - min of the runs); Minstr: millions of emulated instructions (ms x ${CYCLES_PER_MS} / 10^6).`);
+    say(`PICTAKE -now on the emulated PC-98 (cycles=fixed ${CYCLES_PER_MS}), ${REPEATS} runs each; baseline`);
+    say(`${BASELINE_COMMIT.slice(0, 12)} and current (this tree, its 386 path) with cputype=386; "186 path": the current`);
+    say(`program with cputype=286. ms: emulated milliseconds (the median, and the spread max - min of the runs);`);
+    say(`Minstr: millions of emulated instructions (ms x ${CYCLES_PER_MS} / 10^6); ratio: baseline / current.`);
     let full = null;
     for (const scene of scenes) {
         const info = SCENES.find((s) => s.key === scene.scene);
         say();
         say(`${info.name}  (SCENE ${info.words}; boot ${fixed(scene.hostMs / 1000, 1)} s of host time)`);
-        say(`  ${"".padEnd(24)} ${pad("baseline ms", 13)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("current ms", 11)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("ratio", 6)}`);
+        say(`  ${"".padEnd(24)} ${pad("baseline ms", 13)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("current ms", 11)} ${pad("spread", 6)} ${pad("Minstr", 7)}   ${pad("ratio", 6)}   ${pad("186 path ms", 11)} ${pad("Minstr", 7)}   ${pad("ratio", 6)}`);
         let emulatedMs = 0;
         for (const split of SPLITS) {
             const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
             const b = summary(of("baseline").map((r) => r.ticks));
             const c = summary(of("current").map((r) => r.ticks));
+            const slow = summary(of(SLOW_PATH.key).map((r) => r.ticks));
             const ratio = b.mid / c.mid;
             say(`  ${split.name.padEnd(24)} ${pad(fixed(ms(b.mid), 2), 13)} ${pad(fixed(ms(b.high - b.low), 2), 6)} ${pad(fixed(minstr(b.mid), 3), 7)}   ` +
-                `${pad(fixed(ms(c.mid), 2), 11)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)}   ${pad(fixed(ratio, 2), 6)}`);
+                `${pad(fixed(ms(c.mid), 2), 11)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)}   ${pad(fixed(ratio, 2), 6)}   ` +
+                `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}   ${pad(fixed(b.mid / slow.mid, 2), 6)}`);
             const pictures = scene.results.filter((r) => r.split === split.key);
             const digests = new Set(pictures.map((r) => r.digest));
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
@@ -297,7 +318,7 @@ function report(programs, scenes, memory) {
         }
     }
     say();
-    say("Pictures: every file saved for a scene and split is the same, baseline and current, in every run" +
+    say("Pictures: every file saved for a scene and split is the same, baseline, current and its 186 path, in every run" +
         (failures.some((f) => f.includes("pictures")) ? " -- NOT SO, see below." : "."));
 
     say();
@@ -311,7 +332,7 @@ function report(programs, scenes, memory) {
     }
     const footprint = (key) => blocks[key] + BAND_BLOCK + SNAPSHOT_BLOCK;
     row("PICTAKE.COM", sizes.baseline, sizes.current);
-    row("own block (link map: __block_paragraphs x 16)", blocks.baseline, blocks.current);
+    row("own block (from the link map)", blocks.baseline, blocks.current);
     row("resident footprint: own block + 10,240 + 8,000", footprint("baseline"), footprint("current"));
     row("measured: free memory lost to resident PICTAKE", memory.baseline, memory.current);
     say(`  (free memory from the batch: ${memory.plain}; under a nested interpreter: ${memory.shell}. The measured`);
@@ -342,11 +363,18 @@ async function main() {
         return;
     }
     const programs = { baseline: buildBaseline(), current: currentBuild() };
-    const jobs = [...SCENES.map((s) => () => runWorker(s.key, programs)), () => runWorker("memory", programs)];
+    const jobs = [
+        ...SCENES.map((s) => () => runWorker(`${s.key}@386`, programs)),
+        ...SCENES.map((s) => () => runWorker(`${s.key}@286`, programs)),
+        () => runWorker("memory", programs),
+    ];
     const lanes = Math.max(2, Math.min(jobs.length, os.cpus().length));
     const answers = await inParallel(jobs, lanes);
     const memory = answers.pop();
-    process.exitCode = report(programs, answers, memory) ? 0 : 1;
+    // Each scene's 286 runs join its 386 runs.
+    const scenes = answers.slice(0, SCENES.length);
+    answers.slice(SCENES.length).forEach((slow, i) => scenes[i].results.push(...slow.results));
+    process.exitCode = report(programs, scenes, memory) ? 0 : 1;
 }
 
 main().catch((error) => {

@@ -3,14 +3,24 @@
 #include "platform/bios.h"
 #include "platform/dos_info.h"
 #include "platform/memory.h"
+#include "platform/pc98.h"
 
 namespace {
+
+// The vector table at 0000:0000: four bytes a vector, the offset word first.
+const uint16_t kVectorTableSegment = 0x0000;
 
 FarPtr vector_in_table(uint8_t number)
 {
     uint16_t address = static_cast<uint16_t>(number * 4);
-    return FarPtr::at(
-        far_read16(FarPtr::at(0, static_cast<uint16_t>(address + 2))), far_read16(FarPtr::at(0, address)));
+    uint16_t offset = far_read16(FarPtr::at(kVectorTableSegment, address));
+    uint16_t segment = far_read16(FarPtr::at(kVectorTableSegment, static_cast<uint16_t>(address + 2)));
+    return FarPtr::at(segment, offset);
+}
+
+FarPtr ibm_bios_data(uint16_t offset)
+{
+    return FarPtr::at(pc98::kIbmBiosDataSegment, offset);
 }
 
 }
@@ -18,10 +28,10 @@ FarPtr vector_in_table(uint8_t number)
 MachineKind identify_machine()
 {
     // On an IBM PC-compatible machine 0040:004A holds the text column count.
-    uint16_t columns = far_read16(FarPtr::at(0x0040, 0x004A));
+    uint16_t columns = far_read16(ibm_bios_data(pc98::kIbmTextColumnsOffset));
     bool ibm_data_area = columns == 40 || (columns >= 80 && columns <= 255);
     if (ibm_data_area) {
-        uint8_t video_mode = far_read8(FarPtr::at(0x0040, 0x0049));
+        uint8_t video_mode = far_read8(ibm_bios_data(pc98::kIbmVideoModeOffset));
         if (video_mode == 0x64 || video_mode == 0x74) {
             return machine_kind::IbmVideoMode64or74;
         }
@@ -34,7 +44,7 @@ MachineKind identify_machine()
         if (bx != 0xFFFF) {
             return machine_kind::IbmDbcsVideoService;
         }
-        uint8_t flags = far_read8(FarPtr::at(0x0040, 0x00E4));
+        uint8_t flags = far_read8(ibm_bios_data(pc98::kIbmDbcsFlagsOffset));
         return (flags & 0xC0) != 0 ? machine_kind::IbmDbcsBiosFlag : machine_kind::IbmCompatible;
     }
 

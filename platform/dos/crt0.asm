@@ -14,8 +14,9 @@
 ; INT 21h AH=4Ch.
 ;
 ; The segments, in memory order (the link's ORDER directive names them
-; again): code, read-only and initialised data, the start-up-only part
-; (TRANSIENT, PICTAKE only), then what the file does not hold: the
+; again): this start-up (BEGTEXT, at 100h), read-only and initialised data,
+; the compiled code (PICTAKE's start-up-only part last, see
+; dos/pictake_overlay.asm), then what the file does not hold: the
 ; zero-initialised data (BSS), the near heap and the stack. All of them are
 ; one group, so that every offset counts from the PSP.
 
@@ -27,18 +28,18 @@ endif
 
 STACK_BYTES equ 3072
 
-DGROUP  group _TEXT, CONST, CONST2, _DATA, TRANSIENT_TEXT, _BSS, c_common, BSS_END
+DGROUP  group BEGTEXT, CONST, CONST2, _DATA, _TEXT, _BSS, c_common, BSS_END
 
-_TEXT   segment word public 'CODE'
-_TEXT   ends
+BEGTEXT segment word public 'BEGCODE'
+BEGTEXT ends
 CONST   segment word public 'DATA'
 CONST   ends
 CONST2  segment word public 'DATA'
 CONST2  ends
 _DATA   segment word public 'DATA'
 _DATA   ends
-TRANSIENT_TEXT segment word public 'TRANSIENT'
-TRANSIENT_TEXT ends
+_TEXT   segment word public 'CODE'
+_TEXT   ends
 _BSS    segment word public 'BSS'
 ; The start-up's module comes first in the link: this is the first byte.
 bss_begin label byte
@@ -73,7 +74,7 @@ _program_paragraphs dw 0
 ___wcpp_4_data_init_fs_root_ dw 0
 _DATA   ends
 
-_TEXT   segment
+BEGTEXT segment
         assume  cs:DGROUP, ds:DGROUP, es:DGROUP, ss:DGROUP
         org     100h
         public  _start
@@ -164,6 +165,6 @@ refuse:
         int     21h
         mov     ax, 4CFFh
         int     21h
-_TEXT   ends
+BEGTEXT ends
 
         end     _start

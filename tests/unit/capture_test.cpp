@@ -575,6 +575,81 @@ TEST_F(Capture, ImmediateRunCopiesTheTextPlanes)
         << "immediate mode leaves the text screen alone";
 }
 
+// A sink that keeps what it is given in memory, and refuses put number
+// refuse_at (1 = the header).
+struct MemorySink {
+    std::vector<uint8_t> bytes;
+    int puts = 0;
+    int refuse_at = 0;
+
+    bool put(const uint8_t* data, uint16_t count)
+    {
+        ++puts;
+        if (puts == refuse_at) {
+            return false;
+        }
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+    }
+    static bool put_near(void* target, const void* data, uint16_t count)
+    {
+        return static_cast<MemorySink*>(target)->put(static_cast<const uint8_t*>(data), count);
+    }
+    static bool put_far(void* target, FarPtr data, uint16_t count)
+    {
+        return static_cast<MemorySink*>(target)->put(sim::linear(data), count);
+    }
+    BmpSink sink()
+    {
+        BmpSink s = { &MemorySink::put_near, &MemorySink::put_far, this };
+        return s;
+    }
+};
+
+TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
+{
+    capture_settings.text_layer = true;
+    capture_settings.graphics_layer = true;
+    for (uint16_t i = 0; i < 0x2000; ++i) {
+        sim::poke8(0xA000, i, static_cast<uint8_t>(i % 2 == 0 ? 0x21 + i % 90 : 0));
+        sim::poke8(0xA200, i, static_cast<uint8_t>(i * 32 + 0xE1));
+    }
+    for (uint16_t i = 0; i < 32000; i += 7) {
+        sim::poke8(0xA800, i, static_cast<uint8_t>(i));
+        sim::poke8(0xB800, i, static_cast<uint8_t>(i >> 3));
+    }
+    ASSERT_TRUE(set_up_capture(run));
+    copy_screen_to_snapshot(text_snapshot);
+    MemorySink memory;
+    EXPECT_TRUE(write_bmp(run, memory.sink()));
+    EXPECT_EQ(memory.puts, 1 + 25) << "the header, then one band a row";
+
+    ASSERT_TRUE(save_screen(run));
+    EXPECT_EQ(memory.bytes, sim::file("C:\\IMAGE_00.bmp").data);
+}
+
+TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)
+{
+    struct Case {
+        int refuse_at;
+        size_t bytes_kept;
+    } const cases[] = {
+        { 1, 0 },
+        { 2, kHeaderSize },
+        { 3, kHeaderSize + 10240 },
+        { 26, kHeaderSize + 24 * 10240 },
+    };
+    for (const Case& c : cases) {
+        fresh();
+        ASSERT_TRUE(set_up_capture(run));
+        MemorySink memory;
+        memory.refuse_at = c.refuse_at;
+        EXPECT_FALSE(write_bmp(run, memory.sink())) << c.refuse_at;
+        EXPECT_EQ(memory.puts, c.refuse_at) << "no put after the refused one";
+        EXPECT_EQ(memory.bytes.size(), c.bytes_kept) << c.refuse_at;
+    }
+}
+
 TEST_F(Capture, WritableFileIsOverwritten)
 {
     sim::add_file("C:\\IMAGE_00.bmp", std::vector<uint8_t>(300000, 0x55));

@@ -304,8 +304,8 @@ protected:
     {
         uint16_t handle = 0;
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
-        context.fourth_plane = fourth_plane_answers(); // as save_screen does
-        EXPECT_TRUE(write_bmp_header(context, handle));
+        context.fourth_plane = fourth_plane_answers(); // as write_bmp does
+        EXPECT_TRUE(write_bmp_header(context, dos_file_sink(&handle)));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/interrupt_hook.h"
 #include "platform/sim/interrupt_hook.h"
-#include "platform/sim/resident.h"
+#include "platform/sim/process.h"
 #include "platform/vectors.h"
 #include "runtime/string.h"
 #include "runtime/system.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         SimulatedPc98::SetUp();
-        sim::reset_resident();
+        sim::reset_process();
         run = CaptureContext();
         capture_settings.resident = true;
         rt::strcpy(capture_settings.base_name, "C:\\IMAGE_");
@@ -40,12 +40,12 @@ protected:
         sim::set_vector(0x24, 0xF000, 0x2424);
     }
 
-    sim::ResidentMachine& resident() { return sim::resident(); }
+    sim::Process& process() { return sim::process(); }
 
     // The interpreter: runs while(...) and raises the hooked interrupt.
     void interpreter(std::function<void()> session)
     {
-        resident().child = [session] {
+        process().child = [session] {
             session();
             return static_cast<uint16_t>(0);
         };
@@ -328,8 +328,8 @@ TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
 {
     interpreter([] {});
     run_capture(run);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
-    const auto& call = resident().exec_calls[0];
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    const auto& call = process().exec_calls[0];
     EXPECT_EQ(call.program, "A:\\COMMAND.COM");
     EXPECT_EQ(call.command_tail, (std::vector<uint8_t> { 0, '\r' }));
     std::string environment(call.environment.begin(), call.environment.end());
@@ -341,12 +341,12 @@ TEST_F(Resident, LargeEnvironmentNeedsNoNearHeap)
     // DOS copies the environment itself: 4 KB of it run the interpreter
     // with a near heap that has room for the command tail alone.
     std::string path = "PATH=" + std::string(4096, 'A');
-    resident().environment = { "COMSPEC=A:\\COMMAND.COM", path };
-    resident().near_heap_size = 520;
+    process().environment = { "COMSPEC=A:\\COMMAND.COM", path };
+    process().near_heap_size = 520;
     interpreter([] {});
     run_capture(run);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
-    EXPECT_EQ(resident().exec_calls[0].environment.size(), 23u + path.size() + 2);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    EXPECT_EQ(process().exec_calls[0].environment.size(), 23u + path.size() + 2);
     EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
 }
 
@@ -355,31 +355,31 @@ TEST_F(Resident, InterpreterThatCannotRun)
     // One line says why, before the report; the run answers failure.
     struct Case {
         const char* why;
-        std::function<void(sim::ResidentMachine&)> arrange;
+        std::function<void(sim::Process&)> arrange;
         size_t exec_calls;
         const char* console;
     } cases[] = {
-        { "COMSPEC not set", [](sim::ResidentMachine& r) { r.environment = { "PATH=A:\\" }; }, 0,
+        { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0,
             "no image captured.\r\n" },
-        { "no room in the near heap for the tail", [](sim::ResidentMachine& r) { r.near_heap_size = 100; }, 0,
+        { "no room in the near heap for the tail", [](sim::Process& r) { r.near_heap_size = 100; }, 0,
             "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
-        { "missing file", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 2 }; }; }, 1,
+        { "missing file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: file not found\r\nno image captured.\r\n" },
-        { "missing directory", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 3 }; }; }, 1,
+        { "missing directory", [](sim::Process& r) { r.child = [] { return uint16_t { 3 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: path not found\r\nno image captured.\r\n" },
-        { "too little memory", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 8 }; }; }, 1,
+        { "too little memory", [](sim::Process& r) { r.child = [] { return uint16_t { 8 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
-        { "not a program", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 11 }; }; }, 1,
+        { "not a program", [](sim::Process& r) { r.child = [] { return uint16_t { 11 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: bad format\r\nno image captured.\r\n" },
-        { "an error without words", [](sim::ResidentMachine& r) { r.child = [] { return uint16_t { 86 }; }; },
+        { "an error without words", [](sim::Process& r) { r.child = [] { return uint16_t { 86 }; }; },
             1, "command interpreter A:\\COMMAND.COM can't run: DOS error 86\r\nno image captured.\r\n" },
     };
     for (const Case& c : cases) {
         SetUp();
-        c.arrange(resident());
+        c.arrange(process());
         EXPECT_EQ(run_capture(run), 0) << c.why;
         EXPECT_EQ(console_after_notice(), c.console) << c.why;
-        EXPECT_EQ(resident().exec_calls.size(), c.exec_calls) << c.why;
+        EXPECT_EQ(process().exec_calls.size(), c.exec_calls) << c.why;
         EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
 }
@@ -557,7 +557,7 @@ TEST_F(Resident, SaveRunsAsOurProcessAndPutsDosStateBack)
         run_capture(run);
         ASSERT_EQ(machine().state_at_create.size(), 1u) << c.path;
         const sim::Machine::DosCallState& at = machine().state_at_create[0];
-        EXPECT_EQ(at.psp, resident().program_segment) << c.path;
+        EXPECT_EQ(at.psp, process().program_segment) << c.path;
         EXPECT_TRUE(far_equal(at.break_vector, sim::interrupt_hook().ignore_break)) << c.path;
         EXPECT_TRUE(far_equal(at.critical_error_vector, sim::interrupt_hook().fail_critical_error)) << c.path;
         EXPECT_EQ(machine().current_psp, 0x2345) << c.path;
@@ -592,9 +592,9 @@ TEST_F(Resident, CaptureNeverWritesTheGraphicsPlanes)
 TEST_F(Resident, SystemWithACommand)
 {
     EXPECT_EQ(rt::system("DIR A:"), 0);
-    ASSERT_EQ(resident().exec_calls.size(), 1u);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
     std::vector<uint8_t> tail = { 10, ' ', '/', 'C', ' ', 'D', 'I', 'R', ' ', 'A', ':', '\r' };
-    EXPECT_EQ(resident().exec_calls[0].command_tail, tail);
+    EXPECT_EQ(process().exec_calls[0].command_tail, tail);
 }
 
 }

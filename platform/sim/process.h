@@ -1,5 +1,5 @@
-// The simulated DOS process services of the resident run: our segment, the
-// environment, EXEC and the near heap. Only tests include this header.
+// The simulated DOS process services: our segment, the environment, EXEC
+// and the near heap. Only tests include this header.
 #pragma once
 
 #include "platform/far.h"
@@ -11,7 +11,7 @@
 
 namespace sim {
 
-struct ResidentMachine {
+struct Process {
     uint16_t program_segment = 0x1000;
 
     // "NAME=value" strings of our environment block.
@@ -34,8 +34,8 @@ struct ResidentMachine {
     uint16_t stack_gap = 0;
 };
 
-ResidentMachine& resident();
+Process& process();
 // Resets these and the interrupt hook (platform/sim/interrupt_hook.h).
-void reset_resident();
+void reset_process();
 
 }

@@ -1,4 +1,4 @@
-#include "platform/sim/resident.h"
+#include "platform/sim/process.h"
 
 #include "platform/memory.h"
 #include "platform/process.h"
@@ -12,14 +12,14 @@ namespace sim {
 
 namespace {
 
-ResidentMachine the_resident;
+Process the_process;
 std::vector<uint8_t> heap_area;
 
 void write_environment()
 {
     // The environment block lives in simulated memory at 0800:0000.
     uint16_t at = 0;
-    for (const std::string& entry : the_resident.environment) {
+    for (const std::string& entry : the_process.environment) {
         for (char c : entry) {
             poke8(0x0800, at++, static_cast<uint8_t>(c));
         }
@@ -30,25 +30,25 @@ void write_environment()
 
 }
 
-ResidentMachine& resident()
+Process& process()
 {
-    return the_resident;
+    return the_process;
 }
 
-void reset_resident()
+void reset_process()
 {
-    the_resident = ResidentMachine();
+    the_process = Process();
     std::fill(heap_area.begin(), heap_area.end(), 0);
     reset_interrupt_hook();
 }
 
 }
 
-using sim::the_resident;
+using sim::the_process;
 
 uint16_t program_segment()
 {
-    return the_resident.program_segment;
+    return the_process.program_segment;
 }
 
 FarPtr program_environment()
@@ -59,7 +59,7 @@ FarPtr program_environment()
 
 uint16_t dos_exec(const char* program, const void* command_tail)
 {
-    sim::ResidentMachine::ExecCall call;
+    sim::Process::ExecCall call;
     call.program = program;
     // DOS copies our environment block, up to its empty string.
     const uint8_t* env = sim::linear(program_environment());
@@ -70,8 +70,8 @@ uint16_t dos_exec(const char* program, const void* command_tail)
     call.environment.assign(env, env + length + 2);
     const uint8_t* tail = static_cast<const uint8_t*>(command_tail);
     call.command_tail.assign(tail, tail + tail[0] + 2);
-    the_resident.exec_calls.push_back(call);
-    return the_resident.child ? the_resident.child() : 0;
+    the_process.exec_calls.push_back(call);
+    return the_process.child ? the_process.child() : 0;
 }
 
 uint8_t* near_heap_start()
@@ -85,6 +85,6 @@ uint8_t* near_heap_start()
 
 uintptr_t stack_pointer()
 {
-    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_resident.near_heap_size
-        + the_resident.stack_gap;
+    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_process.near_heap_size
+        + the_process.stack_gap;
 }

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Builds the Open Watcom v2 tools that the DOS programs need, from the project's public source, when the
+# Makefile has found them nowhere else (WATCOM_BIN, the PATH, ../shared/toolchains/open-watcom/bin).
+#
+#   tools/install-watcom.sh DIR      leaves DIR/bin/{wpp,wcc,wasm,wlink,wlib}, DIR/h (the DOS headers) and
+#                                    DIR/LICENSE.txt; returns at once when DIR/bin/wpp is there
+#
+# Open Watcom v2 is distributed under the Sybase Open Watcom Public License 1.0 (DIR/LICENSE.txt). The
+# build is its own bootstrap with the host's gcc: about ten minutes, mostly on one core. It needs git, gcc
+# and make (tools/install-deps.sh installs them on Debian) and a network that reaches GitHub.
+set -eu
+
+REPOSITORY=https://github.com/open-watcom/open-watcom-v2
+# The commit of 2026-08-22 that our development and CI machines' tools were built from.
+COMMIT=7c523b6ad4e1e2364555efb2568eebb5131fd495
+TOOLS="wpp wcc wasm wlink wlib"
+
+[ $# -eq 1 ] || { echo "usage: tools/install-watcom.sh DIR" >&2; exit 2; }
+dest=$(mkdir -p "$1" && cd "$1" && pwd)
+[ -x "$dest/bin/wpp" ] && exit 0
+
+"$(dirname "$0")/install-deps.sh" git gcc make
+
+source="$dest/source"
+if [ ! -d "$source/.git" ]; then
+    git init -q "$source"
+    git -C "$source" remote add origin "$REPOSITORY"
+fi
+git -C "$source" fetch -q --depth 1 origin "$COMMIT"
+git -C "$source" checkout -q --force FETCH_HEAD
+
+echo "install-watcom: building Open Watcom v2 ($COMMIT) in $source"
+(
+    cd "$source"
+    export OWROOT="$source"
+    # shellcheck disable=SC1091
+    . ./setvars.sh
+    ./build.sh boot
+    # The DOS headers (stdint.h, i86.h, ...): the hdr project, with the builder the bootstrap made.
+    cd bld/hdr
+    PATH="$OWROOT/build/binbuild:$PATH" builder build
+)
+
+# The bootstrap's tools carry a leading b (bwpp, bwlink, ...) and their message resources appended: copied
+# whole, never stripped.
+mkdir -p "$dest/bin"
+for tool in $TOOLS; do
+    cp "$source/build/binbuild/b$tool" "$dest/bin/$tool"
+done
+rm -rf "$dest/h"
+cp -R "$source/bld/hdr/dos/h" "$dest/h"
+cp "$source/license.txt" "$dest/LICENSE.txt"
+echo "install-watcom: the tools are in $dest/bin, the headers in $dest/h"
