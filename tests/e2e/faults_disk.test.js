@@ -32,13 +32,12 @@ test("a full disk, before the header and in the middle of the bands: write error
         commands: [
             { command: "PICTAKE -now A:\\SHOT", screen: true },
             { command: "PICTAKE -now B:\\SHOT", screen: true },
-            // The cut file, kept aside; then room for a whole one.
-            "copy B:\\SHOT00.BMP C:\\CUT.BMP",
+            // Room for a whole one.
             "del B:\\FILL.BIN",
             { command: "PICTAKE -now B:\\SHOT", screen: true },
         ],
     });
-    const [headerFull, bandsFull, , , again] = run.steps;
+    const [headerFull, bandsFull, , again] = run.steps;
     assert.equal(headerFull.status, 1);
     assert.equal(headerFull.screen.lines[0], "file A:\\SHOT00.bmp write error");
     assert.equal(bandsFull.status, 1);
@@ -49,21 +48,14 @@ test("a full disk, before the header and in the middle of the bands: write error
 
     const before = readDisk(diskA).files;
     assert.deepEqual(Object.keys(before).sort(), ["FILL.BIN", "KEEP.TXT"]);
+    // A failed save deletes its file: nothing is left that looks like a picture.
     const a = readDisk(run.file("FULL.HDM"));
-    assertOnlyAdded(before, a.files, ["SHOT00.BMP"], "A:");
-    assert.equal(a.files["SHOT00.BMP"].length, 0, "nothing of the header fitted");
-
-    // The cut file holds what fitted: the start of the same picture, written again whole once there was
-    // room (the screen was cleared before both runs, so both saved the same screen).
-    const cut = run.file("CUT.BMP");
-    assert.equal(cut.length, roomOnB);
+    assertOnlyAdded(before, a.files, [], "A:");
     const b = readDisk(run.file("ROOM.HDM"));
-    const whole = b.files["SHOT00.BMP"];
-    assertIsPicture(whole, "B:\\SHOT00.BMP after the room was made");
-    assert.ok(cut.equals(whole.subarray(0, roomOnB)), "the cut file is not the start of the picture");
+    assertIsPicture(b.files["SHOT00.BMP"], "B:\\SHOT00.BMP after the room was made");
     assert.ok(b.files["KEEP.TXT"].equals(keep["KEEP.TXT"]), "B:\\KEEP.TXT changed");
     assert.deepEqual(Object.keys(b.files).sort(), ["KEEP.TXT", "SHOT00.BMP"]);
-    assert.deepEqual(run.files().sort(), ["CUT.BMP", "FULL.HDM", "PICTAKE.COM", "ROOM.HDM"]);
+    assert.deepEqual(run.files().sort(), ["FULL.HDM", "PICTAKE.COM", "ROOM.HDM"]);
 });
 
 test("a root directory with no entry left: can't open, status 1", async () => {

@@ -22,8 +22,17 @@ test("no room for the band buffer, then for the snapshot: the message, status 1,
         { options: "-now", leave: 1141, status: 0, lines: [], saves: true },
         { options: "", leave: 639, status: 1, lines: [BAND_MESSAGE] },
         { options: "", leave: 1140, status: 1, lines: [SNAPSHOT_MESSAGE] },
-        // Both blocks, and no memory left to load the interpreter: nothing captured.
-        { options: "", leave: 1141, status: 1, lines: ['...to return, type "exit"', "no image captured."] },
+        // Both blocks, and no memory left to load the interpreter: said in one line, nothing captured.
+        {
+            options: "",
+            leave: 1141,
+            status: 1,
+            lines: [
+                '...to return, type "exit"',
+                "command interpreter Z:\\COMMAND.COM can't run: not enough memory",
+                "no image captured.",
+            ],
+        },
     ];
     const commands = ["VECTOR 28 VEC.TXT"];
     cases.forEach((c, i) => {
