@@ -12,6 +12,12 @@
 #               README_E.TXT, PICTAKE.ZIP, PICTAKE.LZH, and the floppy images
 #               PICTAKE.HDM and PICTAKE.FDI (installs the Debian packages it
 #               needs through tools/install-deps.sh)
+#   make bench  PICTAKE -now's speed (386 and 186 paths) and memory against
+#               a fixed earlier commit
+#
+# The DOS programs are built with Open Watcom v2: make WATCOM_BIN=dir takes
+# its tools from dir (see "Open Watcom" below for where else they are
+# looked for, and how a machine without them gets them).
 
 # Each may be set on the command line (make DIST=... DOS_BUILD=...) so that
 # several builds can live side by side.
@@ -77,7 +83,7 @@ WASMFLAGS := -zq
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
 # link places it by that folder. The interrupt hook of the DOS backend
 # belongs to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp))
+PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp,$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
 PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp

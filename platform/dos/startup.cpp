@@ -1,32 +1,12 @@
-// The C++ half of the start-up: the argument list and the messages that the
-// assembly start-up prints before any C++ runs.
+// The C++ half of the start-up: program_main with the arguments of the
+// command tail. It stays on the stack while the program runs; what serves
+// only at start is in platform/dos/startup/.
+#include "platform/dos/startup/arguments.h"
 #include "platform/program.h"
-#include "runtime/startup/command_tail.h"
-
-#include <stdint.h>
-
-extern "C" {
-// Printed by INT 21h AH=09h, so '$'-terminated.
-extern const char startup_cpu_message[] =
-    "This program needs an 80186 or later CPU.\r\n"
-    "このプログラムの実行には80186以上のCPUが必要です。\r\n$";
-extern const char startup_memory_message[] =
-    "Not enough memory.\r\n"
-    "メモリが足りません。\r\n$";
-}
-
-namespace {
-
-rt::ArgumentList argument_list;
-char program_name[] = "";
-
-}
 
 extern "C" int startup_main()
 {
-    // PSP:80h holds the length of the command tail, PSP:81h the tail itself,
-    // ended by CR. In a .COM the PSP is at offset 0 of our own segment.
-    const uint8_t* command_tail = reinterpret_cast<const uint8_t*>(0x80);
-    int count = rt::split_command_tail(command_tail, &argument_list, program_name);
-    return program_main(count, argument_list.arguments) & 0xFF;
+    int count = 0;
+    char** arguments = split_startup_arguments(&count);
+    return program_main(count, arguments) & 0xFF;
 }
