@@ -1,7 +1,7 @@
 // REALDOS (tests/fixtures/realdos.asm) makes the emulated PC-98 behave as a
 // real DOS and disk do: the timer ticks, InDOS is raised inside INT 21h, a
 // file write completes only once a VSYNC interrupt has come. These tests
-// hold the fixture to that, and show what today's PICTAKE does under it.
+// hold the fixture to that, and PICTAKE's resident guards to it.
 "use strict";
 
 const test = require("node:test");
@@ -225,10 +225,12 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
     );
 });
 
-// PICTAKE's resident guards against a real machine, which are still to be
-// built: each case is skipped with the fault that today's PICTAKE shows
-// there (measured under REALDOS). A case presses the hotkey once at the
-// interpreter's prompt, or while REALDOS sits inside the disk BIOS or DOS.
+// PICTAKE's resident guards against a real machine. A case presses the
+// hotkey once at the interpreter's prompt, or while REALDOS sits inside the
+// disk BIOS or DOS. Before the guards, -int08 captured here without end
+// (its writes stalled inside the unacknowledged IRQ 0), -int0a had all 26
+// writes stalled and saved a capture inside INT 1Bh, and a press inside
+// INT 21h was counted once for every interrupt it met.
 const GUARD_CASES = [
     { hooked: "08", sit: null },
     { hooked: "0a", sit: null },
@@ -241,11 +243,10 @@ const GUARD_CASES = [
 for (const c of GUARD_CASES) {
     const where = c.sit === null ? "at the prompt" : c.sit === "/b" ? "inside INT 1Bh" : "inside INT 21h";
     const expected = c.sit === null ? "one image, no write stalled" : "skipped and reported once";
-    test(`PICTAKE -int${c.hooked} under REALDOS ${where}: ${expected}`, { skip: c.skip }, async () => {
+    test(`PICTAKE -int${c.hooked} under REALDOS ${where}: ${expected}`, async () => {
         const run = await pc98.boot({
             files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "REALDOS.COM": pc98.fixture("realdos") },
             commands: ["REALDOS > NUL", { command: `PICTAKE -int${c.hooked}`, screen: true }, "REALDOS /U > U.TXT"],
-            attempts: 1,
             timeoutMs: 40000,
             interact: async (s) => {
                 await waitForInterpreter(s);
