@@ -42,10 +42,13 @@ hook_interrupt_:
         ; An IRQ vector: the previous handler runs first, as if the
         ; interrupt had gone to it (its IRET pops the flags we push, with
         ; interrupts still disabled), and acknowledges the 8259 as always.
+        ; CLI in case it returned otherwise: the busy test below must not
+        ; be interrupted.
         cmp     cs:_hook_chain_order, CHAIN_PREVIOUS_FIRST
         jne     previous_later
         pushf
         call    dword ptr cs:_previous_vector
+        cli
 previous_later:
         push    ds
         push    cs
@@ -118,9 +121,9 @@ return_directly:
 
 ; INT 1Bh (the disk BIOS) while the hook is installed: counts how deep
 ; callers are inside it, so that a capture does not enter it again. The
-; BIOS gets the caller's registers and a frame like the caller's; the
-; caller gets the BIOS's registers and arithmetic flags, and keeps its own
-; IF and TF.
+; BIOS gets the caller's registers, and is entered as by INT (interrupts
+; disabled); the caller gets the BIOS's registers and arithmetic flags, and
+; keeps its own IF and TF. 36 bytes, and 6 of data.
         public  disk_bios_watch_
 disk_bios_watch_:
         inc     cs:_disk_bios_nesting
