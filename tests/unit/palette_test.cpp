@@ -286,7 +286,8 @@ TEST_F(Palette, BrokenChainEndsTheWalkWithTheHardwarePalette)
         const char* name;
         std::function<void(const std::vector<uint16_t>& data)> break_it;
     } const cases[] = {
-        { "a mark that is neither", [](const std::vector<uint16_t>& data) { sim::poke8(data[1] - 1, 0, 'X'); } },
+        { "a mark that is neither",
+            [](const std::vector<uint16_t>& data) { sim::poke8(data[1] - 1, 0, 'X'); } },
         { "the first mark broken", [](const std::vector<uint16_t>& data) { sim::poke8(data[0] - 1, 0, 0); } },
         { "a size that points at itself", // 16-bit sum: segment + FFFFh + 1
             [](const std::vector<uint16_t>& data) { sim::poke16(data[1] - 1, 3, 0xFFFF); } },

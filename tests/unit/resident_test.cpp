@@ -371,8 +371,8 @@ TEST_F(Resident, InterpreterThatCannotRun)
             "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
         { "not a program", [](sim::Process& r) { r.child = [] { return uint16_t { 11 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: bad format\r\nno image captured.\r\n" },
-        { "an error without words", [](sim::Process& r) { r.child = [] { return uint16_t { 86 }; }; },
-            1, "command interpreter A:\\COMMAND.COM can't run: DOS error 86\r\nno image captured.\r\n" },
+        { "an error without words", [](sim::Process& r) { r.child = [] { return uint16_t { 86 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: DOS error 86\r\nno image captured.\r\n" },
     };
     for (const Case& c : cases) {
         SetUp();
@@ -565,8 +565,8 @@ TEST_F(Resident, SaveRunsAsOurProcessAndPutsDosStateBack)
         EXPECT_TRUE(far_equal(dos_get_vector(0x24), FarPtr::at(0xF000, 0x2424))) << c.path;
         EXPECT_EQ(machine().extended_error_sets, c.error_restores) << c.path;
         if (c.error_restores != 0) {
-            EXPECT_TRUE(std::equal(std::begin(theirs.words), std::end(theirs.words),
-                std::begin(machine().extended_error.words)))
+            EXPECT_TRUE(std::equal(
+                std::begin(theirs.words), std::end(theirs.words), std::begin(machine().extended_error.words)))
                 << c.path << ": error " << machine().extended_error.words[0];
         }
     }
@@ -580,7 +580,8 @@ TEST_F(Resident, CaptureNeverWritesTheGraphicsPlanes)
         sim::poke8(0xE000, i, static_cast<uint8_t>(i));
         sim::poke8(0xA800, i, static_cast<uint8_t>(i * 3));
     }
-    std::vector<uint8_t> before(sim::linear(FarPtr::at(0xA800, 0)), sim::linear(FarPtr::at(0xA800, 0)) + 0x18000);
+    std::vector<uint8_t> before(
+        sim::linear(FarPtr::at(0xA800, 0)), sim::linear(FarPtr::at(0xA800, 0)) + 0x18000);
     interpreter([&] { press(0x28, 1); });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_TRUE(machine().fourth_plane_writes.empty());
