@@ -7,7 +7,8 @@
 #   make fuzz   the fuzz target for FUZZ_SECONDS (600); make fuzz-merge
 #               folds what it found into tests/fuzz/corpus
 #   make demo   a capture on the emulated PC-98, run from the floppy image;
-#               leaves demo/IMAGE_00.bmp and .png
+#               leaves demo/IMAGE_00.bmp, its .png, the emulator's
+#               screenshot and the two side by side
 #   make dist   the release in dist/: the programs, README.TXT (Japanese) and
 #               README_E.TXT, PICTAKE.ZIP, PICTAKE.LZH, and the floppy images
 #               PICTAKE.HDM and PICTAKE.FDI (installs the Debian packages it

@@ -6,14 +6,15 @@
 
 #include "platform/processor.h"
 
-void build_band_186(const CaptureContext& context, int16_t row);
-void build_band_386(const CaptureContext& context, int16_t row);
+// Declared as band.h declares build_band (a difference is a link error).
+void build_band_186(const CaptureContext& context, const DisplayState& display, int16_t row);
+void build_band_386(const CaptureContext& context, const DisplayState& display, int16_t row);
 
-void build_band(const CaptureContext& context, int16_t row)
+void build_band(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
     if (processor_has_386_registers()) {
-        build_band_386(context, row);
+        build_band_386(context, display, row);
     } else {
-        build_band_186(context, row);
+        build_band_186(context, display, row);
     }
 }

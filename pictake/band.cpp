@@ -48,6 +48,10 @@ template <graphics_layer::Planes kGraphics, bool kText> void compose_line(uint16
 
 void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e)
 {
+    if (!text && graphics == graphics_layer::None) {
+        near_fill(capture_buffers.band_line, 0, sizeof(capture_buffers.band_line));
+        return;
+    }
     if (!text) {
         if (graphics == graphics_layer::FourPlanes) {
             compose_line<graphics_layer::FourPlanes, false>(e);
@@ -71,7 +75,7 @@ void compose_line(graphics_layer::Planes graphics, bool text, uint16_t e)
 
 }
 
-void build_band(const CaptureContext& context, int16_t row)
+void build_band(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
     const ScreenGeometry& geometry = context.geometry;
     if (!spreads_prepared) {
@@ -82,7 +86,7 @@ void build_band(const CaptureContext& context, int16_t row)
     uint16_t lines = geometry.rows == 20 ? 20 : 16;
     graphics_layer::Planes graphics = graphics_layer::None;
     bool fourth_plane = false;
-    if (context.settings.graphics_layer) {
+    if (context.settings.graphics_layer && display.graphics_shown) {
         fourth_plane = context.fourth_plane;
         graphics = fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
@@ -92,14 +96,19 @@ void build_band(const CaptureContext& context, int16_t row)
         return;
     }
     if (text) {
-        lay_out_text_row(context, row);
+        lay_out_text_row(context, display, row);
     }
+    // A 200-line area: VRAM line first + y / 2 on the even screen lines y,
+    // nothing on the odd ones; 400 lines: line y on every line.
+    uint16_t halved = display.graphics_lines == 200 ? 1 : 0;
     for (uint16_t band_line = 0; band_line < lines; ++band_line) {
         uint16_t e = static_cast<uint16_t>(lines - 1 - band_line);
-        if (graphics != graphics_layer::None) {
-            load_plane_line(static_cast<uint16_t>(row * lines + e), fourth_plane);
+        uint16_t y = static_cast<uint16_t>(row * lines + e);
+        graphics_layer::Planes line_graphics = (y & halved) != 0 ? graphics_layer::None : graphics;
+        if (line_graphics != graphics_layer::None) {
+            load_plane_line(static_cast<uint16_t>(display.graphics_first_line + (y >> halved)), fourth_plane);
         }
-        compose_line(graphics, text, e);
+        compose_line(line_graphics, text, e);
         FarPtr line = far_add(context.band_buffer, static_cast<uint16_t>(band_line * geometry.stride));
         put_band_pixels(line, 0, reinterpret_cast<const uint8_t*>(capture_buffers.band_line), kGraphicsWidth);
     }

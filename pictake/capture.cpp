@@ -5,8 +5,10 @@
 #include "pictake/console_text.h"
 #include "pictake/graphics.h"
 #include "pictake/palette.h"
+#include "pictake/rle8.h"
 #include "pictake/scratch/buffers.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "runtime/string.h"
 #include "runtime/write_access.h"
 
@@ -38,6 +40,77 @@ bool put_far_to_file(void* target, FarPtr bytes, uint16_t count)
     return dos_write_far(*static_cast<uint16_t*>(target), bytes, count, &written) == 0 && written == count;
 }
 
+bool put_over_start_of_file(void* target, const void* bytes, uint16_t count)
+{
+    return dos_seek_from_start(*static_cast<uint16_t*>(target), 0) == 0
+        && put_near_to_file(target, bytes, count);
+}
+
+// BI_RLE8 in the information header's compression field.
+const uint32_t kCompressionRle8 = 1;
+
+// Each line is encoded from the band line buffer into the header's colour
+// table (put by then; it shares its memory with the text row, which is not
+// needed once its band is built), so that the encoding takes no memory of
+// its own.
+COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kGraphicsWidth, a_band_line_fits_the_line_buffer);
+COMPILE_ASSERT(kColourTableSize >= RLE8_LINE_BOUND(kGraphicsWidth) + RLE8_END_OF_BITMAP_SIZE,
+    an_encoded_line_fits_the_colour_table);
+
+// The BI_RLE8 picture, band by band from the bottom row up, each line ended
+// by its end-of-line code and the last by end-of-bitmap. The encoded lines
+// are gathered at the start of the band, in front of the lines not yet
+// encoded, and put when the next would reach into them and at the band's
+// end: one put a band unless the band hardly compresses. Then the headers
+// again, with the sizes (they do not depend on the palette).
+bool write_rle_picture(const CaptureContext& context, const DisplayState& display, const BmpSink& sink)
+{
+    uint8_t* line = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
+    uint8_t* codes = capture_buffers.header.colour_table;
+    const ScreenGeometry& geometry = context.geometry;
+    uint16_t lines = context.font_cells.single_height;
+    uint32_t size = 0;
+    for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
+        build_band(context, display, row);
+        uint16_t gathered = 0;
+        for (uint16_t k = 0; k < lines; ++k) {
+            far_to_near(line, far_add(context.band_buffer, static_cast<uint16_t>(k * geometry.stride)),
+                geometry.width);
+            uint16_t count = rle8_encode_line(line, geometry.width, codes);
+            if (row == 0 && k == lines - 1) {
+                count = static_cast<uint16_t>(count + rle8_end_of_bitmap(codes + count));
+            }
+            // Band lines k + 1 on are still to be read.
+            uint16_t unread = static_cast<uint16_t>((k + 1) * geometry.stride);
+            if (gathered != 0 && gathered + count > unread) {
+                if (!sink.put_far(sink.target, context.band_buffer, gathered)) {
+                    return false;
+                }
+                gathered = 0;
+            }
+            if (count > unread) {
+                // Only the first line of a band, when it does not compress.
+                if (!sink.put_near(sink.target, codes, count)) {
+                    return false;
+                }
+            } else {
+                near_to_far(far_add(context.band_buffer, gathered), codes, count);
+                gathered = static_cast<uint16_t>(gathered + count);
+            }
+            size += count;
+        }
+        if (gathered != 0 && !sink.put_far(sink.target, context.band_buffer, gathered)) {
+            return false;
+        }
+    }
+    BmpHeader& header = capture_buffers.header;
+    build_bmp_header(&header, geometry);
+    header.file.file_size = size + kBmpHeaderSize;
+    header.info.compression = kCompressionRle8;
+    header.info.image_size = size;
+    return sink.put_over_start(sink.target, &header, kColourTableOffset);
+}
+
 }
 
 BmpSink dos_file_sink(uint16_t* handle)
@@ -45,6 +118,7 @@ BmpSink dos_file_sink(uint16_t* handle)
     BmpSink sink;
     sink.put_near = &put_near_to_file;
     sink.put_far = &put_far_to_file;
+    sink.put_over_start = &put_over_start_of_file;
     sink.target = handle;
     return sink;
 }
@@ -52,6 +126,12 @@ BmpSink dos_file_sink(uint16_t* handle)
 bool write_bmp_header(const CaptureContext& context, const BmpSink& sink)
 {
     build_bmp_header(&capture_buffers.header, context.geometry);
+    if (context.settings.rle) {
+        // The sizes are put when the picture has been.
+        capture_buffers.header.file.file_size = 0;
+        capture_buffers.header.info.compression = kCompressionRle8;
+        capture_buffers.header.info.image_size = 0;
+    }
     // Both palette sources are read afresh for every file; a resident
     // palette replaces what the analog palette put there.
     uint8_t* colour_table = capture_buffers.header.colour_table;
@@ -71,9 +151,14 @@ bool write_bmp(CaptureContext& context, const BmpSink& sink)
     if (!write_bmp_header(context, sink)) {
         return false;
     }
+    // What the display shows now: every picture reads it afresh.
+    const DisplayState display = read_display_state();
+    if (context.settings.rle) {
+        return write_rle_picture(context, display, sink);
+    }
     const ScreenGeometry& geometry = context.geometry;
     for (int16_t row = static_cast<int16_t>(geometry.rows - 1); row >= 0; --row) {
-        build_band(context, row);
+        build_band(context, display, row);
         if (!sink.put_far(sink.target, context.band_buffer, geometry.band_size)) {
             return false;
         }

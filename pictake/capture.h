@@ -33,23 +33,29 @@ const uint16_t kFileNameSize = 80;
 // name was tried).
 bool next_capture_name(CaptureContext& context, char* buffer);
 // Where the bytes of a BMP file go, in order: the header from near memory,
-// then the bands from far memory. A put answers false when not every byte
-// went.
+// then the bands from far memory (with -rle, encoded lines from near memory
+// too). A put answers false when not every byte went. put_over_start puts
+// bytes again over the first ones put: with -rle the headers, once the
+// picture's size is known.
 struct BmpSink {
     bool (*put_near)(void* target, const void* bytes, uint16_t count);
     bool (*put_far)(void* target, FarPtr bytes, uint16_t count);
+    bool (*put_over_start)(void* target, const void* bytes, uint16_t count);
     void* target;
 };
-// A sink into the open DOS file *handle (INT 21h 40h). A full disk is no DOS
-// error, the write just stops short: that counts as a failed put too.
+// A sink into the open DOS file *handle (INT 21h 40h; INT 21h 42h back to
+// the start for put_over_start). A full disk is no DOS error, the write
+// just stops short: that counts as a failed put too.
 BmpSink dos_file_sink(uint16_t* handle);
 
 // Puts the 1078 header bytes: the headers and the default colour table with
 // the palette sources applied; true when they went.
 bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
 // Puts the whole picture: the header, then the band of every text row from
-// the bottom row up, the fourth plane looked at first (fourth_plane). Stops
-// at the first put that fails; true when all went.
+// the bottom row up, as the display shows it at that moment
+// (read_display_state), the fourth plane looked at first (fourth_plane);
+// with -rle, the bands BI_RLE8-encoded and then the headers again with the
+// sizes. Stops at the first put that fails; true when all went.
 bool write_bmp(CaptureContext& context, const BmpSink& sink);
 // Writes one BMP file from the snapshot and the graphics screen; true when
 // the file was created and every write succeeded. Reports its own failure,

@@ -43,3 +43,19 @@ inline void copy_snapshot_to_screen(FarPtr snapshot)
 {
     copy_text_planes(snapshot, true);
 }
+
+// What the display shows besides the layers' memory, as the BIOS notes it in
+// its work area: the display's own registers cannot be read back, so what a
+// program sets behind the BIOS's back is not seen. graphics_shown: the
+// graphics display is on. A 200-line graphics area shows graphics_lines =
+// 200 VRAM lines from graphics_first_line (0 or 200), each on an even screen
+// line, the odd lines black; otherwise 400 lines from 0. simple_graphics:
+// attribute bit 4 shows 2 x 4 blocks instead of the vertical line.
+struct DisplayState {
+    bool graphics_shown;
+    uint16_t graphics_lines;
+    uint16_t graphics_first_line;
+    bool simple_graphics;
+};
+// Reads the work area (0000:053C, 054C, 0597); no DOS or BIOS call.
+DisplayState read_display_state();

@@ -26,4 +26,5 @@ struct CaptureSettings {
     bool graphics_layer;
     bool resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
+    bool rle; // the picture BI_RLE8-encoded (-rle)
 };

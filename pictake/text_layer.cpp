@@ -10,11 +10,11 @@
 FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
 
-const TextColourTable text_colour_table = { { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+const TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
-// The row's cells are copied into the band line while the row is laid out.
+// The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 
 namespace {
@@ -23,8 +23,38 @@ namespace {
 const uint8_t kFontFillBegin = 0x0B;
 const uint8_t kFontFillEnd = 0x0A;
 
+// Attribute bits: bit 0 clear hides the pattern (secret), bit 1 blinks it
+// (the picture takes the phase that shows it), bit 2 reverses the cell,
+// bit 3 underlines it, bit 4 draws the vertical line or, in simple graphics
+// mode, replaces the character by blocks. Bits 7 to 5 are the colour.
+const uint8_t kShownBit = 0x01;
 const uint8_t kReverseBit = 0x04;
+const uint8_t kUnderlineBit = 0x08;
+const uint8_t kBit4 = 0x10;
+// The vertical line is pixel 4 of the cell; an underline lights pixels 4 to
+// 7 of its cell and 0 to 3 of the next: the display draws both four pixels
+// late.
+const uint8_t kVerticalLine = 0x08;
+const uint8_t kUnderlineOwn = 0x0F;
+const uint8_t kUnderlineSpill = 0xF0;
 const uint16_t kSpace = 0x20;
+
+// Simple graphics: code bit q lights the left half of block row q (pattern
+// lines 4q to 4q + 3), bit q + 4 its right half.
+uint8_t block_pattern[kGlyphCacheEntrySize];
+const uint8_t* simple_graphics_pattern(uint8_t code)
+{
+    for (uint16_t e = 0; e < kGlyphCacheEntrySize; ++e) {
+        uint16_t q = static_cast<uint16_t>(e >> 2);
+        block_pattern[e] = static_cast<uint8_t>(
+            (((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
+    }
+    return block_pattern;
+}
+
+// What a cell shows where it shows nothing: the pattern of a secret cell,
+// and of a double-byte one in simple graphics.
+const uint8_t kBlankPattern[kFontPatternRoom] = { 0 };
 
 bool is_half_width(uint8_t jis_first)
 {
@@ -62,9 +92,6 @@ void fill_glyph_cache()
 // font_read_buffer, valid until the next.
 const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
 {
-    if (glyph_cache.filled == 0) {
-        fill_glyph_cache();
-    }
     if (code < 0x100) {
         *length = kGlyphCacheEntrySize;
         return glyph_cache.entries[code];
@@ -110,6 +137,8 @@ inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, 
     return at;
 }
 
+// One cell's lines: the pattern's, reversed by value, and blank lines
+// (value) above and below them.
 template <uint16_t kBytesPerLine>
 void lay_out_cell(
     uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
@@ -120,6 +149,34 @@ void lay_out_cell(
     fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
 }
 
+// The vertical line over every line of count columns from column on.
+void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
+{
+    uint8_t* at = &capture_buffers.text_row.bits[0][column];
+    for (uint16_t e = 0; e < height; ++e, at += kTextColumns) {
+        for (uint16_t b = 0; b < count; ++b) {
+            at[b] = static_cast<uint8_t>(at[b] | kVerticalLine);
+        }
+    }
+}
+
+// The pattern a cell shows: a blank one when bit 0 is clear, its blocks
+// when bit 4 asks for simple graphics (blank for a double-byte character),
+// else its glyph.
+const uint8_t* cell_pattern(
+    uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
+{
+    if ((attribute & kShownBit) == 0 || ((attribute & simple_graphics) != 0 && !single_byte)) {
+        *length = kFontPatternRoom;
+        return kBlankPattern;
+    }
+    if ((attribute & simple_graphics) != 0) {
+        *length = kGlyphCacheEntrySize;
+        return simple_graphics_pattern(static_cast<uint8_t>(code));
+    }
+    return glyph_pattern(code, length);
+}
+
 }
 
 void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
@@ -128,10 +185,11 @@ void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
     rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
 }
 
-void lay_out_text_row(const CaptureContext& context, int16_t row)
+void lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
     const FontCellInfo& font_cell_info = context.font_cells;
     FarPtr text_snapshot = context.text_snapshot;
+    TextRow& text_row = capture_buffers.text_row;
     uint16_t columns = context.geometry.columns;
     uint16_t height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
@@ -146,15 +204,27 @@ void lay_out_text_row(const CaptureContext& context, int16_t row)
     far_to_near(cells, far_add(text_snapshot, k), static_cast<uint16_t>(columns * 2));
     far_to_near(attributes, far_add(text_snapshot, static_cast<uint16_t>(kTextPlaneBytes + k)),
         static_cast<uint16_t>(columns * 2));
+    // The first row of the first capture that draws text fills the cache,
+    // whatever its cells show.
+    if (glyph_cache.filled == 0) {
+        fill_glyph_cache();
+    }
+    uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    // The underline is the cell's last line, four pixels late: the part that
+    // falls into the next column is lit once that column is laid out, in its
+    // colour. Nothing passes the last column.
+    uint8_t* underline = text_row.bits[height - 1];
+    uint8_t spill = 0;
     for (uint16_t m = 0; m < columns; ++m) {
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
         uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
-        uint32_t colour = (attribute != 0 ? text_colour_table.index[attribute >> 5] : 0) * 0x01010101u;
+        uint32_t colour = text_colour_table.index[attribute >> 5] * 0x01010101u;
         uint16_t code = first;
         uint16_t length = 0;
-        capture_buffers.text_row.colours[m] = colour;
+        uint16_t width = 1;
+        text_row.colours[m] = colour;
         if (second != 0) {
             uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
             code = static_cast<uint16_t>((jis_first << 8) | second);
@@ -163,14 +233,31 @@ void lay_out_text_row(const CaptureContext& context, int16_t row)
             if (!is_half_width(jis_first) && m == columns - 1) {
                 code = kSpace;
             } else if (!is_half_width(jis_first)) {
-                const uint8_t* pattern = glyph_pattern(code, &length);
-                lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
-                // The right half's cell is covered: its bytes are not read.
-                capture_buffers.text_row.colours[++m] = colour;
-                continue;
+                width = 2;
             }
         }
-        const uint8_t* pattern = glyph_pattern(code, &length);
-        lay_out_cell<1>(m, pattern, length, top, height, reverse);
+        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
+        if (width == 2) {
+            lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
+            // The right half's cell is covered: its bytes are not read, it
+            // takes the left half's colour.
+            text_row.colours[m + 1] = colour;
+        } else {
+            lay_out_cell<1>(m, pattern, length, top, height, reverse);
+        }
+        if ((attribute & kBit4 & ~simple_graphics) != 0) {
+            draw_vertical_line(m, width, height);
+        }
+        underline[m] = static_cast<uint8_t>(underline[m] | spill);
+        spill = 0;
+        if ((attribute & kUnderlineBit) != 0) {
+            // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
+            // of the next column.
+            underline[m] = static_cast<uint8_t>(underline[m] | kUnderlineOwn);
+            underline[m + width - 1]
+                = static_cast<uint8_t>(underline[m + width - 1] | (width == 2 ? 0xFF : 0x0F));
+            spill = kUnderlineSpill;
+        }
+        m = static_cast<uint16_t>(m + width - 1);
     }
 }

@@ -37,24 +37,32 @@ struct GlyphCache {
 };
 extern GlyphCache glyph_cache;
 
-// Attribute bits 7 to 5 (green, red, blue) to a colour table index; these
-// entries lie outside the graphics colours, so palettes never change them.
+// Attribute bits 7 to 5 (green, red, blue) to a colour table index (000:
+// entry 0, black); these entries lie outside the graphics colours, so
+// palettes never change them.
 struct TextColourTable {
     uint8_t index[8];
 };
 extern const TextColourTable text_colour_table;
 
-// Lays out text row row (0 to rows - 1) of the snapshot in capture_buffers.text_row. Each
-// cell's pattern comes from the cache for single-byte codes (filled on the
-// first cell of the run, between port 68h writes 0Bh and 0Ah), from a BIOS
-// read every time for the others. The pattern's bytes (the cache's 16, or
-// as many as the BIOS reports, at most 32) fill the cell line by line, one
-// byte a line in an 8-dot cell, two in a full-width one, bit 7 leftmost;
-// in a 20-line cell two blank lines come first. The cell's other lines are
-// blank. Attribute bit 2 reverses; bits 7 to 5 choose the colour through
-// text_colour_table; attribute 00h draws in entry 0. Bits 0, 1, 3 and 4 are
-// not interpreted. No DOS call.
-void lay_out_text_row(const CaptureContext& context, int16_t row);
+// Lays out text row row (0 to rows - 1) of the snapshot in
+// capture_buffers.text_row. Each cell's pattern comes from the cache for
+// single-byte codes (filled on the first row of the run, between port 68h
+// writes 0Bh and 0Ah), from a BIOS read every time for the others. The
+// pattern's bytes (the cache's 16, or as many as the BIOS reports, at most
+// 32) fill the cell line by line, one byte a line in an 8-dot cell, two in a
+// full-width one, bit 7 leftmost; in a 20-line cell two blank lines come
+// first. The cell's other lines are blank. The attribute, as the display
+// shows it: bits 7 to 5 choose the colour through text_colour_table (000 is
+// black); bit 0 clear hides the pattern; bit 1 (blink) changes nothing, the
+// picture takes the phase that shows the character; bit 2 reverses the whole
+// cell; bit 4 adds pixel 4 on every line (the vertical line) or, when
+// display says simple graphics, replaces a single-byte character by its
+// 2 x 4 blocks and a double-byte one by nothing; bit 3 lights pixels 4 to 7
+// of the cell's last line and pixels 0 to 3 of the next column's, in that
+// column's colour. A full-width character's right half takes the left
+// half's attribute. No DOS call.
+void lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
 
 // One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and
 // a copy of the pattern to destination: width units x height units x 8

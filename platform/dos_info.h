@@ -1,8 +1,19 @@
 // What DOS tells about itself.
 #pragma once
 
+#include "platform/far.h"
+#include "platform/memory.h"
+
 #include <stdint.h>
 
-// INT 21h, AX = 6300h: DS:SI points to the DBCS lead-byte table; answers its
-// first word (0 when no range is defined). Our DS and SI are kept.
-uint16_t dos_dbcs_table_first_word();
+// INT 21h, AX = 6300h: answers DS:SI, the DBCS lead-byte table (pairs of
+// first and last lead byte, closed by a 0, 0 pair). A DOS without the
+// function leaves DS:SI alone; they then point at a zero word of ours, which
+// reads as a table without ranges. Our DS and SI are kept.
+FarPtr dos_dbcs_table();
+
+// The table's first word: 0 when no range is defined.
+inline uint16_t dos_dbcs_table_first_word()
+{
+    return far_read16(dos_dbcs_table());
+}

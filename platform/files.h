@@ -25,6 +25,9 @@ uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle
 // INT 21h, AH = 40h, BX = handle, CX = count, DS:DX = data. *written gets AX.
 uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint16_t* written);
 uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* written);
+// INT 21h, AX = 4200h, BX = handle, CX:DX = offset: moves the file pointer
+// to offset bytes from the start of the file; the next write goes there.
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset);
 // INT 21h, AH = 3Eh.
 uint16_t dos_close_file(uint16_t handle);
 // INT 21h, AH = 41h, DS:DX = path: deletes a file (closed).

@@ -20,10 +20,23 @@ const uint16_t kRedPlaneSegment = 0xB000;
 const uint16_t kGreenPlaneSegment = 0xB800;
 const uint16_t kFourthPlaneSegment = 0xE000;
 
-// BIOS work area byte 0000:053C: bit 0 set on a 20-line text screen.
+// BIOS work area byte 0000:053C: bit 0 set on a 20-line text screen, bit 2
+// set when INT 18h AH=0Ah chose simple graphics for attribute bit 4.
 const uint16_t kWorkAreaSegment = 0x0000;
 const uint16_t kTextLinesFlagOffset = 0x053C;
 const uint8_t kTwentyLinesBit = 0x01;
+const uint8_t kSimpleGraphicsBit = 0x04;
+
+// BIOS work area byte 0000:054C: bit 7 set while the graphics display is on
+// (INT 18h AH=40h sets it, 41h clears it).
+const uint16_t kGraphicsShownOffset = 0x054C;
+const uint8_t kGraphicsShownBit = 0x80;
+
+// BIOS work area byte 0000:0597: where bit 7 is set the BIOS keeps its
+// graphics area there (INT 18h AH=42h), bits 1-0: 00 the 200 lines from VRAM
+// line 200 (CH=40h), 01 the 200 lines from line 0 (CH=80h), 10 400 lines.
+const uint16_t kGraphicsAreaOffset = 0x0597;
+const uint8_t kGraphicsAreaKeptBit = 0x80;
 
 // Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
 // hold its green, red and blue intensity (low 4 bits). In eight-colour mode

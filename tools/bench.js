@@ -22,6 +22,9 @@
 // cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
 // With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
 // the figures compare instruction counts. Every picture must be the same on both paths.
+// -rle: the current program also saves each scene and split with -rle, as often (on the 386); its file size and its
+// emulated instructions are shown next to the plain file's (the -rle files of a scene and split must be the
+// same in every run, too).
 //
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the resident footprint is the difference between
@@ -71,6 +74,8 @@ const PROGRAMS = [
 ];
 // The current program on a 286: its 186 path.
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
+// The -rle runs: the current program (the baseline has no -rle).
+const RLE_PROGRAM = PROGRAMS[1];
 
 // ---- building ----
 
@@ -163,6 +168,16 @@ async function timeScene(scene, programs, cputype) {
                 });
                 runs.push({ name, program: program.key, split: split.key, repeat });
             }
+            if (cputype !== "386") {
+                return;
+            }
+            const name = `L${s}${repeat}`;
+            const options = split.options === "" ? "" : ` ${split.options}`;
+            commands.push({
+                command: `TIMEEXEC R\\${name}.TXT C:\\${RLE_PROGRAM.dir}\\PICTAKE.COM -now -rle${options} C:\\OUT\\${name}`,
+                cls: false,
+            });
+            runs.push({ name, program: "rle", split: split.key, repeat });
         });
     }
     const started = Date.now();
@@ -302,19 +317,42 @@ function report(programs, scenes, memory) {
             say(`  ${split.name.padEnd(24)} ${pad(fixed(ms(b.mid), 2), 13)} ${pad(fixed(ms(b.high - b.low), 2), 6)} ${pad(fixed(minstr(b.mid), 3), 7)}   ` +
                 `${pad(fixed(ms(c.mid), 2), 11)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)}   ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}   ${pad(fixed(b.mid / slow.mid, 2), 6)}`);
-            const pictures = scene.results.filter((r) => r.split === split.key);
+            const pictures = scene.results.filter((r) => r.split === split.key && r.program !== "rle");
             const digests = new Set(pictures.map((r) => r.digest));
             if (pictures.some((r) => r.digest === null || r.size !== 257078) || digests.size !== 1) {
-                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing)`);
+                const differ = PROGRAMS.concat([SLOW_PATH])
+                    .map((p) => `${p.key} ${[...new Set(of(p.key).map((r) => (r.digest || "none").slice(0, 8)))].join("/")}`)
+                    .join(", ");
+                failures.push(`${info.name}, ${split.name}: the saved pictures differ (or one is missing): ${differ}`);
             }
             if (scene.scene === SCENES[0].key && split.key === "both") {
                 full = { baseline: b.mid, current: c.mid };
             }
         }
-        emulatedMs = scene.results.reduce((sum, r) => sum + ms(r.ticks), 0);
-        if (scene.hostMs >= COUNTER_TURN_MS || emulatedMs >= scene.hostMs) {
-            failures.push(`${info.name}: a reading may have gone round the 24-bit counter ` +
-                `(boot ${fixed(scene.hostMs, 0)} ms of host time, readings ${fixed(emulatedMs, 0)} ms)`);
+        say(`  ${"-rle (current)".padEnd(24)} ${pad("plain bytes", 13)} ${pad("-rle bytes", 11)} ${pad("smaller", 8)}   ` +
+            `${pad("plain Minstr", 12)} ${pad("-rle Minstr", 11)} ${pad("spread ms", 9)}`);
+        for (const split of SPLITS) {
+            const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
+            const plain = of("current");
+            const rle = of("rle");
+            const c = summary(plain.map((r) => r.ticks));
+            const l = summary(rle.map((r) => r.ticks));
+            const size = rle[0].size;
+            say(`  ${split.name.padEnd(24)} ${pad(plain[0].size, 13)} ${pad(size, 11)} ${pad(fixed(plain[0].size / size, 2), 8)}   ` +
+                `${pad(fixed(minstr(c.mid), 3), 12)} ${pad(fixed(minstr(l.mid), 3), 11)} ${pad(fixed(ms(l.high - l.low), 2), 9)}`);
+            if (rle.some((r) => r.digest === null) || new Set(rle.map((r) => r.digest)).size !== 1) {
+                failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs (or one is missing)`);
+            }
+        }
+        // Each boot on its own: the 386 one and the 286 one.
+        for (const [boot, hostMs] of [["386", scene.hostMs], ["286", scene.slowHostMs]]) {
+            emulatedMs = scene.results
+                .filter((r) => (r.program === SLOW_PATH.key) === (boot === "286"))
+                .reduce((sum, r) => sum + ms(r.ticks), 0);
+            if (hostMs >= COUNTER_TURN_MS || emulatedMs >= hostMs) {
+                failures.push(`${info.name}: a reading of the ${boot} boot may have gone round the 24-bit counter ` +
+                    `(boot ${fixed(hostMs, 0)} ms of host time, readings ${fixed(emulatedMs, 0)} ms)`);
+            }
         }
     }
     say();
@@ -373,7 +411,10 @@ async function main() {
     const memory = answers.pop();
     // Each scene's 286 runs join its 386 runs.
     const scenes = answers.slice(0, SCENES.length);
-    answers.slice(SCENES.length).forEach((slow, i) => scenes[i].results.push(...slow.results));
+    answers.slice(SCENES.length).forEach((slow, i) => {
+        scenes[i].results.push(...slow.results);
+        scenes[i].slowHostMs = slow.hostMs;
+    });
     process.exitCode = report(programs, scenes, memory) ? 0 : 1;
 }
 

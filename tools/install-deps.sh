@@ -8,10 +8,11 @@
 set -eu
 
 # zip, unzip: the ZIP archive and its check; jlha-utils (lha), lhasa: the LZH archive and an independent
-# reader for its check; mtools: the floppy images; imagemagick, python3-pil, netpbm: other programs' readers of
-# the BMP files; libc-bin: iconv for the Shift-JIS documents; clang, libclang-rt-dev: the command-line
-# fuzz target (libFuzzer); clang-format: the check that every source is laid out as .clang-format says.
-ALL="zip unzip jlha-utils lhasa mtools imagemagick python3-pil netpbm libc-bin clang libclang-rt-dev clang-format"
+# reader for its check; mtools: the floppy images; imagemagick, python3-pil, netpbm, chromium: other programs'
+# readers of the BMP files (chromium headless decodes them in a page's canvas); libc-bin: iconv for the
+# Shift-JIS documents; clang, libclang-rt-dev: the command-line fuzz target (libFuzzer); clang-format: the
+# check that every source is laid out as .clang-format says.
+ALL="zip unzip jlha-utils lhasa mtools imagemagick python3-pil netpbm chromium libc-bin clang libclang-rt-dev clang-format"
 
 wanted=${*:-$ALL}
 missing=""

@@ -4,6 +4,7 @@
 #include "pictake/console_text.h"
 #include "pictake/settings.h"
 #include "pictake/startup/usage.h"
+#include "runtime/startup/dbcs.h"
 #include "runtime/startup/keyword.h"
 #include "runtime/startup/path.h"
 #include "runtime/startup/strtol.h"
@@ -35,6 +36,7 @@ void set_defaults(CaptureSettings& settings)
     settings.graphics_layer = true;
     settings.resident_palette = true;
     settings.read_plane = -1;
+    settings.rle = false;
 }
 
 // Prints a message and the usage text; answers the status of an error.
@@ -126,6 +128,10 @@ option::Result read_option(CaptureSettings& settings, const char* word)
     if (rt::starts_with_ignoring_case(word, "plane=")) {
         return read_plane(settings, word + 6);
     }
+    if (rt::equal_ignoring_case(word, "rle")) {
+        settings.rle = true;
+        return option::Accepted;
+    }
     refuse(0);
     return option::Refused;
 }
@@ -143,7 +149,9 @@ bool qualify_base_name(CaptureSettings& settings, char* directory_buffer)
     if ((parts & rt::kSplitDirectoryCut) != 0) {
         return false;
     }
-    name[6] = 0;
+    // Six bytes, but never half a character: with a lead byte in the sixth
+    // place the name keeps five.
+    name[rt::dbcs_cut_length(name, rt::strlen(name), 6)] = 0;
     if ((parts & (rt::kSplitDrive | rt::kSplitDirectory)) == 0) {
         if (!rt::current_directory_path(directory_buffer, kDirectoryBufferSize)) {
             return false;
@@ -189,6 +197,8 @@ int16_t read_command_line(int argc, char** argv, CaptureSettings& settings)
     if (identify_machine() != machine_kind::NecPc) {
         return refuse(kMessageNotNecPc);
     }
+    // Names and paths step over double-byte characters from here on.
+    rt::load_dbcs_ranges();
 
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];

@@ -6,6 +6,7 @@ namespace {
 
 // INT 18h AH = 04h, AL = group: AH = the group's key bits.
 uint8_t key_sense(uint8_t group);
+// clang-format off
 #pragma aux key_sense = \
     "mov ah, 04h" \
     "int 18h" \
@@ -13,19 +14,23 @@ uint8_t key_sense(uint8_t group);
     __parm [__al] \
     __value [__al] \
     __modify exact [__ax]
+// clang-format on
 
 // INT 18h AH = 14h, DX = code, BX:CX = buffer (BX = our DS).
 void font_read(uint16_t dx_code, uint8_t* buffer);
+// clang-format off
 #pragma aux font_read = \
     "mov bx, ds" \
     "mov ah, 14h" \
     "int 18h" \
     __parm [__dx] [__cx] \
     __modify [__ax __bx __cx __dx __es]
+// clang-format on
 
 // The same, keeping every 32-bit register (PUSHAD/POPAD: 66h 60h, 66h 61h):
 // the 386 code of the text layer calls it, and a BIOS may use them.
 void font_read_386(uint16_t dx_code, uint8_t* buffer);
+// clang-format off
 #pragma aux font_read_386 = \
     0x66 0x60 \
     "mov bx, ds" \
@@ -34,9 +39,11 @@ void font_read_386(uint16_t dx_code, uint8_t* buffer);
     0x66 0x61 \
     __parm [__dx] [__cx] \
     __modify [__es]
+// clang-format on
 
 // INT 10h AX = 1D02h, BX = FFFFh: BX on return.
 uint16_t video_1d02();
+// clang-format off
 #pragma aux video_1d02 = \
     "push bp" \
     "mov ax, 1D02h" \
@@ -45,16 +52,19 @@ uint16_t video_1d02();
     "pop bp" \
     __value [__bx] \
     __modify [__ax __bx __cx __dx __si __di __es]
+// clang-format on
 
 // INT 18h AH = function, AL = al, CH = ch. The CRT BIOS keeps no promise
 // about the other registers.
 void crt_call(uint16_t ax, uint16_t cx);
+// clang-format off
 #pragma aux crt_call = \
     "push bp" \
     "int 18h" \
     "pop bp" \
     __parm [__ax] [__cx] \
     __modify [__ax __bx __cx __dx __si __di __es]
+// clang-format on
 
 }
 

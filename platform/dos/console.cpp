@@ -4,32 +4,40 @@ namespace {
 
 // INT 29h, AL = byte.
 void fast_console_output(uint8_t byte);
+// clang-format off
 #pragma aux fast_console_output = "int 29h" __parm [__al] __modify exact []
+// clang-format on
 
 // INT 21h AH = 40h, BX = 1, CX = count, DS:DX = bytes.
 void write_stdout(const char* bytes, uint16_t count);
+// clang-format off
 #pragma aux write_stdout = \
     "mov ah, 40h" \
     "mov bx, 1" \
     "int 21h" \
     __parm [__dx] [__cx] \
     __modify exact [__ax __bx]
+// clang-format on
 
 // INT 21h AH = 0Bh: AL = FFh while a character waits, else 0.
 uint8_t input_status();
+// clang-format off
 #pragma aux input_status = \
     "mov ah, 0Bh" \
     "int 21h" \
     __value [__al] \
     __modify exact [__ax]
+// clang-format on
 
 // INT 21h AH = 07h: AL = the character.
 uint8_t read_without_echo();
+// clang-format off
 #pragma aux read_without_echo = \
     "mov ah, 07h" \
     "int 21h" \
     __value [__al] \
     __modify exact [__ax]
+// clang-format on
 
 }
 

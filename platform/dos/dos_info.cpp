@@ -2,24 +2,28 @@
 
 namespace {
 
-// INT 21h AX = 6300h: DS:SI points to the DBCS lead-byte table; answers its
-// first word. A DOS without the function leaves DS:SI as they were, so SI
-// starts at a zero word of ours and such a DOS reads as "no ranges".
-uint16_t dbcs_first_word(const uint16_t* no_ranges);
-#pragma aux dbcs_first_word = \
+// INT 21h AX = 6300h: DS:SI, the DBCS lead-byte table, answered as DX:AX.
+// A DOS without the function leaves DS:SI as they were, so SI starts at a
+// zero word of ours and such a DOS reads as "no ranges".
+uint32_t dbcs_table(const uint16_t* no_ranges);
+// clang-format off
+#pragma aux dbcs_table = \
     "push ds" \
     "mov ax, 6300h" \
     "int 21h" \
-    "mov ax, [si]" \
+    "mov dx, ds" \
+    "mov ax, si" \
     "pop ds" \
     __parm [__si] \
-    __value [__ax] \
-    __modify exact [__ax __si]
+    __value [__dx __ax] \
+    __modify exact [__ax __dx __si]
+// clang-format on
 
 }
 
-uint16_t dos_dbcs_table_first_word()
+FarPtr dos_dbcs_table()
 {
     static const uint16_t no_ranges = 0;
-    return dbcs_first_word(&no_ranges);
+    uint32_t table = dbcs_table(&no_ranges);
+    return FarPtr::at(static_cast<uint16_t>(table >> 16), static_cast<uint16_t>(table));
 }

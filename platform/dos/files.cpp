@@ -6,6 +6,7 @@ namespace {
 
 // INT 21h AH = 3Ch, CX = attributes, DS:DX = path: AX = handle.
 uint32_t create_file(const char* path, uint16_t attributes);
+// clang-format off
 #pragma aux create_file = \
     "mov ah, 3Ch" \
     "int 21h" \
@@ -13,10 +14,12 @@ uint32_t create_file(const char* path, uint16_t attributes);
     __parm [__dx] [__cx] \
     __value [__dx __ax] \
     __modify exact [__ax __dx]
+// clang-format on
 
 // INT 21h AH = 40h, BX = handle, CX = count, segment:DX = data: AX = bytes
 // written.
 uint32_t write_file(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
+// clang-format off
 #pragma aux write_file = \
     "push ds" \
     "mov ds, ax" \
@@ -27,9 +30,25 @@ uint32_t write_file(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t
     __parm [__bx] [__ax] [__dx] [__cx] \
     __value [__dx __ax] \
     __modify exact [__ax __dx]
+// clang-format on
+
+// INT 21h AX = 4200h, BX = handle, CX:DX = offset: the file pointer to
+// offset bytes from the start. DX:AX come back as the new position, which
+// the caller knows already; DX is then the carry as elsewhere.
+uint32_t seek_from_start(uint16_t handle, uint16_t high, uint16_t low);
+// clang-format off
+#pragma aux seek_from_start = \
+    "mov ax, 4200h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__bx] [__cx] [__dx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+// clang-format on
 
 // INT 21h AH = 3Eh, BX = handle.
 uint32_t close_file(uint16_t handle);
+// clang-format off
 #pragma aux close_file = \
     "mov ah, 3Eh" \
     "int 21h" \
@@ -37,6 +56,7 @@ uint32_t close_file(uint16_t handle);
     __parm [__bx] \
     __value [__dx __ax] \
     __modify exact [__ax __dx]
+// clang-format on
 
 // INT 21h AH = 41h, DS:DX = path.
 uint32_t delete_file(const char* path);
@@ -50,6 +70,7 @@ uint32_t delete_file(const char* path);
 
 // INT 21h AX = 4300h, DS:DX = path: CX = attributes (answered in BX).
 uint32_t get_attributes(const char* path, uint16_t* attributes);
+// clang-format off
 #pragma aux get_attributes = \
     "push bx" \
     "mov ax, 4300h" \
@@ -61,17 +82,21 @@ uint32_t get_attributes(const char* path, uint16_t* attributes);
     __parm [__dx] [__bx] \
     __value [__dx __ax] \
     __modify exact [__ax __cx __dx]
+// clang-format on
 
 // INT 21h AH = 19h: AL = drive.
 uint8_t current_drive();
+// clang-format off
 #pragma aux current_drive = \
     "mov ah, 19h" \
     "int 21h" \
     __value [__al] \
     __modify exact [__ax]
+// clang-format on
 
 // INT 21h AH = 47h, DL = drive, DS:SI = 64-byte buffer.
 uint32_t current_directory(uint8_t drive, char* buffer64);
+// clang-format off
 #pragma aux current_directory = \
     "mov ah, 47h" \
     "int 21h" \
@@ -79,6 +104,7 @@ uint32_t current_directory(uint8_t drive, char* buffer64);
     __parm [__dl] [__si] \
     __value [__dx __ax] \
     __modify exact [__ax __dx]
+// clang-format on
 
 uint16_t near_offset(const void* p)
 {
@@ -86,7 +112,9 @@ uint16_t near_offset(const void* p)
 }
 
 uint16_t data_segment();
+// clang-format off
 #pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
+// clang-format on
 
 }
 
@@ -109,6 +137,12 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
 uint16_t dos_write_near(uint16_t handle, const void* data, uint16_t count, uint16_t* written)
 {
     return dos_write_far(handle, FarPtr::at(data_segment(), near_offset(data)), count, written);
+}
+
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
+{
+    return dos_call::error(
+        seek_from_start(handle, static_cast<uint16_t>(offset >> 16), static_cast<uint16_t>(offset)));
 }
 
 uint16_t dos_close_file(uint16_t handle)

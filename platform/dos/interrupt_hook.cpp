@@ -49,11 +49,13 @@ FarPtr near_code_address(void (*function)())
 
 // INT 21h AH = 34h: ES:BX.
 void __far* indos_address();
+// clang-format off
 #pragma aux indos_address = \
     "mov ah, 34h" \
     "int 21h" \
     __value [__es __bx] \
     __modify exact [__ax __bx __es]
+// clang-format on
 
 // INT 21h AH = 51h: BX.
 uint16_t current_psp();
@@ -84,8 +86,8 @@ const uint8_t kDiskBiosInterrupt = 0x1B;
 
 }
 
-void install_interrupt_hook(uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area,
-                            uint16_t stack_size)
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
 {
     hook_body = body;
     hook_chain_order = static_cast<uint16_t>(order);

@@ -8,6 +8,7 @@ namespace {
 
 // INT 21h AH = 48h, BX = paragraphs: AX = segment.
 uint32_t allocate(uint16_t paragraphs);
+// clang-format off
 #pragma aux allocate = \
     "mov ah, 48h" \
     "int 21h" \
@@ -15,9 +16,11 @@ uint32_t allocate(uint16_t paragraphs);
     __parm [__bx] \
     __value [__dx __ax] \
     __modify exact [__ax __bx __dx]
+// clang-format on
 
 // INT 21h AH = 49h, ES = segment.
 uint32_t release(uint16_t segment);
+// clang-format off
 #pragma aux release = \
     "mov es, ax" \
     "mov ah, 49h" \
@@ -26,14 +29,17 @@ uint32_t release(uint16_t segment);
     __parm [__ax] \
     __value [__dx __ax] \
     __modify exact [__ax __dx __es]
+// clang-format on
 
 // INT 21h AH = 52h: ES:BX.
 void __far* list_of_lists();
+// clang-format off
 #pragma aux list_of_lists = \
     "mov ah, 52h" \
     "int 21h" \
     __value [__es __bx] \
     __modify exact [__ax __bx __es]
+// clang-format on
 
 }
 

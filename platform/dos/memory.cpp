@@ -17,7 +17,9 @@ template <typename T> T __far* far_address(FarPtr p)
 
 // REP MOVS from source_segment:SI to destination_segment:DI, count bytes: two
 // bytes a step, then the odd one.
-void move_words(uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+void move_words(
+    uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+// clang-format off
 #pragma aux move_words = \
     "push ds" \
     "mov ds, ax" \
@@ -29,11 +31,14 @@ void move_words(uint16_t source_segment, uint16_t si, uint16_t destination_segme
     "pop ds" \
     __parm [__ax] [__si] [__dx] [__di] [__cx] \
     __modify exact [__cx __si __di __es]
+// clang-format on
 
 // The same four bytes a step (REP MOVSD: the operand-size prefix 66h, a 386
 // instruction), then the rest. With 16-bit addresses REP counts in CX and
 // the string registers are SI and DI: no 32-bit register changes.
-void move_dwords(uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+void move_dwords(
+    uint16_t source_segment, uint16_t si, uint16_t destination_segment, uint16_t di, uint16_t count);
+// clang-format off
 #pragma aux move_dwords = \
     "push ds" \
     "mov ds, ax" \
@@ -48,6 +53,7 @@ void move_dwords(uint16_t source_segment, uint16_t si, uint16_t destination_segm
     "pop ds" \
     __parm [__ax] [__si] [__dx] [__di] [__cx] \
     __modify exact [__ax __cx __si __di __es]
+// clang-format on
 
 // REPE SCASB over segment:DI, count bytes, for one that is not value: CX
 // answers how many are left from it on (0 when every byte equals value).
@@ -65,6 +71,7 @@ uint16_t scan_unequal(uint16_t segment, uint16_t di, uint8_t value, uint16_t cou
 
 // REP STOSW into segment:DI, count bytes of value, then the odd one.
 void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t count);
+// clang-format off
 #pragma aux fill_words = \
     "mov es, dx" \
     "shr cx, 1" \
@@ -73,9 +80,12 @@ void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t co
     "rep stosb" \
     __parm [__dx] [__di] [__ax] [__cx] \
     __modify exact [__cx __di __es]
+// clang-format on
 
 uint16_t data_segment();
+// clang-format off
 #pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
+// clang-format on
 
 uint16_t near_offset(const void* p)
 {

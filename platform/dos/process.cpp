@@ -27,10 +27,14 @@ uint16_t offset_of(const void* p)
 }
 
 uint16_t code_segment();
+// clang-format off
 #pragma aux code_segment = "mov ax, cs" __value [__ax] __modify exact [__ax]
+// clang-format on
 
 uint16_t stack_register();
+// clang-format off
 #pragma aux stack_register = "mov ax, sp" __value [__ax] __modify exact [__ax]
+// clang-format on
 
 }
 

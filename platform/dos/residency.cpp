@@ -7,11 +7,13 @@ namespace {
 
 // INT 21h AH = 31h, AL = status, DX = paragraphs. Does not return.
 void keep_resident(uint8_t status, uint16_t paragraphs);
+// clang-format off
 #pragma aux keep_resident = \
     "mov ah, 31h" \
     "int 21h" \
     __parm [__al] [__dx] \
     __aborts
+// clang-format on
 
 }
 

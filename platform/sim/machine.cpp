@@ -30,24 +30,50 @@ uint32_t linear_address(FarPtr p)
     return static_cast<uint32_t>(p.segment) * 16 + p.offset;
 }
 
-std::string upper(std::string s)
+bool lead_byte(char c)
 {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<uint8_t>& table = the_machine.dbcs_table;
+    uint8_t b = static_cast<uint8_t>(c);
+    if (table.size() < 2 || (table[0] == 0 && table[1] == 0)) {
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     }
-    return s;
+    for (size_t i = 0; i + 1 < table.size() && (table[i] != 0 || table[i + 1] != 0); i += 2) {
+        if (b >= table[i] && b <= table[i + 1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The components of a path between separators, as a Japanese DOS reads it:
+// the second byte of a double-byte character is never a separator.
+std::vector<std::string> components(const std::string& path)
+{
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (lead_byte(path[i]) && i + 1 < path.size()) {
+            parts.back() += path.substr(i, 2);
+            ++i;
+        } else if (path[i] == '\\' || path[i] == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(path[i])));
+        }
+    }
+    return parts;
 }
 
 std::string parent_of(const std::string& path)
 {
-    size_t slash = path.rfind('\\');
-    if (slash == std::string::npos || slash < 2) {
+    std::vector<std::string> parts = components(path);
+    if (parts.size() <= 2) {
         return path.substr(0, 2) + "\\";
     }
-    if (slash == 2) {
-        return path.substr(0, 3);
+    std::string parent = parts[0];
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        parent += "\\" + parts[i];
     }
-    return path.substr(0, slash);
+    return parent;
 }
 
 bool drive_known(char letter)
@@ -76,6 +102,11 @@ void reset()
     set_vector(0xDD, 0xFD80, 0x1234);
     the_machine.directories = { "A:\\", "C:\\" };
     the_machine.current_directory = { { 'A', "" }, { 'C', "" } };
+    // The CRT BIOS's work area after INT 18h AH=42h CH=C0h and AH=40h: 400
+    // graphics lines (0000:0597; bit 7: the BIOS keeps this byte), graphics
+    // shown (0000:054C bit 7).
+    poke8(pc98::kWorkAreaSegment, pc98::kGraphicsAreaOffset, 0x82);
+    poke8(pc98::kWorkAreaSegment, pc98::kGraphicsShownOffset, pc98::kGraphicsShownBit);
     // The word before the list of lists: the first memory control block.
     poke16(0x0070, 0x0024, 0x0100);
     poke8(0x0100, 0, 'Z');
@@ -116,39 +147,21 @@ void set_vector(uint8_t number, uint16_t segment, uint16_t offset)
 
 std::string resolve(const std::string& given)
 {
-    std::string path = upper(given);
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    std::string path = given;
     char drive = static_cast<char>('A' + the_machine.current_drive);
-    if (path.size() >= 2 && path[1] == ':') {
-        drive = path[0];
+    if (path.size() >= 2 && path[1] == ':' && !lead_byte(path[0])) {
+        drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
         path = path.substr(2);
     }
     std::vector<std::string> parts;
-    if (path.empty() || path[0] != '\\') {
-        std::string current = the_machine.current_directory[drive];
-        size_t start = 0;
-        while (start < current.size()) {
-            size_t end = current.find('\\', start);
-            if (end == std::string::npos) {
-                end = current.size();
+    if (path.empty() || (path[0] != '\\' && path[0] != '/')) {
+        for (const std::string& part : components(the_machine.current_directory[drive])) {
+            if (!part.empty()) {
+                parts.push_back(part);
             }
-            if (end > start) {
-                parts.push_back(current.substr(start, end - start));
-            }
-            start = end + 1;
         }
     }
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        std::string part = path.substr(start, end - start);
+    for (const std::string& part : components(path)) {
         if (part == "..") {
             if (!parts.empty()) {
                 parts.pop_back();
@@ -156,7 +169,6 @@ std::string resolve(const std::string& given)
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
-        start = end + 1;
     }
     std::string result = std::string(1, drive) + ":";
     if (parts.empty()) {
@@ -390,10 +402,14 @@ uint16_t ibm_video_1d02()
 }
 
 // ---- dos_info.h
-uint16_t dos_dbcs_table_first_word()
+FarPtr dos_dbcs_table()
 {
     ++the_machine.dbcs_calls;
-    return the_machine.dbcs_first_word;
+    FarPtr at = FarPtr::at(0x00F0, 0);
+    for (size_t i = 0; i < the_machine.dbcs_table.size() && i < 0x100; ++i) {
+        *sim::linear(far_add(at, static_cast<uint16_t>(i))) = the_machine.dbcs_table[i];
+    }
+    return at;
 }
 
 // ---- console.h
@@ -462,6 +478,7 @@ uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle
         ++h;
     }
     the_machine.open_files[h] = full;
+    the_machine.file_positions[h] = 0;
     *handle = h;
     return 0;
 }
@@ -480,14 +497,23 @@ uint16_t write_bytes(uint16_t handle, const uint8_t* data, uint16_t count, uint1
         the_machine.extended_error.words[0] = the_machine.write_error;
         return the_machine.write_error;
     }
-    if (the_machine.disk_free_bytes >= 0 && count > the_machine.disk_free_bytes) {
-        count = static_cast<uint16_t>(the_machine.disk_free_bytes);
-    }
-    if (the_machine.disk_free_bytes >= 0) {
-        the_machine.disk_free_bytes -= count;
-    }
+    // Bytes written over the file's own take no room; those past its end do.
     std::vector<uint8_t>& file = the_machine.files[open->second].data;
-    file.insert(file.end(), data, data + count);
+    uint32_t& position = the_machine.file_positions[handle];
+    if (the_machine.disk_free_bytes >= 0) {
+        int64_t growth = static_cast<int64_t>(position) + count - static_cast<int64_t>(file.size());
+        if (growth > the_machine.disk_free_bytes) {
+            int64_t fits = count - (growth - the_machine.disk_free_bytes);
+            count = static_cast<uint16_t>(fits > 0 ? fits : 0);
+        }
+        growth = static_cast<int64_t>(position) + count - static_cast<int64_t>(file.size());
+        the_machine.disk_free_bytes -= growth > 0 ? growth : 0;
+    }
+    if (file.size() < position + count) {
+        file.resize(position + count, 0);
+    }
+    std::copy(data, data + count, file.begin() + position);
+    position += count;
     *written = count;
     return 0;
 }
@@ -504,9 +530,24 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
     return write_bytes(handle, sim::linear(data), count, written);
 }
 
+uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
+{
+    ++the_machine.seek_calls;
+    if (the_machine.open_files.count(handle) == 0) {
+        return dos_error::kInvalidHandle;
+    }
+    if (the_machine.seek_error != 0) {
+        return the_machine.seek_error;
+    }
+    // As DOS: a position past the end is allowed; a write there fills the gap.
+    the_machine.file_positions[handle] = offset;
+    return 0;
+}
+
 uint16_t dos_close_file(uint16_t handle)
 {
     the_machine.closed_handles.push_back(handle);
+    the_machine.file_positions.erase(handle);
     return the_machine.open_files.erase(handle) != 0 ? 0 : dos_error::kInvalidHandle;
 }
 

@@ -65,7 +65,14 @@ struct Machine {
     // IBM probes.
     uint16_t video_1d02_bx = 0xFFFF;
     int video_1d02_calls = 0;
-    uint16_t dbcs_first_word = 0;
+
+    // DOS's DBCS lead-byte table (INT 21h 6300h), as bytes from DS:SI on:
+    // pairs of first and last lead byte, closed by 0, 0. The PC-98's DOS
+    // reports 81h-9Fh and E0h-FCh. The sim's own file names follow it (those
+    // ranges when it holds none, as a Japanese DOS reads names in Shift-JIS
+    // whatever it reports): a lead byte and the byte after it are one
+    // character, never a separator, and are not folded to upper case.
+    std::vector<uint8_t> dbcs_table = { 0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00 };
     int dbcs_calls = 0;
 
     // Console (INT 29h) and standard output (handle 1), as written.
@@ -89,6 +96,9 @@ struct Machine {
     // write_error; attribute_error answers every attribute query.
     uint16_t create_error = 0;
     int fail_write_at = 0;
+    // Every seek answers seek_error when not 0.
+    uint16_t seek_error = 0;
+    int seek_calls = 0;
     uint16_t write_error = 5;
     uint16_t attribute_error = 0;
     int write_calls = 0;
@@ -105,6 +115,7 @@ struct Machine {
     std::vector<std::string> deleted;
     uint16_t delete_error = 0;
     std::map<uint16_t, std::string> open_files;
+    std::map<uint16_t, uint32_t> file_positions; // of the open handles: where the next write goes
     std::vector<uint16_t> closed_handles;
 
     // DOS memory blocks: allocated from first_free_segment upward while free

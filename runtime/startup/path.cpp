@@ -1,6 +1,7 @@
 #include "runtime/startup/path.h"
 
 #include "platform/files.h"
+#include "runtime/startup/dbcs.h"
 #include "runtime/string.h"
 
 namespace rt {
@@ -12,20 +13,33 @@ bool is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-// Copies count bytes of source into a part buffer of size bytes; answers
-// true when it had to cut.
+// Whether path starts with a drive, "X:": a colon after a lead byte is the
+// second byte of a character.
+bool has_drive(const char* path)
+{
+    return path[0] != 0 && !is_dbcs_lead(path[0]) && path[1] == ':';
+}
+
+// Whether the last character of text is a separator.
+bool ends_in_separator(const char* text)
+{
+    bool separator = false;
+    for (; *text != 0; text += dbcs_step(text)) {
+        separator = is_separator(*text);
+    }
+    return separator;
+}
+
+// Copies count bytes of source into a part buffer of size bytes, cut to
+// whole characters; answers true when it had to cut.
 bool copy_part(char* destination, uint16_t size, const char* source, uint16_t count)
 {
-    bool cut = false;
-    if (count > size - 1) {
-        count = static_cast<uint16_t>(size - 1);
-        cut = true;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
+    uint16_t kept = dbcs_cut_length(source, count, static_cast<uint16_t>(size - 1));
+    for (uint16_t i = 0; i < kept; ++i) {
         destination[i] = source[i];
     }
-    destination[count] = 0;
-    return cut;
+    destination[kept] = 0;
+    return kept < count;
 }
 
 bool only_dots(const char* s, uint16_t count)
@@ -53,11 +67,19 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     while (*path == ' ') {
         ++path;
     }
+    // Whole characters only: the last of the first kMaxSplitInput bytes may
+    // be the first half of one.
     uint16_t length = 0;
-    while (path[length] != 0 && length < kMaxSplitInput) {
-        ++length;
+    while (path[length] != 0) {
+        uint16_t step = dbcs_step(path + length);
+        if (length + step > kMaxSplitInput) {
+            break;
+        }
+        length = static_cast<uint16_t>(length + step);
     }
 
+    // Byte by byte: no second byte of a character is '?' or '*', and a
+    // malformed one must not hide a wildcard from DOS.
     uint16_t flags = 0;
     for (uint16_t i = 0; i < length; ++i) {
         if (path[i] == '?' || path[i] == '*') {
@@ -66,7 +88,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     }
 
     uint16_t start = 0;
-    if (length >= 2 && path[1] == ':') {
+    if (length >= 2 && has_drive(path)) {
         copy_part(drive, kDriveSize, path, 2);
         flags |= kSplitDrive;
         start = 2;
@@ -74,7 +96,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
 
     // The directory ends after the last separator.
     uint16_t name_start = start;
-    for (uint16_t i = start; i < length; ++i) {
+    for (uint16_t i = start; i < length; i = static_cast<uint16_t>(i + dbcs_step(path + i))) {
         if (is_separator(path[i])) {
             name_start = static_cast<uint16_t>(i + 1);
         }
@@ -90,7 +112,7 @@ uint16_t split_path(const char* path, char* drive, char* directory, char* name, 
     }
 
     uint16_t dot = length;
-    for (uint16_t i = name_start; i < length; ++i) {
+    for (uint16_t i = name_start; i < length; i = static_cast<uint16_t>(i + dbcs_step(path + i))) {
         if (path[i] == '.') {
             dot = i;
         }
@@ -114,8 +136,7 @@ bool merge_path(char* path, uint16_t size, const char* drive, const char* direct
     path[0] = 0;
     bool fits = append_bounded(path, size, drive);
     fits = append_bounded(path, size, directory) && fits;
-    uint16_t directory_length = strlen(directory);
-    if (directory_length > 0 && !is_separator(directory[directory_length - 1])) {
+    if (directory[0] != 0 && !ends_in_separator(directory)) {
         fits = append_bounded(path, size, "\\") && fits;
     }
     fits = append_bounded(path, size, name) && fits;
@@ -162,12 +183,16 @@ struct ResolvedPath {
             if (used == 3) {
                 return false; // above the root
             }
-            while (used > 3 && buffer[used - 1] != '\\') {
-                --used;
+            // Back to the separator in front of the last step (or to the
+            // root), found from the front: the byte before a step's end may
+            // be the second byte of a character.
+            uint16_t cut = 3;
+            for (uint16_t i = 3; i < used; i = static_cast<uint16_t>(i + dbcs_step(buffer + i))) {
+                if (buffer[i] == '\\') {
+                    cut = i;
+                }
             }
-            if (used > 3) {
-                --used; // the separator in front of the removed step
-            }
+            used = cut;
             buffer[used] = 0;
             return true;
         }
@@ -185,11 +210,12 @@ struct ResolvedPath {
         return true;
     }
 
-    // Every step of text, separated by '\\' or '/'.
+    // Every step of text, separated by '\\' or '/', whole characters at a
+    // time.
     bool walk(const char* text)
     {
         const char* part = text;
-        for (const char* p = text;; ++p) {
+        for (const char* p = text;; p += dbcs_step(p)) {
             if (*p == 0 || is_separator(*p)) {
                 if (!step(part, static_cast<uint16_t>(p - part))) {
                     return false;
@@ -211,7 +237,7 @@ bool full_path(char* buffer, const char* path, uint16_t limit)
         return false;
     }
     uint8_t drive_number; // 1 for A:
-    if (path[0] != 0 && path[1] == ':') {
+    if (has_drive(path)) {
         char letter = to_upper_ascii(path[0]);
         if (letter < 'A' || letter > 'Z') {
             return false;

@@ -1,26 +1,23 @@
-// Other programs read the picture that `make demo` leaves (or the BMP named by PICTAKE_BMP): ImageMagick
-// (identify -regard-warnings, and its decoded pixels), Pillow and netpbm's bmptopnm accept it, and every
-// one of them decodes the same pixels as the plain reading of the file below.
+// Other programs read the pictures that `make demo` leaves (or the BMP named by PICTAKE_BMP): ImageMagick
+// (identify -regard-warnings, and its decoded pixels), Pillow, netpbm's bmptopnm and Chromium accept the
+// plain file, and every one of them decodes the same pixels as the plain reading of the file below. The
+// demo's -rle capture of the same screen (demo/RLE_00.bmp, or PICTAKE_RLE_BMP) decodes, in every one of
+// them, to exactly those pixels.
 "use strict";
 
 const { test } = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
-const { execFileSync } = require("node:child_process");
+const readers = require("./readers");
+const { decodeBmp } = require("../e2e/lib/image");
 
 const repoRoot = path.resolve(__dirname, "..", "..");
 const bmpPath = process.env.PICTAKE_BMP || path.join(repoRoot, "demo", "IMAGE_00.bmp");
-// Debian's Python, which has Debian's Pillow (python3-pil); another python3 may come first in PATH.
-const PYTHON = "/usr/bin/python3";
+const rlePath = process.env.PICTAKE_RLE_BMP || path.join(repoRoot, "demo", "RLE_00.bmp");
 
 const WIDTH = 640;
 const HEIGHT = 400;
-
-function run(command, args) {
-    return execFileSync(command, args, { maxBuffer: 64 << 20, stdio: ["ignore", "pipe", "pipe"] });
-}
-
 // The file as its headers describe it, read here without any library: the colour index and the RGB of
 // each pixel, top line first.
 function readOurBmp(bytes) {
@@ -52,21 +49,6 @@ function readOurBmp(bytes) {
     return { indices, rgb };
 }
 
-// A binary PPM (P6) or PGM (P5) with maxval 255, as bmptopnm writes it, as RGB.
-function readPnm(bytes) {
-    const header = /^(P[56])\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(bytes.toString("latin1", 0, 64));
-    assert.ok(header, "a binary PNM header");
-    const [all, kind, width, height, maxval] = header;
-    assert.deepStrictEqual([Number(width), Number(height), Number(maxval)], [WIDTH, HEIGHT, 255]);
-    const data = bytes.subarray(all.length);
-    if (kind === "P6") {
-        return data;
-    }
-    const rgb = Buffer.alloc(data.length * 3);
-    data.forEach((v, i) => rgb.fill(v, i * 3, i * 3 + 3));
-    return rgb;
-}
-
 function firstDifference(a, b) {
     const n = Math.min(a.length, b.length);
     for (let i = 0; i < n; i++) {
@@ -94,30 +76,44 @@ test("the picture is not one colour: the comparisons below have something to com
 });
 
 test("ImageMagick identifies the picture without a warning and decodes our pixels", () => {
-    const id = run("identify", ["-regard-warnings", "-format", "%m %w %h %k", bmpPath]).toString().trim();
-    assert.match(id, /^BMP3? 640 400 \d+$/);
-    const rgb = run("convert", [bmpPath, "-depth", "8", "rgb:-"]);
-    assertSamePixels(rgb, ours.rgb, "ImageMagick");
+    assert.match(readers.identify(bmpPath), /^BMP3? 640 400 \d+$/);
+    assertSamePixels(readers.imageMagickRgb(bmpPath), ours.rgb, "ImageMagick");
 });
 
 test("Pillow reads the picture as a 256-colour image with our indices and colours", () => {
-    const script = [
-        "import sys",
-        "from PIL import Image",
-        "im = Image.open(sys.argv[1])",
-        "im.load()",
-        "sys.stdout.buffer.write(('%s %s %d %d\\n' % (im.format, im.mode, im.width, im.height)).encode())",
-        "sys.stdout.buffer.write(im.tobytes())",
-        "sys.stdout.buffer.write(im.convert('RGB').tobytes())",
-    ].join("\n");
-    const out = run(PYTHON, ["-c", script, bmpPath]);
-    const newline = out.indexOf(0x0a);
-    assert.strictEqual(out.toString("latin1", 0, newline), "BMP P 640 400");
-    const indices = out.subarray(newline + 1, newline + 1 + WIDTH * HEIGHT);
-    assertSamePixels(indices, ours.indices, "Pillow, indices", 1);
-    assertSamePixels(out.subarray(newline + 1 + WIDTH * HEIGHT), ours.rgb, "Pillow, RGB");
+    const im = readers.pillow(bmpPath);
+    assert.deepStrictEqual([im.format, im.mode, im.width, im.height], ["BMP", "P", 640, 400]);
+    assertSamePixels(im.indices, ours.indices, "Pillow, indices", 1);
+    assertSamePixels(im.rgb, ours.rgb, "Pillow, RGB");
 });
 
 test("netpbm's bmptopnm converts the picture to our pixels", () => {
-    assertSamePixels(readPnm(run("bmptopnm", [bmpPath])), ours.rgb, "bmptopnm");
+    assertSamePixels(readers.bmptopnmRgb(bmpPath), ours.rgb, "bmptopnm");
+});
+
+test("the -rle capture of the same screen: BI_RLE8, smaller, and every reader decodes the plain file's pixels", () => {
+    const rle = fs.readFileSync(rlePath);
+    const decoded = decodeBmp(rle); // strict: throws unless the codes are as PICTAKE writes them
+    assert.strictEqual(decoded.compression, 1);
+    assert.ok(rle.length < picture.length / 4, `${rle.length} bytes, the plain file ${picture.length}`);
+    assert.ok(rle.subarray(54, 1078).equals(picture.subarray(54, 1078)), "the colour table differs");
+    assertSamePixels(Buffer.from(decoded.indices), ours.indices, "our decoder, indices", 1);
+
+    assert.match(readers.identify(rlePath), /^BMP3? 640 400 \d+$/);
+    assertSamePixels(readers.imageMagickRgb(rlePath), ours.rgb, "ImageMagick");
+    const im = readers.pillow(rlePath);
+    assert.deepStrictEqual([im.format, im.mode, im.width, im.height], ["BMP", "P", 640, 400]);
+    assertSamePixels(im.indices, ours.indices, "Pillow, indices", 1);
+    assertSamePixels(im.rgb, ours.rgb, "Pillow, RGB");
+    assertSamePixels(readers.bmptopnmRgb(rlePath), ours.rgb, "bmptopnm");
+});
+
+test("Chromium draws both files, plain and -rle, with our pixels", () => {
+    const [plain, rle] = readers.chromiumRgb([bmpPath, rlePath]);
+    for (const [answer, who] of [[plain, "Chromium, plain"], [rle, "Chromium, -rle"]]) {
+        if (answer instanceof Error) {
+            throw answer;
+        }
+        assertSamePixels(answer, ours.rgb, who);
+    }
 });

@@ -1,29 +1,54 @@
-// make demo: a capture on the emulated PC-98 for people to look at. Writes, under demo/,
-//   IMAGE_00.bmp     the file PICTAKE -now saved
-//   IMAGE_00.png     the same picture as PNG
-//   screenshot.png   the emulator's own picture of the screen at that moment
+// make demo: a capture on the emulated PC-98 for people to look at. The DEMOSCRN fixture paints a sunset in
+// sixteen colours of an analog palette with a text window over it (colours, reverse, kanji, half-width
+// katakana); PICTAKE -now, run from the release's floppy image as drive A:, saves it. Writes, under demo/,
+//   IMAGE_00.bmp       the file PICTAKE -now saved
+//   RLE_00.bmp         the same screen saved by PICTAKE -now -rle RLE_ (BI_RLE8)
+//   IMAGE_00.png       the same picture as PNG
+//   screenshot.png     the emulator's own picture of the screen at that moment
+//   side_by_side.png   the two side by side, the file on the left
+// and prints how many pixels of the two differ, and the sizes of the two files.
 "use strict";
 
-const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
 const { decodeBmp, writePng } = require("./lib/image");
 
-const ESC = "\x1b";
-const colours = [
-    [31, "red"],
-    [32, "green"],
-    [33, "yellow"],
-    [34, "blue"],
-    [35, "magenta"],
-    [36, "cyan"],
-    [37, "white"],
-];
+const WIDTH = 640;
+const HEIGHT = 400;
+const GAP = 16;
+// The emulator shows analog intensity v (0 to 15) with this curve; the file holds v x 16 (HARNESS.md).
+const CURVE = [0x00, 0x10, 0x20, 0x30, 0x45, 0x55, 0x65, 0x75, 0x8a, 0x9a, 0xaa, 0xba, 0xcf, 0xdf, 0xef, 0xff];
 
-// Command lines are bytes: Japanese goes in as Shift-JIS (glibc's iconv knows CP932).
-function shiftJis(text) {
-    return execFileSync("iconv", ["-f", "UTF-8", "-t", "CP932"], { input: text }).toString("latin1");
+// Pixels whose RGB differs between the file's picture and the screenshot: as the file's colours stand,
+// and with the file's graphics colours (entries 16 to 31) shown through the emulator's curve.
+function countDifferences(picture, shot) {
+    let asStored = 0;
+    let asShown = 0;
+    for (let p = 0; p < WIDTH * HEIGHT; p++) {
+        const index = picture.indices[p];
+        let same = true;
+        let sameShown = true;
+        for (let c = 0; c < 3; c++) {
+            const stored = picture.rgba[p * 4 + c];
+            const shown = index >= 16 && index < 32 ? CURVE[stored >> 4] : stored;
+            same = same && stored === shot.data[p * 4 + c];
+            sameShown = sameShown && shown === shot.data[p * 4 + c];
+        }
+        asStored += same ? 0 : 1;
+        asShown += sameShown ? 0 : 1;
+    }
+    return { asStored, asShown };
+}
+
+function sideBySide(left, right) {
+    const width = WIDTH * 2 + GAP;
+    const data = new Uint8Array(width * HEIGHT * 4).fill(0x80);
+    for (let y = 0; y < HEIGHT; y++) {
+        data.set(left.subarray(y * WIDTH * 4, (y + 1) * WIDTH * 4), y * width * 4);
+        data.set(right.subarray(y * WIDTH * 4, (y + 1) * WIDTH * 4), (y * width + WIDTH + GAP) * 4);
+    }
+    return { width, height: HEIGHT, data };
 }
 
 async function main() {
@@ -33,41 +58,53 @@ async function main() {
         // The release's floppy image as drive A:, so the demo also shows that the image works.
         files: {
             "PICTAKE.HDM": pc98.dist("PICTAKE.HDM"),
-            "WORK\\": null,
+            "DEMOSCRN.COM": pc98.fixture("demoscrn"),
         },
         mounts: ["imgmount a PICTAKE.HDM"],
         commands: [
-            "cls",
-            "echo PICTAKE demo: the screen below is saved as IMAGE_00.BMP by PICTAKE -now",
-            "echo.",
-            ...colours.map(([code, name]) => `echo ${ESC}[${code}m  text in ${name}${ESC}[m`),
-            `echo ${ESC}[7m  reverse video  ${ESC}[m`,
-            `echo ${shiftJis("  全角の漢字とかな、ｶﾀｶﾅ (半角)")}`,
-            "echo.",
-            "dir /w A:\\",
+            { command: "DEMOSCRN", cls: true },
             { command: "A:\\PICTAKE -now", screenshot: true, cls: false },
+            { command: "A:\\PICTAKE -now -rle RLE_", cls: false },
         ],
+        timeoutMs: 60000,
     });
-    const step = run.steps[run.steps.length - 1];
-    if (step.status !== 0) {
-        throw new Error(`PICTAKE -now ended with status ${step.status}`);
+    const [, step, rleStep] = run.steps;
+    if (step.status !== 0 || rleStep.status !== 0) {
+        throw new Error(`PICTAKE -now ended with status ${step.status}, with -rle ${rleStep.status}`);
     }
     const bmp = run.file("IMAGE_00.BMP");
     if (bmp === null) {
         throw new Error(`PICTAKE -now wrote no IMAGE_00.BMP; files: ${run.files().join(", ")}`);
     }
+    const rle = run.file("RLE_00.BMP");
+    if (rle === null) {
+        throw new Error(`PICTAKE -now -rle wrote no RLE_00.BMP; files: ${run.files().join(", ")}`);
+    }
     const files = {
         bmp: path.join(out, "IMAGE_00.bmp"),
+        rle: path.join(out, "RLE_00.bmp"),
         png: path.join(out, "IMAGE_00.png"),
         screenshot: path.join(out, "screenshot.png"),
+        sideBySide: path.join(out, "side_by_side.png"),
     };
     fs.writeFileSync(files.bmp, bmp);
+    fs.writeFileSync(files.rle, rle);
     const picture = decodeBmp(bmp);
     writePng(files.png, { width: picture.width, height: picture.height, data: picture.rgba });
     writePng(files.screenshot, step.screenshot);
+    writePng(files.sideBySide, sideBySide(picture.rgba, step.screenshot.data));
     for (const file of Object.values(files)) {
         console.log(path.relative(process.cwd(), file));
     }
+    const differ = countDifferences(picture, step.screenshot);
+    console.log(
+        `pixels that differ between the file and the screenshot, of ${WIDTH * HEIGHT}: ${differ.asShown} ` +
+            `(the file's graphics colours shown through the emulator's intensity curve); ${differ.asStored} ` +
+            "(the file's colours as stored)"
+    );
+    console.log(
+        `-rle: ${rle.length} bytes against ${bmp.length} (${(bmp.length / rle.length).toFixed(1)} times smaller)`
+    );
 }
 
 main().catch((error) => {

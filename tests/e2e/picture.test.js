@@ -7,12 +7,12 @@
 //     own curve (HARNESS: 00 10 20 30 45 55 65 75 8A 9A AA BA CF DF EF FF), so the comparison goes through
 //     that curve;
 //   - text entries are full-intensity colours and are compared as they are.
-// What the program deliberately does differently from the display is allowed, cell by cell, and counted
-// apart: attribute bits 0 (secret), 1 (blink), 3 (underline) and 4 (vertical line) are not interpreted;
-// colour bits 000 in a non-zero attribute are drawn light grey (entry 7) where the display shows black;
-// a full-width character in the last column is drawn as a space. Everything else must be equal.
-// (The 16-line patterns in 20-line cells are placed on lines 2 to 17, and reverse cells paint all 20
-// lines: the emulator does the same, so no allowance is made for 20-line cells.)
+// Allowed, cell by cell, and counted apart: blinking cells (one screenshot, either phase: the attribute
+// tests compare them with the on phase); in 20 rows the underlined cells, which the emulator underlines on
+// every screen line y with y mod 16 = 15 where the display's text controller (and the file) takes the
+// cell's last line; a full-width character in the last column, drawn as a space. Everything else must be
+// equal. (The 16-line patterns in 20-line cells are placed on lines 2 to 17, and reverse cells paint all 20
+// lines: the emulator does the same.)
 "use strict";
 
 const { describe, test } = require("node:test");
@@ -69,10 +69,9 @@ function hardwareGraphicsRgb(palette) {
     return (code) => [CURVE[palette[code][1]], CURVE[palette[code][0]], CURVE[palette[code][2]]];
 }
 
-// Where the program draws differently from the display on purpose, from the text screen's codes and
-// attributes: a list of { row, column, reason, spill }. spill is how far the difference may reach into
-// the next cell: the emulator draws the underline and the vertical line of a cell 4 pixels to the right
-// (from pixel 4 of the cell to pixel 3 of the next one).
+// Where the picture may differ from the screenshot, from the text screen's codes and attributes: a list
+// of { row, column, reason, spill }. spill is how far the difference may reach into the next cell: the
+// underline of a cell runs from its pixel 4 to pixel 3 of the next one.
 function deliberateCells(screen) {
     const cells = [];
     for (let row = 0; row < screen.rows; row++) {
@@ -82,15 +81,12 @@ function deliberateCells(screen) {
             const second = screen.codes[k + 1];
             const a = screen.attributes[k];
             const reasons = [];
-            if ((a & 0x01) === 0) reasons.push("secret");
-            if (a & 0x02) reasons.push("blink");
-            if (a & 0x08) reasons.push("underline");
-            if (a & 0x10) reasons.push("vertical line");
-            if (a !== 0 && a >> 5 === 0) reasons.push("colour bits 000 drawn light grey");
+            if (a & 0x02) reasons.push("blink (either phase)");
+            if (a & 0x08 && screen.rows === 20) reasons.push("the emulator's 20-row underline");
             const j1 = ((first & 0x7f) + 0x20) & 0xff;
             const fullWidth = second !== 0 && (j1 < 0x29 || j1 > 0x2b);
             if (fullWidth && m === 79) reasons.push("full-width in the last column drawn as a space");
-            const spill = a & 0x18 ? 4 : 0;
+            const spill = a & 0x08 ? 4 : 0;
             if (reasons.length > 0) {
                 const reason = reasons.join(", ");
                 cells.push({ row, column: m, reason, spill: fullWidth && m < 79 ? 0 : spill });
@@ -207,7 +203,7 @@ describe("the picture against the emulator's screen", () => {
                 assert.deepEqual([...graphics].sort((a, b) => a - b), [16, 25, 26, 27, 28, 29, 30, 31]);
             }
             assert.ok(countIndices(bmp, (i) => i >= 249) > 5000, "text drawn");
-            assert.ok(cells.length > 20 && cells.length < 60, `the allowance stays small (${cells.length} cells)`);
+            assert.ok(cells.length > 5 && cells.length < 20, `the allowance stays small (${cells.length} cells)`);
         });
     }
 

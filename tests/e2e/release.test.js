@@ -57,9 +57,10 @@ for (const image of IMAGES) {
                 // A redirected file shows its contents only once closed, but the emulator's output
                 // stream echoes what SCANCODE writes: its intro ends in a line that begins with ESC.
                 await s.waitFor(() => /ESC[^\n]*\n/.test(s.stdout()), "SCANCODE's intro");
-                await sleep(300);
-                await s.tap(KEY.letter("a"), 100);
-                await sleep(100);
+                await sleep(300); // the keys held at the start are its reference: none
+                // Each change of the held keys is a line: the next event waits for it.
+                await s.keyAnswered(KEY.letter("a"), true);
+                await s.keyAnswered(KEY.letter("a"), false);
                 await s.tap(KEY.esc, 100);
             },
         });

@@ -11,7 +11,7 @@ test("CTRL+0 at the prompt saves IMAGE_00.bmp and the report counts it", async (
         commands: [{ command: "PICTAKE", screen: true }],
         interact: async (s) => {
             await waitForInterpreter(s);
-            await pressHotkey(s);
+            await pressHotkey(s, "IMAGE_00.BMP");
             await s.waitForFile("IMAGE_00.BMP");
             await s.type("exit\n");
         },

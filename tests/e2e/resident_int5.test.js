@@ -29,17 +29,22 @@ test("-int5 captures on every INT 5, keys or not, and gives the vector back", as
     assert.equal(after, before);
 });
 
-test("a capture stays well inside the handler's stack", async () => {
-    const run = await pc98.boot({
-        files: { "PICSTACK.COM": pc98.fixture("PICSTACK"), "HOLDSCRN.COM": pc98.fixture("holdscrn") },
-        commands: [{ command: "PICSTACK", screen: true }],
-        interact: (s) => captureWhileHoldscreenRuns(s, ["IMAGE_00.BMP"]),
+for (const options of ["", "-rle"]) {
+    test(`a capture${options ? " with " + options : ""} stays well inside the handler's stack`, async () => {
+        const run = await pc98.boot({
+            files: { "PICSTACK.COM": pc98.fixture("PICSTACK"), "HOLDSCRN.COM": pc98.fixture("holdscrn") },
+            commands: [{ command: `PICSTACK ${options}`.trim(), screen: true }],
+            interact: (s) => captureWhileHoldscreenRuns(s, ["IMAGE_00.BMP"]),
+        });
+        const match = /handler stack: (\d+) of (\d+) bytes used/.exec(run.steps[0].screen.text);
+        assert.ok(match, run.steps[0].screen.text);
+        const [used, size] = [Number(match[1]), Number(match[2])];
+        console.log(`handler stack${options ? " with " + options : ""}: ${used} of ${size} bytes used`);
+        // The bottom 128 bytes are the guard; a real machine's BIOS and DOS need
+        // several hundred bytes more than the emulator's.
+        assert.ok(used > 0 && used < size / 2, `${used} of ${size}`);
+        const picture = run.file("IMAGE_00.BMP");
+        assert.equal(picture.readUInt32LE(30), options ? 1 : 0, "the compression field");
+        assert.equal(picture.readUInt32LE(2), picture.length, "the file size field");
     });
-    const match = /handler stack: (\d+) of (\d+) bytes used/.exec(run.steps[0].screen.text);
-    assert.ok(match, run.steps[0].screen.text);
-    const [used, size] = [Number(match[1]), Number(match[2])];
-    console.log(`handler stack: ${used} of ${size} bytes used`);
-    // The bottom 128 bytes are the guard; a real machine's BIOS and DOS need
-    // several hundred bytes more than the emulator's.
-    assert.ok(used > 0 && used < size / 2, `${used} of ${size}`);
-});
+}

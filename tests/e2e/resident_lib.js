@@ -19,12 +19,22 @@ async function waitForInterpreter(session) {
 
 // CTRL and 0 together, CTRL well under the 500 ms after which the keyboard
 // repeats (which would toggle it). Every idle call while both are down
-// captures, so 0 is let go sooner than a capture takes (about 50 ms of
-// emulated time): one press, one capture.
-async function pressHotkey(session) {
+// captures, so 0 is let go before the capture ends (about 50 ms of emulated
+// time): one press, one capture. How much emulated time a hold of host time
+// gives depends on the host's load, so when the capture makes a file (made,
+// a path on C:) 0 is let go as soon as the file is there: the capture has
+// begun, and its bands are still to be written. Without one, 0 is held 30 ms.
+async function pressHotkey(session, made = null) {
     session.key(KEY.ctrl, true);
     await sleep(40);
-    await session.tap(KEY.digit(0), 30);
+    session.key(KEY.digit(0), true);
+    if (made === null) {
+        await sleep(30);
+    } else {
+        await session.waitForPath(made, 400).catch(() => {}); // held too long, it would repeat
+    }
+    session.key(KEY.digit(0), false);
+    await sleep(30);
     session.key(KEY.ctrl, false);
     await sleep(40);
 }
@@ -53,7 +63,7 @@ async function captureWhileHoldscreenRuns(session, images) {
     await session.type("holdscrn hold.bin\n");
     await session.waitForFile("WAITING.TXT");
     for (const image of images) {
-        await pressHotkey(session);
+        await pressHotkey(session, image);
         if (image === null) {
             // A capture that writes no file: give it time to end.
             await sleep(500);

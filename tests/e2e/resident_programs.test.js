@@ -23,7 +23,7 @@ test("a capture while a program runs; the screen and the vector are as before", 
             await s.type("vector 28 vec.txt\n");
             await s.type("holdscrn hold.bin\n");
             await s.waitForFile("WAITING.TXT");
-            await pressHotkey(s);
+            await pressHotkey(s, "IMAGE_00.BMP");
             await s.waitForFile("IMAGE_00.BMP");
             await s.tap(pc98.KEY.letter("x"));
             await s.waitForFile("HOLD.BIN");

@@ -16,20 +16,18 @@ test("key events give one line per change of the held set, and ESC ends with 0",
         files: { "SCANCODE.COM": pc98.dist("SCANCODE.COM") },
         commands: ["SCANCODE > KEYS.TXT"],
         interact: async (s) => {
-            // The redirection has created the file: SCANCODE is starting. (The
-            // tree shows the size only once DOS closes the file.)
-            await s.waitFor(async () => "KEYS.TXT" in (await s.tree()), "SCANCODE started");
-            await sleep(500);
-            await s.tap(KEY.letter("a"), 100);
-            await sleep(100);
-            s.key(KEY.ctrl, true);
-            await sleep(100);
-            s.key(KEY.digit(0), true);
-            await sleep(100);
-            s.key(KEY.digit(0), false);
-            await sleep(100);
-            s.key(KEY.ctrl, false);
-            await sleep(100);
+            // A redirected file shows its contents only once closed, but the
+            // emulator's output stream echoes what SCANCODE writes: its intro
+            // ends in a line that begins with ESC, and then each change of the
+            // held keys is a line, which the next event waits for.
+            await s.waitFor(() => /ESC[^\n]*\n/.test(s.stdout()), "SCANCODE's intro");
+            await sleep(300); // the keys held at the start are its reference: none
+            await s.keyAnswered(KEY.letter("a"), true);
+            await s.keyAnswered(KEY.letter("a"), false);
+            await s.keyAnswered(KEY.ctrl, true);
+            await s.keyAnswered(KEY.digit(0), true);
+            await s.keyAnswered(KEY.digit(0), false);
+            await s.keyAnswered(KEY.ctrl, false);
             await s.tap(KEY.esc, 100);
         },
     });

@@ -68,7 +68,7 @@ void check(bool holds, const char* what)
 
 // The machine: bit 0 of the set-up byte makes it an IBM one; bits 1 and 2 choose the current drive and
 // directory (the root of C:, C:\WORK, a directory of 63 characters on C:, the root of A:); bit 3 makes the
-// capture fail.
+// capture fail; bit 4 makes DOS report 81h-FEh as its lead bytes instead of the PC-98's 81h-9Fh and E0h-FCh.
 void set_up_machine(uint8_t setup)
 {
     sim::reset();
@@ -103,6 +103,9 @@ void set_up_machine(uint8_t setup)
     default:
         m.current_drive = 0;
         break;
+    }
+    if ((setup & 0x10) != 0) {
+        m.dbcs_table = { 0x81, 0xFE, 0x00, 0x00 };
     }
     capture_answer = (setup & 0x08) != 0 ? 0 : 1;
     capture_calls = 0;
@@ -154,7 +157,7 @@ int hex_value(char c)
 // host's strtol for the numbers.
 void check_accepted(const std::vector<std::string>& words)
 {
-    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1;
+    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1, rle = 0;
     int32_t interrupt = 0x28, plane = -1;
     std::vector<uint8_t> keys = { 0x74, 0x0A };
     for (const std::string& w : words) {
@@ -179,6 +182,8 @@ void check_accepted(const std::vector<std::string>& words)
             rpal = 0;
         } else if (starts_ignoring_case(option, "plane=")) {
             plane = strtol32(option.substr(6));
+        } else if (equal_ignoring_case(option, "rle")) {
+            rle = 1;
         } else {
             fail("an option word that matches no keyword was accepted");
         }
@@ -186,6 +191,7 @@ void check_accepted(const std::vector<std::string>& words)
     const CaptureSettings& s = captured;
     check(s.resident == resident, "-now");
     check(s.text_layer == text && s.graphics_layer == graphics && s.resident_palette == rpal, "a layer flag");
+    check(s.rle == rle, "-rle");
     check(interrupt == 3 || (interrupt >= 5 && interrupt <= 0xFF), "an -int value out of range was accepted");
     check(s.interrupt_number == interrupt, "-int stored another number");
     check(plane >= -1 && plane <= 3 && s.read_plane == plane, "-plane=");
@@ -202,6 +208,22 @@ void check_accepted(const std::vector<std::string>& words)
     check(
         std::memchr(s.base_name, '?', length) == nullptr && std::memchr(s.base_name, '*', length) == nullptr,
         "a wildcard in an accepted base name");
+    // Whole characters, by the lead bytes DOS reported: a lone first byte at the end would take the first
+    // digit of the number as its second. The name after the last separator is at most six bytes.
+    const std::vector<uint8_t>& table = sim::machine().dbcs_table;
+    uint8_t high = table[1] == 0xFE ? 0xFE : 0x9F;
+    size_t name_start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t b = static_cast<uint8_t>(s.base_name[i]);
+        bool lead = (b >= 0x81 && b <= high) || (high == 0x9F && b >= 0xE0 && b <= 0xFC);
+        if (lead) {
+            check(i + 1 < length, "an accepted base name ends in the first byte of a character");
+            ++i;
+        } else if (b == '\\' || b == '/' || (i == 1 && b == ':')) {
+            name_start = i + 1;
+        }
+    }
+    check(length - name_start <= 6, "the name part of an accepted base name is longer than six bytes");
 }
 
 }

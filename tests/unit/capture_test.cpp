@@ -599,9 +599,21 @@ struct MemorySink {
     {
         return static_cast<MemorySink*>(target)->put(sim::linear(data), count);
     }
+    // The first bytes put, put again (counted as a put).
+    static bool put_over_start(void* target, const void* data, uint16_t count)
+    {
+        MemorySink* self = static_cast<MemorySink*>(target);
+        ++self->puts;
+        if (self->puts == self->refuse_at || count > self->bytes.size()) {
+            return false;
+        }
+        std::copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count,
+            self->bytes.begin());
+        return true;
+    }
     BmpSink sink()
     {
-        BmpSink s = { &MemorySink::put_near, &MemorySink::put_far, this };
+        BmpSink s = { &MemorySink::put_near, &MemorySink::put_far, &MemorySink::put_over_start, this };
         return s;
     }
 };
@@ -626,6 +638,14 @@ TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
 
     ASSERT_TRUE(save_screen(run));
     EXPECT_EQ(memory.bytes, sim::file("C:\\IMAGE_00.bmp").data);
+
+    // With -rle: the header, the encoded bands, and the headers put over the start.
+    capture_settings.rle = true;
+    MemorySink encoded;
+    EXPECT_TRUE(write_bmp(run, encoded.sink()));
+    EXPECT_GE(encoded.puts, 1 + 25 + 1);
+    ASSERT_TRUE(save_screen(run));
+    EXPECT_EQ(encoded.bytes, sim::file("C:\\IMAGE_01.bmp").data);
 }
 
 TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)

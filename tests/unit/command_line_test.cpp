@@ -45,6 +45,7 @@ struct ExpectedSettings {
     bool graphics_layer = true;
     bool resident_palette = true;
     int16_t read_plane = -1;
+    bool rle = false;
 };
 
 void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const std::string& context)
@@ -58,6 +59,7 @@ void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const 
     EXPECT_EQ(s.graphics_layer, e.graphics_layer) << context;
     EXPECT_EQ(s.resident_palette, e.resident_palette) << context;
     EXPECT_EQ(s.read_plane, e.read_plane) << context;
+    EXPECT_EQ(s.rle, e.rle) << context;
 }
 
 class PictakeMain : public SimulatedPc98 {
@@ -187,13 +189,14 @@ TEST(ConsoleText, UsageTextByteForByte)
     print_usage();
     std::string expected = usage_on_console();
     EXPECT_EQ(sim::machine().console, expected);
-    // Twenty lines, each ended by CR LF, the nineteenth empty.
+    // Twenty-one lines (the twenty of the original and -rle's after -norpal's), each ended by CR LF, the
+    // twentieth empty.
     size_t lines = 0;
     for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 20u);
-    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 19 before デ (83h 66h)";
+    EXPECT_EQ(lines, 21u);
+    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 20 before デ (83h 66h)";
 }
 
 TEST(ConsoleText, TextsAreShiftJis)
@@ -309,6 +312,9 @@ TEST_F(PictakeMain, AcceptedOptions)
         { { "-NOGRAPH" }, [](ExpectedSettings& e) { e.graphics_layer = 0; } },
         { { "-norpal" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
         { { "/NORPAL" }, [](ExpectedSettings& e) { e.resident_palette = 0; } },
+        { { "-rle" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "/RLE" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = true; } },
 
         { { "-plane=3" }, plane(3) },
         { { "-plane=0" }, plane(0) },
@@ -368,6 +374,11 @@ TEST_F(PictakeMain, RefusedCommandLines)
         { { "-planes=3" }, nullptr },
         { { "-in" }, nullptr },
         { { "-ke" }, nullptr },
+        { { "-rl" }, nullptr },
+        { { "-rle8" }, nullptr },
+        { { "-rlex" }, nullptr },
+        { { "-rle=1" }, nullptr },
+        { { "-r" }, nullptr },
 
         { { "-int4" }, kBadInterrupt },
         { { "-int100" }, kBadInterrupt },
@@ -551,6 +562,92 @@ TEST_F(PictakeMain, BaseNameQualification)
         if (c.status == 0) {
             EXPECT_TRUE(sim::has_file(c.base_name + "00.bmp")) << context;
         }
+    }
+}
+
+TEST_F(PictakeMain, ShiftJisBaseNames)
+{
+    // ソ 83h 5Ch, 表 95h 5Ch, 能 94h 5Ch, 予 97h 5Ch, 十 8Fh 5Ch: second bytes
+    // that read as '\' byte by byte. Each name is cut to six bytes on whole
+    // characters, tied to the start directory, checked by the full path and
+    // saved as number 00.
+    struct Case {
+        const char* started_in;
+        const char* argument; // null: no base-name argument
+        const char* base_name;
+    } const cases[] = {
+        { "C:\\WORK", "ソフトウェア", "C:\\WORK\\ソフト" },
+        { "C:\\WORK", "表示画面表示", "C:\\WORK\\表示画" },
+        { "C:\\WORK", "カタカナ表示", "C:\\WORK\\カタカ" },
+        { "C:\\WORK", "能力開発", "C:\\WORK\\能力開" },
+        { "C:\\WORK", "予定表", "C:\\WORK\\予定表" },
+        { "C:\\WORK", "十", "C:\\WORK\\十" },
+        // A lead byte in the sixth place: five bytes are kept.
+        { "C:\\WORK", "Aあいう", "C:\\WORK\\Aあい" },
+        { "C:\\WORK", "ｱｲｳ表示", "C:\\WORK\\ｱｲｳ表" },
+        // Half-width katakana are one byte each.
+        { "C:\\WORK", "ｶﾀｶﾅﾃｽﾄ", "C:\\WORK\\ｶﾀｶﾅﾃｽ" },
+        { "C:\\WORK", "ｱｲ表示画", "C:\\WORK\\ｱｲ表示" },
+        // Mixed, with an extension, which is left off.
+        { "C:\\WORK", "SHOT表示.PIC", "C:\\WORK\\SHOT表" },
+        { "C:\\WORK", "画面ｼｮｯﾄ.BMP", "C:\\WORK\\画面ｼｮ" },
+        // A lone lead byte at the end is left off.
+        { "C:\\WORK", "AB\x83", "C:\\WORK\\AB" },
+        { "C:\\WORK", "ABCDE\x83", "C:\\WORK\\ABCDE" },
+        // Kanji directories given in the base name keep it as given.
+        { "C:\\WORK", "C:\\表\\ソ\\能力開発", "C:\\表\\ソ\\能力開" },
+        { "C:\\WORK", "十\\予定", "十\\予定" },
+        { "C:\\WORK", "十\\..\\予定", "十\\..\\予定" },
+        // A kanji start directory: its text ends in 5Ch, and still gets its separator.
+        { "C:\\ソ", nullptr, "C:\\ソ\\IMAGE_" },
+        { "C:\\表\\十", "能力", "C:\\表\\十\\能力" },
+        { "C:\\表\\十", "..\\ｿ", "..\\ｿ" },
+    };
+    for (const Case& c : cases) {
+        start_in(c.started_in);
+        sim::add_directory("C:\\表\\ソ");
+        sim::add_directory("C:\\WORK\\十");
+        sim::add_directory("C:\\表");
+        machine().console.clear();
+        std::vector<std::string> arguments = { "-now" };
+        if (c.argument != nullptr) {
+            arguments.push_back(c.argument);
+        }
+        std::string context
+            = hex_bytes(reinterpret_cast<const uint8_t*>(c.base_name), std::strlen(c.base_name));
+        ASSERT_EQ(run(arguments), 0) << context << machine().console;
+        EXPECT_EQ(hex_bytes(reinterpret_cast<const uint8_t*>(run_context.settings.base_name),
+                      std::strlen(run_context.settings.base_name)),
+            context);
+        ASSERT_EQ(machine().created.size(), 1u) << context;
+        EXPECT_EQ(machine().created[0], sim::resolve(std::string(c.base_name) + "00.bmp")) << context;
+        EXPECT_EQ(sim::file(std::string(c.base_name) + "00.bmp").data.size(), 257078u) << context;
+    }
+}
+
+TEST_F(PictakeMain, ShiftJisNamesFollowTheRangesDosReports)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> table;
+        const char* argument;
+        const char* base_name;
+    } const cases[] = {
+        // 表示画面 (95 5C 8E A6 89 E6 96 CA) is one name with 81h-9Fh as lead bytes.
+        { "the PC-98's", { 0x81, 0x9F, 0xE0, 0xFC, 0, 0 }, "表示画面", "C:\\WORK\\表示画" },
+        { "none: the PC-98's", { 0, 0 }, "表示画面", "C:\\WORK\\表示画" },
+        // ｱ (B1h) is a byte of its own on the PC-98: ｱ\ is a directory.
+        { "the PC-98's", { 0x81, 0x9F, 0xE0, 0xFC, 0, 0 }, "ｱ\\表示", "ｱ\\表示" },
+        // A DOS with B1h as a lead byte: ｱ\ (B1 5C) is one character, and the
+        // name, three characters, is tied to C:\WORK.
+        { "81h-FEh", { 0x81, 0xFE, 0, 0 }, "ｱ\\表示", "C:\\WORK\\ｱ\\表示" },
+    };
+    for (const Case& c : cases) {
+        start_in("C:\\WORK");
+        sim::add_directory("C:\\WORK\\ｱ");
+        machine().dbcs_table = c.table;
+        ASSERT_EQ(run({ "-now", c.argument }), 0) << c.what << machine().console;
+        EXPECT_STREQ(run_context.settings.base_name, c.base_name) << c.what;
     }
 }
 

@@ -261,3 +261,91 @@ TEST_F(GraphicsDecoder, PutBandPixelStoresOneByte)
 }
 
 }
+
+namespace {
+
+// What the display shows, from the CRT BIOS's work area.
+TEST_F(GraphicsDecoder, DisplayStateFromTheWorkArea)
+{
+    struct Case {
+        uint8_t shown_byte; // 0000:054C
+        uint8_t area_byte; // 0000:0597
+        uint8_t mode_byte; // 0000:053C
+        DisplayState expected;
+    } const cases[] = {
+        { 0x80, 0x82, 0x00, { 1, 400, 0, 0 } },
+        { 0xCF, 0x86, 0x81, { 1, 400, 0, 0 } }, // as the emulator has them, 20 lines
+        { 0x4F, 0x86, 0x80, { 0, 400, 0, 0 } }, // after INT 18h AH=41h
+        { 0x80, 0x84, 0x04, { 1, 200, 200, 1 } }, // CH=40h; simple graphics
+        { 0x80, 0x85, 0x00, { 1, 200, 0, 0 } }, // CH=80h
+        { 0x80, 0x87, 0x00, { 1, 400, 0, 0 } }, // code 3: no 200-line area
+        { 0x80, 0x01, 0x00, { 1, 400, 0, 0 } }, // bit 7 clear: the byte is not the BIOS's record
+        { 0x80, 0x00, 0x00, { 1, 400, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << std::hex << int(c.shown_byte) << " " << int(c.area_byte) << " " << int(c.mode_byte));
+        sim::poke8(0x0000, 0x054C, c.shown_byte);
+        sim::poke8(0x0000, 0x0597, c.area_byte);
+        sim::poke8(0x0000, 0x053C, c.mode_byte);
+        DisplayState read = read_display_state();
+        EXPECT_EQ(read.graphics_shown, c.expected.graphics_shown);
+        EXPECT_EQ(read.graphics_lines, c.expected.graphics_lines);
+        EXPECT_EQ(read.graphics_first_line, c.expected.graphics_first_line);
+        EXPECT_EQ(read.simple_graphics, c.expected.simple_graphics);
+    }
+}
+
+TEST_F(GraphicsDecoder, TwoHundredLineAreasShowEveryLineOnAnEvenScreenLine)
+{
+    // VRAM line v holds one pixel of code 1 + v % 15 at x = v % 640.
+    for (uint16_t v = 0; v < 400; ++v) {
+        set_pixel_code(v, static_cast<uint16_t>(v % 640), static_cast<uint8_t>(1 + v % 15));
+    }
+    struct Case {
+        uint8_t area_byte;
+        uint16_t rows;
+        uint16_t first_line;
+    } const cases[] = { { 0x84, 25, 200 }, { 0x85, 25, 0 }, { 0x84, 20, 200 }, { 0x85, 20, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << std::hex << int(c.area_byte) << std::dec << ", " << c.rows << " rows");
+        set_rows(c.rows);
+        sim::poke8(0x0000, 0x0597, c.area_byte);
+        display = read_display_state();
+        for (int16_t row : { int16_t(0), int16_t(7), static_cast<int16_t>(c.rows - 1) }) {
+            build_band_of(row);
+            for (uint16_t e = 0; e < cell_height(); ++e) {
+                uint16_t y = static_cast<uint16_t>(row * cell_height() + e);
+                for (uint16_t x = 0; x < 640; ++x) {
+                    uint8_t expected = 0; // odd screen lines: black, entry 0
+                    if (y % 2 == 0) {
+                        uint16_t v = static_cast<uint16_t>(c.first_line + y / 2);
+                        expected = static_cast<uint8_t>(x == v % 640 ? 16 + 1 + v % 15 : 16);
+                    }
+                    ASSERT_EQ(cell_pixel(e, x), expected) << "screen line " << y << " x " << x;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GraphicsDecoder, HiddenGraphicsLeaveTheLayerOut)
+{
+    for (uint16_t i = 0; i < 400 * 80; ++i) {
+        sim::poke8(pc98::kGreenPlaneSegment, i, 0xFF);
+    }
+    sim::poke8(0x0000, 0x054C, 0x4F);
+    display = read_display_state();
+    capture_settings.text_layer = 1;
+    put_cell(0, 0, 0x20, 0x00, 0xE4); // secret and reversed: a white cell
+    build_band_of(0);
+    for (uint16_t y = 0; y < 16; ++y) {
+        for (uint16_t x = 0; x < 640; ++x) {
+            ASSERT_EQ(cell_pixel(y, x), x < 8 ? 0xFF : 0x00) << "line " << y << " x " << x;
+        }
+    }
+    EXPECT_TRUE(machine().fourth_plane_writes.empty()) << "no probe of a layer that is not drawn";
+}
+
+}

@@ -12,6 +12,11 @@ protected:
     static void set_columns(uint16_t word) { sim::poke16(0x0040, 0x004A, word); }
     static void set_video_mode(uint8_t mode) { sim::poke8(0x0040, 0x0049, mode); }
     static void set_bios_flags(uint8_t flags) { sim::poke8(0x0040, 0x00E4, flags); }
+    // DOS's DBCS table starting with this word, closed after it.
+    static void set_dbcs_first_word(uint16_t word)
+    {
+        sim::machine().dbcs_table = { uint8_t(word), uint8_t(word >> 8), 0, 0 };
+    }
 };
 
 // The sim starts as a PC-98: vectors DBh = DDh != DCh, so the vector path
@@ -73,7 +78,7 @@ TEST_F(IdentifyMachine, VideoModeAnswersThreeBeforeAnyCall)
         sim::reset();
         set_columns(80);
         set_video_mode(c.mode);
-        machine().dbcs_first_word = 0; // an empty table would answer 2
+        set_dbcs_first_word(0); // an empty table would answer 2
         EXPECT_EQ(identify_machine(), c.expected) << "mode " << int(c.mode);
         EXPECT_EQ(machine().video_1d02_calls, c.calls) << "mode " << int(c.mode);
         EXPECT_EQ(machine().dbcs_calls, c.calls) << "mode " << int(c.mode);
@@ -115,7 +120,7 @@ TEST_F(IdentifyMachine, IbmPathAnswers)
         sim::reset();
         set_columns(80);
         set_video_mode(0x03);
-        machine().dbcs_first_word = c.dbcs_first_word;
+        set_dbcs_first_word(c.dbcs_first_word);
         machine().video_1d02_bx = c.bx;
         set_bios_flags(c.bios_flags);
         EXPECT_EQ(identify_machine(), c.expected)
@@ -134,7 +139,7 @@ TEST_F(IdentifyMachine, IbmPathNeverAnswersNecPc)
         for (uint16_t bx : { 0xFFFF, 0x0000 }) {
             sim::reset();
             set_columns(40);
-            machine().dbcs_first_word = dbcs;
+            set_dbcs_first_word(dbcs);
             machine().video_1d02_bx = bx;
             EXPECT_NE(identify_machine(), machine_kind::NecPc);
         }
@@ -193,7 +198,7 @@ TEST_F(IdentifyMachine, VectorPathIgnoresTheRestOfTheDataArea)
     set_columns(0);
     set_video_mode(0x74);
     set_bios_flags(0xC0);
-    machine().dbcs_first_word = 0xFC81;
+    set_dbcs_first_word(0xFC81);
     machine().video_1d02_bx = 0x0000;
     EXPECT_EQ(identify_machine(), machine_kind::NecPc);
     // The neighbours of DBh to DDh play no part.

@@ -24,6 +24,9 @@ protected:
     FarPtr& band_buffer = context.band_buffer;
     FarPtr& text_snapshot = context.text_snapshot;
     int16_t& file_counter = context.file_counter;
+    // What the display shows, as a capture reads it (the simulated machine's
+    // work area: graphics shown, 400 lines, no simple graphics).
+    DisplayState display {};
 
     static constexpr uint16_t kBandSegment = 0x3000;
     static constexpr uint16_t kSnapshotSegment = 0x4000;
@@ -41,6 +44,7 @@ protected:
         capture_settings.graphics_layer = true;
         capture_settings.resident_palette = true;
         capture_settings.read_plane = -1;
+        display = read_display_state();
     }
 
     // The geometry and font cells that run_capture works out for rows.
@@ -55,7 +59,7 @@ protected:
     void build_band_of(int16_t row)
     {
         context.fourth_plane = fourth_plane_answers();
-        build_band(context, row);
+        build_band(context, display, row);
     }
 
     uint16_t cell_height() const { return font_cell_info.single_height; }

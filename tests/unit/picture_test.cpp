@@ -77,4 +77,37 @@ TEST_F(SavedPicture, TwentyRowScreenKeepsTheLayout)
     EXPECT_EQ(pixel(file, 0, 398), 0x10);
 }
 
+TEST_F(SavedPicture, EachSaveReadsWhatTheDisplayShows)
+{
+    // Green graphics at (9, 0) and (9, 1): VRAM lines 0 and 1, and line 200
+    // in blue; a reversed space (a red cell) at row 0, column 0.
+    sim::poke8(pc98::kGreenPlaneSegment, 1, 0x40);
+    sim::poke8(pc98::kGreenPlaneSegment, 80 + 1, 0x40);
+    sim::poke8(pc98::kBluePlaneSegment, 200 * 80 + 1, 0x40);
+    put_cell(0, 0, 0x20, 0x00, 0x44);
+    struct Case {
+        const char* what;
+        uint8_t shown_byte; // 0000:054C
+        uint8_t area_byte; // 0000:0597
+        uint8_t line0; // (9, 0)
+        uint8_t line1; // (9, 1)
+    } const cases[] = {
+        { "400 lines", 0x80, 0x86, 0x14, 0x14 },
+        { "graphics hidden", 0x00, 0x86, 0x00, 0x00 },
+        { "200 lines from line 0", 0x80, 0x85, 0x14, 0x00 },
+        { "200 lines from line 200", 0x80, 0x84, 0x11, 0x00 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::poke8(0x0000, 0x054C, c.shown_byte);
+        sim::poke8(0x0000, 0x0597, c.area_byte);
+        ASSERT_TRUE(save_screen(context));
+        const std::vector<uint8_t>& file = sim::file("C:\\IMAGE_00.bmp").data;
+        EXPECT_EQ(pixel(file, 9, 0), c.line0);
+        EXPECT_EQ(pixel(file, 9, 1), c.line1);
+        EXPECT_EQ(pixel(file, 0, 1), 0xF9) << "the text on every line";
+        file_counter = 0;
+    }
+}
+
 }

@@ -128,36 +128,155 @@ TEST_F(TextLayer, TextOverEachKindOfGraphics)
 
 TEST_F(TextLayer, AttributeChoosesTheColour)
 {
+    // A solid '#' in every cell: line 8 shows pixels of the colour where the
+    // pattern (or, reversed, the rest of the cell) and the vertical line are.
     struct Case {
         uint8_t attribute;
         uint8_t index;
+        int shown; // pixels of line 8 in that colour
     } const cases[] = {
-        { 0x00, 0x00 }, // 00h as a whole: entry 0
-        { 0x01, 0x07 }, // colour bits 000 in a non-zero attribute: light grey
-        { 0x1B, 0x07 }, // bits 0, 1, 3 and 4 are not interpreted
-        { 0x21, 0xFC },
-        { 0x41, 0xF9 },
-        { 0x61, 0xFD },
-        { 0x81, 0xFA },
-        { 0xA1, 0xFE },
-        { 0xC1, 0xFB },
-        { 0xE1, 0xFF },
-        { 0xE0, 0xFF },
-        { 0xF9, 0xFF },
+        { 0x00, 0x00, 0 }, // secret: nothing
+        { 0x01, 0x00, 8 }, // colour bits 000 are black
+        { 0x05, 0x00, 0 },
+        { 0x1F, 0x00, 1 }, // reversed away but for the vertical line
+        { 0x21, 0xFC, 8 },
+        { 0x41, 0xF9, 8 },
+        { 0x61, 0xFD, 8 },
+        { 0x81, 0xFA, 8 },
+        { 0xA1, 0xFE, 8 },
+        { 0xC1, 0xFB, 8 },
+        { 0xE1, 0xFF, 8 },
+        { 0xE4, 0xFF, 8 }, // secret and reverse: a solid cell
+        { 0xF9, 0xFF, 8 },
     };
     for (uint16_t m = 0; m < sizeof(cases) / sizeof(cases[0]); ++m) {
         put_cell(0, m, 0x23, 0x00, cases[m].attribute);
     }
     build_band_of(0);
     for (uint16_t m = 0; m < sizeof(cases) / sizeof(cases[0]); ++m) {
-        EXPECT_EQ(count_in_line(8, static_cast<uint16_t>(m * 8), 8, cases[m].index), 8)
+        EXPECT_EQ(count_in_line(8, static_cast<uint16_t>(m * 8), 8, cases[m].index), cases[m].shown)
             << "attribute " << std::hex << int(cases[m].attribute);
+    }
+}
+
+TEST_F(TextLayer, AttributeRules)
+{
+    // 'A' (lines 0, 7 and 15 set: 80h, 18h, 01h) in cell 3, a space in
+    // cell 4 with next_attribute. Each case lists the text pixels (bit 7 =
+    // pixel 0) of four lines of cell 3, and of the underline line of cell 4,
+    // where they take cell 4's colour. Simple graphics: 'A' is 41h, code bit 0
+    // lights the left half of block row 0, bit 6 the right half of row 2.
+    struct Case {
+        const char* what;
+        uint16_t rows;
+        uint16_t simple_graphics;
+        uint8_t attribute;
+        uint8_t next_attribute;
+        uint16_t line[4];
+        uint8_t expected[4];
+        uint8_t next_underline;
+    } const cases[] = {
+        { "plain", 25, 0, 0xE1, 0x41, { 0, 7, 8, 15 }, { 0x80, 0x18, 0x00, 0x01 }, 0x00 },
+        { "secret", 25, 0, 0xE0, 0x41, { 0, 7, 8, 15 }, { 0x00, 0x00, 0x00, 0x00 }, 0x00 },
+        { "blink: the phase that shows", 25, 0, 0xE3, 0x41, { 0, 7, 8, 15 }, { 0x80, 0x18, 0x00, 0x01 },
+            0x00 },
+        { "reverse", 25, 0, 0xE5, 0x41, { 0, 7, 8, 15 }, { 0x7F, 0xE7, 0xFF, 0xFE }, 0x00 },
+        { "secret and reverse", 25, 0, 0xE4, 0x41, { 0, 7, 8, 15 }, { 0xFF, 0xFF, 0xFF, 0xFF }, 0x00 },
+        { "underline", 25, 0, 0xE9, 0x41, { 0, 7, 8, 15 }, { 0x80, 0x18, 0x00, 0x0F }, 0xF0 },
+        { "underline, secret", 25, 0, 0xE8, 0x41, { 0, 7, 8, 15 }, { 0x00, 0x00, 0x00, 0x0F }, 0xF0 },
+        { "underline into a secret cell", 25, 0, 0xE9, 0x40, { 0, 7, 8, 15 }, { 0x80, 0x18, 0x00, 0x0F },
+            0xF0 },
+        { "vertical line", 25, 0, 0xF1, 0x41, { 0, 7, 8, 15 }, { 0x88, 0x18, 0x08, 0x09 }, 0x00 },
+        { "vertical line over reverse", 25, 0, 0xF5, 0x41, { 0, 7, 8, 15 }, { 0x7F, 0xEF, 0xFF, 0xFE },
+            0x00 },
+        { "everything", 25, 0, 0xFD, 0x41, { 0, 7, 8, 15 }, { 0x7F, 0xEF, 0xFF, 0xFF }, 0xF0 },
+        { "blocks", 25, 1, 0xF1, 0x41, { 0, 7, 8, 15 }, { 0xF0, 0x00, 0x0F, 0x00 }, 0x00 },
+        { "blocks reversed", 25, 1, 0xF5, 0x41, { 3, 4, 11, 12 }, { 0x0F, 0xFF, 0xF0, 0xFF }, 0x00 },
+        { "blocks underlined", 25, 1, 0xF9, 0x41, { 0, 7, 8, 15 }, { 0xF0, 0x00, 0x0F, 0x0F }, 0xF0 },
+        { "no bit 4 in simple graphics mode", 25, 1, 0xE1, 0x41, { 0, 7, 8, 15 }, { 0x80, 0x18, 0x00, 0x01 },
+            0x00 },
+        { "20 rows", 20, 0, 0xE1, 0x41, { 0, 2, 17, 19 }, { 0x00, 0x80, 0x01, 0x00 }, 0x00 },
+        { "20 rows, underline on the last line", 20, 0, 0xE9, 0x41, { 2, 15, 17, 19 },
+            { 0x80, 0x00, 0x01, 0x0F }, 0xF0 },
+        { "20 rows, vertical line on every line", 20, 0, 0xF1, 0x41, { 0, 9, 18, 19 },
+            { 0x08, 0x18, 0x08, 0x08 }, 0x00 },
+        { "20 rows, reverse", 20, 0, 0xE5, 0x41, { 0, 2, 17, 19 }, { 0xFF, 0x7F, 0xFE, 0xFF }, 0x00 },
+        { "20 rows, blocks on the pattern's lines", 20, 1, 0xF1, 0x41, { 1, 2, 12, 18 },
+            { 0x00, 0xF0, 0x0F, 0x00 }, 0x00 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_rows(c.rows);
+        display.simple_graphics = c.simple_graphics != 0;
+        put_cell(0, 3, 0x41, 0x00, c.attribute);
+        put_cell(0, 4, 0x20, 0x00, c.next_attribute);
+        build_band_of(0);
+        for (uint16_t n = 0; n < 4; ++n) {
+            for (uint16_t i = 0; i < 8; ++i) {
+                bool lit = ((c.expected[n] >> (7 - i)) & 1) != 0;
+                ASSERT_EQ(cell_pixel(c.line[n], static_cast<uint16_t>(24 + i)), lit ? kWhite : kGraphics)
+                    << "line " << c.line[n] << " pixel " << i;
+            }
+        }
+        uint16_t underline_line = static_cast<uint16_t>(c.rows == 20 ? 19 : 15);
+        for (uint16_t i = 0; i < 8; ++i) {
+            bool lit = ((c.next_underline >> (7 - i)) & 1) != 0;
+            ASSERT_EQ(cell_pixel(underline_line, static_cast<uint16_t>(32 + i)), lit ? kRed : kGraphics)
+                << "next cell, pixel " << i;
+        }
+        EXPECT_EQ(count_in_line(underline_line, 40, 600, kGraphics), 600) << "no further";
+    }
+}
+
+TEST_F(TextLayer, FullWidthUnderlineAndVerticalLines)
+{
+    patterns[0x3021] = std::vector<uint8_t>(32, 0x00);
+    put_cell(0, 3, 0x10, 0x21, 0xF9); // vertical line and underline, 16 pixels wide
+    put_cell(0, 4, 0x90, 0x21, 0x00); // the right half: its attribute is not read
+    put_cell(0, 5, 0x20, 0x00, 0xE1);
+    build_band_of(0);
+    for (uint16_t y = 0; y < 15; ++y) {
+        EXPECT_EQ(count_in_line(y, 24, 16, kWhite), 2) << "line " << y;
+        EXPECT_EQ(cell_pixel(y, 28), kWhite) << "line " << y;
+        EXPECT_EQ(cell_pixel(y, 36), kWhite) << "line " << y;
+    }
+    EXPECT_EQ(count_in_line(15, 24, 4, kGraphics), 4) << "underline starts 4 pixels late";
+    EXPECT_EQ(count_in_line(15, 28, 12, kWhite), 12);
+    EXPECT_EQ(count_in_line(15, 40, 4, kWhite), 4) << "and ends 4 pixels into the next cell";
+    EXPECT_EQ(count_in_line(15, 44, 596, kGraphics), 596);
+}
+
+TEST_F(TextLayer, UnderlineStopsAtTheLastColumn)
+{
+    put_cell(0, 79, 0x55, 0x00, 0xE9);
+    put_cell(0, 78, 0x20, 0x00, 0x41);
+    build_band_of(0);
+    EXPECT_EQ(count_in_line(15, 636, 4, kWhite), 4);
+    EXPECT_EQ(count_in_line(15, 0, 636, kGraphics), 636) << "nothing wraps into column 0";
+}
+
+TEST_F(TextLayer, SimpleGraphicsHaveNoDoubleByteBlocks)
+{
+    display.simple_graphics = true;
+    put_cell(0, 0, 0x10, 0x21, 0xF1); // full-width, solid
+    put_cell(0, 2, 0x09, 0x21, 0xF1); // half-width, solid
+    put_cell(0, 3, 0x10, 0x21, 0xF5); // full-width, reversed
+    put_cell(0, 5, 0x23, 0x00, 0xF1); // '#' = 23h: bits 0, 1 left, bit 5 right
+    build_band_of(0);
+    for (uint16_t y = 0; y < 16; ++y) {
+        EXPECT_EQ(count_in_line(y, 0, 24, kGraphics), 24) << "blank, line " << y;
+        EXPECT_EQ(count_in_line(y, 24, 16, kWhite), 16) << "reversed blank, line " << y;
+        uint8_t blocks = y < 4 ? 0xF0 : y < 8 ? 0xFF : 0x00;
+        for (uint16_t i = 0; i < 8; ++i) {
+            bool lit = ((blocks >> (7 - i)) & 1) != 0;
+            EXPECT_EQ(cell_pixel(y, static_cast<uint16_t>(40 + i)), lit ? kWhite : kGraphics) << "line " << y;
+        }
     }
 }
 
 TEST(TextColourTable, EntriesOutsideTheGraphicsColours)
 {
-    const uint8_t expected[8] = { 0x07, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF };
+    const uint8_t expected[8] = { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF };
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(text_colour_table.index[i], expected[i]);
     }

@@ -1,11 +1,15 @@
 // Pictures for the end-to-end tests: the BMP files PICTAKE writes, and PNG
 // files for people to look at.
 //
-//   decodeBmp(bytes) -> { width, height, bitCount, offBits, clrUsed, clrImportant,
+//   decodeBmp(bytes) -> { width, height, bitCount, compression, offBits, sizeImage, clrUsed, clrImportant,
 //                         palette: Uint8Array (B, G, R, 0 per entry), indices: Uint8Array | null,
 //                         rgba: Uint8Array }
-//       8-bit uncompressed BMPs only (what PICTAKE writes). `indices` and `rgba` are top line first,
-//       whatever the file's line order; `indices[y * width + x]` is the colour table index.
+//       8-bit BMPs, uncompressed or BI_RLE8 (what PICTAKE writes, with and without -rle). `indices` and
+//       `rgba` are top line first, whatever the file's line order; `indices[y * width + x]` is the colour
+//       table index. An RLE8 picture must be as PICTAKE writes it (decodeRle8 below), else it throws.
+//   decodeRle8(data, width, height) -> Uint8Array of indices, bottom line first
+//       Strict: every piece inside its line, every line ended by 00 00, the picture by 00 01 with nothing
+//       after it; no delta (PICTAKE writes none).
 //   encodePng(image) -> Buffer      image = { width, height, data } with RGBA data (4 bytes a pixel,
 //                                   top line first), e.g. what the emulator's screenshot gives.
 //   writePng(path, image)           encodePng, then write the file.
@@ -26,14 +30,23 @@ function decodeBmp(bytes) {
     const compression = b.readUInt32LE(30);
     const clrUsed = b.readUInt32LE(46);
     const clrImportant = b.readUInt32LE(50);
-    if (bitCount !== 8 || compression !== 0) {
-        throw new Error(`only 8-bit uncompressed BMPs are read (bit count ${bitCount}, compression ${compression})`);
+    const sizeImage = b.readUInt32LE(34);
+    if (bitCount !== 8 || (compression !== 0 && compression !== 1)) {
+        throw new Error(`only 8-bit BMPs, plain or RLE8, are read (bit count ${bitCount}, compression ${compression})`);
     }
     const height = Math.abs(rawHeight);
     const colours = clrUsed === 0 ? 256 : clrUsed;
     const palette = new Uint8Array(b.subarray(54, 54 + colours * 4));
-    const stride = (width + 3) & ~3;
-    if (b.length < offBits + stride * height) {
+    let stride = (width + 3) & ~3;
+    let picture = b.subarray(offBits);
+    if (compression === 1) {
+        if (rawHeight < 0 || b.length !== offBits + sizeImage || b.readUInt32LE(2) !== b.length) {
+            throw new Error(`RLE8 BMP: height ${rawHeight}, picture size ${sizeImage}, file size field ` +
+                `${b.readUInt32LE(2)}, ${b.length} bytes`);
+        }
+        picture = decodeRle8(b.subarray(offBits), width, height);
+        stride = width;
+    } else if (b.length < offBits + stride * height) {
         throw new Error(`BMP picture cut short: ${b.length} bytes, ${offBits + stride * height} needed`);
     }
     const indices = new Uint8Array(width * height);
@@ -41,9 +54,9 @@ function decodeBmp(bytes) {
     for (let y = 0; y < height; y++) {
         // A positive height stores the bottom line first.
         const fileLine = rawHeight > 0 ? height - 1 - y : y;
-        const line = offBits + fileLine * stride;
+        const line = fileLine * stride;
         for (let x = 0; x < width; x++) {
-            const index = b[line + x];
+            const index = picture[line + x];
             indices[y * width + x] = index;
             const o = (y * width + x) * 4;
             rgba[o] = palette[index * 4 + 2];
@@ -52,7 +65,45 @@ function decodeBmp(bytes) {
             rgba[o + 3] = 255;
         }
     }
-    return { width, height, bitCount, offBits, clrUsed, clrImportant, palette, indices, rgba };
+    return { width, height, bitCount, compression, offBits, sizeImage, clrUsed, clrImportant, palette, indices, rgba };
+}
+
+function decodeRle8(data, width, height) {
+    const pixels = new Uint8Array(width * height);
+    let at = 0;
+    let x = 0;
+    let y = 0;
+    const fail = (what) => {
+        throw new Error(`RLE8 picture: ${what} at byte ${at} (line ${y}, pixel ${x})`);
+    };
+    for (;;) {
+        if (at + 2 > data.length) fail("data end without end-of-bitmap");
+        const [first, second] = [data[at], data[at + 1]];
+        if (first !== 0) {
+            if (y >= height || x + first > width) fail("encoded run past the line");
+            pixels.fill(second, y * width + x, y * width + x + first);
+            x += first;
+            at += 2;
+        } else if (second === 0) {
+            if (y >= height || x !== width) fail("end-of-line before the line is full or after the last");
+            x = 0;
+            y++;
+            at += 2;
+        } else if (second === 1) {
+            if (y !== height || at + 2 !== data.length) fail("end-of-bitmap not after the last line, or not last");
+            return pixels;
+        } else if (second === 2) {
+            fail("delta");
+        } else {
+            if (y >= height || x + second > width || at + 2 + second + (second & 1) > data.length) {
+                fail("absolute run past the line or the data");
+            }
+            if (second & 1 && data[at + 2 + second] !== 0) fail("pad byte not 0");
+            pixels.set(data.subarray(at + 2, at + 2 + second), y * width + x);
+            x += second;
+            at += 2 + second + (second & 1);
+        }
+    }
 }
 
 const crcTable = (() => {
@@ -110,4 +161,4 @@ function writePng(path, image) {
     fs.writeFileSync(path, encodePng(image));
 }
 
-module.exports = { decodeBmp, encodePng, writePng };
+module.exports = { decodeBmp, decodeRle8, encodePng, writePng };

@@ -28,8 +28,9 @@
 //              there are host paths relative to the emulator's root, which holds the files above.
 //   commands   command lines, each a string or { command, screen, screenshot, cls }:
 //                screen: true      dump the text screen after the command (step.screen)
-//                screenshot: true  also take the emulator's screenshot then (step.screenshot); TEXTDUMP
-//                                  holds the batch on a key meanwhile (needs a 386)
+//                screenshot: true  also take the emulator's screenshot then (step.screenshot), once the
+//                                  display has shown the screen whole (see settledScreenshot below);
+//                                  the harness's SETTLE holds the batch on a key meanwhile
 //                cls               clear the screen before the command; default: when the screen or the
 //                                  screenshot is asked for
 //              Lines run from a batch file with echo off, so "%" must be written "%%", and redirection
@@ -53,17 +54,23 @@
 // Session (the argument of interact), while the emulator runs:
 //   key(code, down)           one key event (ci.sendKeyEvent; codes in KEY and the HARNESS notes).
 //   tap(code, holdMs = 60)    press and release.
+//   keyAnswered(code, down, timeoutMs = 5000)  one key event, then waits until the shell's output has
+//                             a line more (a program's redirected output is echoed there); goes on after
+//                             the time limit.
 //   type(text)                taps the keys of text, with SHIFT where a US keyboard needs it: printable
 //                             ASCII, "\n" for Enter.
 //   waitFor(check, what, timeoutMs = 20000)   polls the async or plain check until it answers something
 //                             truthy, and returns that; throws naming `what` after the time limit.
 //   waitForFile(path, timeoutMs)  waits until the file exists and its size has held still for a poll;
 //                             answers its contents.
+//   waitForPath(path, timeoutMs)  waits, polling often, until the file exists (open or not); answers
+//                             nothing. For a file a DOS program is still writing.
 //   readFile(path)            the file's contents now, or null. Not for a file a DOS program holds open:
 //                             that breaks the emulator's later reads; watch its size with tree().
 //   files()                   paths now, as Run.files().
 //   tree()                    { "SUB/NAME.EXT": size } of every file now, in the emulator's own spelling.
 //   screenshot()              { width, height, data } now.
+//   settledScreenshot()       screenshots until two in a row agree (at most 8), the last of them.
 //   readTextScreen()          types "c:\E2E\textdump c:\E2E\Tnnn.SCR" and Enter at a command prompt (say,
 //                             the shell that resident PICTAKE started) and answers the TextScreen as that
 //                             command found it: with its own command line on it.
@@ -268,6 +275,47 @@ const TEXTDUMP_8086 = Buffer.from(
     "hex"
 );
 
+// SETTLE FILE: the harness's wait for the display. The emulator draws the screen into its picture once a
+// frame, in emulated time, so a screenshot taken as soon as a program has written video memory can show
+// the frame before, or half of it; under a loaded host the emulated machine may have run less than a frame
+// by the time the harness looks. SETTLE lets three vertical retraces begin (the frame between two of them
+// was drawn wholly after the screen was final), creates FILE, and waits for a key: the harness takes the
+// screenshot when FILE appears, then presses a key. If no retrace comes (a bound of 16 x 65536 reads of
+// the status port for each change of its bit) it ends without FILE, and the harness's wait fails. 8086
+// code, so it runs on every CPU type. Assembled from:
+//        mov $0x0060,%dx        ; status port of the display (bytes 1-2; 3DAh on an IBM machine)
+//        mov $0x20,%bl          ; its vertical-retrace bit (byte 4; 08h on an IBM machine)
+//        mov $3,%bp             ; retraces to see begin
+//   1:   call clear ; jc 6f ; call set ; jc 6f ; dec %bp ; jnz 1b
+//        mov $0x81,%si          ; the name, as in TEXTDUMP_8086
+//   2:   cmpb $0x20,(%si) ; jne 3f ; inc %si ; jmp 2b
+//   3:   mov %si,%di
+//   4:   cmpb $0x0d,(%di) ; je 5f ; cmpb $0x20,(%di) ; je 5f ; inc %di ; jmp 4b
+//   5:   movb $0,(%di) ; mov %si,%dx ; xor %cx,%cx ; mov $0x3c,%ah ; int $0x21 ; jc 6f
+//        mov %ax,%bx ; mov $0x3e,%ah ; int $0x21
+//        mov $0x08,%ah ; int $0x21               ; one key
+//   6:   mov $0x4c00,%ax ; int $0x21
+//   clear: mov $16,%si                          ; wait while the bit is set; CF set on the bound
+//   7:   xor %cx,%cx
+//   8:   in %dx,%al ; test %bl,%al ; jz 9f ; loop 8b ; dec %si ; jnz 7b ; stc
+//   9:   ret
+//   set: the same with jnz: wait while the bit is clear
+const SETTLE = Buffer.from(
+    "ba6000b320bd0300e840007239e84c0072344d75f3be8100803c20750346ebf889f7803d0d7408803d20740347ebf3c605" +
+        "0089f231c9b43ccd21720a89c3b43ecd21b408cd21b8004ccd21be100031c9ec84d87406e2f94e75f4f9c3be100031c9" +
+        "ec84d87506e2f94e75f4f9c3",
+    "hex"
+);
+
+function settleProgram(machine) {
+    const program = Buffer.from(SETTLE);
+    if (!/^pc9/i.test(machine || "pc98")) {
+        program.writeUInt16LE(0x3da, 1);
+        program[4] = 0x08;
+    }
+    return program;
+}
+
 function needsTextdump8086(cputype) {
     return /^(8086|186|286)/.test(cputype || "");
 }
@@ -397,6 +445,10 @@ function stepFile(i) {
     return `S${String(i).padStart(3, "0")}.SCR`;
 }
 
+function settledFile(i) {
+    return `W${String(i).padStart(3, "0")}.RDY`;
+}
+
 // `if errorlevel N` holds for every status of N or more, and set leaves the status alone, so the last
 // line that holds leaves the status in RC.
 const statusChain = (() => {
@@ -422,8 +474,10 @@ function batchFile(options, steps, directories) {
         bat += step.command + "\r\n";
         bat += statusChain;
         if (step.screen || step.screenshot) {
-            const wait = step.screenshot ? " -wait" : "";
-            bat += `C:\\${HARNESS_DIR}\\TEXTDUMP C:\\${HARNESS_DIR}\\${stepFile(i)}${wait}\r\n`;
+            bat += `C:\\${HARNESS_DIR}\\TEXTDUMP C:\\${HARNESS_DIR}\\${stepFile(i)}\r\n`;
+        }
+        if (step.screenshot) {
+            bat += `C:\\${HARNESS_DIR}\\SETTLE C:\\${HARNESS_DIR}\\${settledFile(i)}\r\n`;
         }
         bat += `echo ${i} %RC%>> C:\\${HARNESS_DIR}\\STATUS.TXT\r\n`;
     });
@@ -459,6 +513,17 @@ class Session {
     key(code, down) {
         this.checkAlive();
         this.ci.sendKeyEvent(code, down);
+    }
+
+    // One key event for a program whose answer the shell's output echoes (a redirected line, say
+    // SCANCODE's): waits until that output holds one line more, so that the next event comes only once
+    // the emulated program has seen this one, however loaded the host. After timeoutMs it goes on and
+    // leaves the verdict to the test's checks of what the program wrote.
+    async keyAnswered(code, down, timeoutMs = 5000) {
+        const lines = () => this.state.stdout.split("\n").length;
+        const before = lines();
+        this.key(code, down);
+        await this.waitFor(() => lines() > before, "an answer to the key", timeoutMs).catch(() => {});
     }
 
     async tap(code, holdMs = 60) {
@@ -525,6 +590,22 @@ class Session {
         }
     }
 
+    // Until the file exists, whatever its size, polled as often as the emulator lets the host run.
+    async waitForPath(dosPath, timeoutMs = 20000) {
+        const wanted = treePath(dosPath);
+        const deadline = Date.now() + timeoutMs;
+        for (;;) {
+            const tree = await this.tree();
+            if (Object.keys(tree).some((p) => p.toUpperCase() === wanted)) {
+                return;
+            }
+            if (Date.now() > deadline) {
+                throw new BrokenBoot(`waited ${timeoutMs} ms for ${dosPath}`);
+            }
+            await sleep(2);
+        }
+    }
+
     async waitForFile(dosPath, timeoutMs = 20000) {
         const wanted = treePath(dosPath);
         let lastSize = -1;
@@ -549,6 +630,21 @@ class Session {
         this.checkAlive();
         const image = await withTimeout(this.ci.screenshot(), 10000, "screenshot");
         return { width: image.width, height: image.height, data: new Uint8Array(image.data) };
+    }
+
+    // Screenshots until two in a row agree (at most 8): frames that were still arriving have arrived.
+    // The picture's own settling is SETTLE's (a step's screenshot): this only guards the last frame.
+    async settledScreenshot() {
+        let shot = await this.screenshot();
+        for (let i = 0; i < 7; i++) {
+            await sleep(POLL_MS);
+            const next = await this.screenshot();
+            if (Buffer.compare(next.data, shot.data) === 0) {
+                return next;
+            }
+            shot = next;
+        }
+        return shot;
     }
 
     async readTextScreen() {
@@ -577,6 +673,7 @@ async function bootOnce(options, steps) {
     }
     const dumper = needsTextdump8086(options.cputype) ? TEXTDUMP_8086 : fixture("textdump");
     init.push({ path: `${HARNESS_DIR}/TEXTDUMP.COM`, contents: ownBytes(dumper) });
+    init.push({ path: `${HARNESS_DIR}/SETTLE.COM`, contents: ownBytes(settleProgram(options.machine)) });
     const batch = batchFile(options, steps, directories);
     if (/[^\u0000-\u00ff]/.test(batch)) {
         throw new Error("boot(): command lines are bytes: give Shift-JIS text as a latin1 string");
@@ -613,10 +710,11 @@ async function bootOnce(options, steps) {
             for (;;) {
                 const tree = await session.tree();
                 for (const i of pendingShots) {
-                    if (tree[`${HARNESS_DIR}/${stepFile(i)}`] !== undefined) {
-                        // TEXTDUMP has the screen and waits for a key: nothing moves until it gets one.
+                    if (tree[`${HARNESS_DIR}/${settledFile(i)}`] !== undefined) {
+                        // SETTLE has seen the frames go by and waits for a key: nothing moves until it
+                        // gets one.
                         pendingShots.delete(i);
-                        shots[i] = await session.screenshot();
+                        shots[i] = await session.settledScreenshot();
                         await session.tap(KEY.enter);
                     }
                 }

@@ -1,0 +1,140 @@
+// Other programs that read BMP files, each asked for the pixels it decodes from a file: ImageMagick,
+// Pillow, netpbm's bmptopnm and Chromium (headless, the file drawn into a page's canvas). Every answer is
+// RGB, three bytes a pixel, top line first; Pillow also answers the colour indices.
+//
+//   identify(path) -> "BMP3 640 400 42"          ImageMagick's identify -regard-warnings
+//   imageMagickRgb(path), bmptopnmRgb(path) -> Buffer
+//   pillow(path) -> { format, mode, width, height, indices, rgb }
+//   chromiumRgb([path, ...]) -> [Buffer | Error, ...]     one browser run for all files
+"use strict";
+
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { execFileSync } = require("node:child_process");
+
+// Debian's Python, which has Debian's Pillow (python3-pil); another python3 may come first in PATH.
+const PYTHON = "/usr/bin/python3";
+const CHROMIUM = "/usr/bin/chromium";
+
+function run(command, args, options = {}) {
+    return execFileSync(command, args, { maxBuffer: 256 << 20, stdio: ["ignore", "pipe", "pipe"], ...options });
+}
+
+function identify(file) {
+    return run("identify", ["-regard-warnings", "-format", "%m %w %h %k", file]).toString().trim();
+}
+
+function imageMagickRgb(file) {
+    return run("convert", [file, "-depth", "8", "rgb:-"]);
+}
+
+function pillow(file) {
+    const script = [
+        "import sys",
+        "from PIL import Image",
+        "im = Image.open(sys.argv[1])",
+        "im.load()",
+        "sys.stdout.buffer.write(('%s %s %d %d\\n' % (im.format, im.mode, im.width, im.height)).encode())",
+        "sys.stdout.buffer.write(im.tobytes())",
+        "sys.stdout.buffer.write(im.convert('RGB').tobytes())",
+    ].join("\n");
+    const out = run(PYTHON, ["-c", script, file]);
+    const newline = out.indexOf(0x0a);
+    const [format, mode, width, height] = out.toString("latin1", 0, newline).split(" ");
+    const count = Number(width) * Number(height);
+    const indices = out.subarray(newline + 1, newline + 1 + count);
+    return { format, mode, width: Number(width), height: Number(height), indices, rgb: out.subarray(newline + 1 + count) };
+}
+
+// A binary PPM (P6) or PGM (P5) with maxval 255, as bmptopnm writes it, as RGB.
+function bmptopnmRgb(file) {
+    const bytes = run("bmptopnm", [file]);
+    const header = /^(P[56])\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(bytes.toString("latin1", 0, 64));
+    if (!header || header[4] !== "255") {
+        throw new Error(`bmptopnm: not a binary PNM of maxval 255: ${bytes.toString("latin1", 0, 20)}`);
+    }
+    const data = bytes.subarray(header[0].length);
+    if (header[1] === "P6") {
+        return data;
+    }
+    const rgb = Buffer.alloc(data.length * 3);
+    data.forEach((v, i) => rgb.fill(v, i * 3, i * 3 + 3));
+    return rgb;
+}
+
+// The files go into the page as data: URLs (a file: image would taint the canvas); each one's RGB comes
+// back base64 in an element of its own, which --dump-dom prints once the page has run
+// (--virtual-time-budget lets the decoding finish first).
+function chromiumRgb(files) {
+    const images = files.map((f, i) => `"${i}": "data:image/bmp;base64,${fs.readFileSync(f).toString("base64")}"`);
+    const page = `<!doctype html><html><body><script>
+const sources = {${images.join(",\n")}};
+for (const [i, src] of Object.entries(sources)) {
+    const out = document.createElement("pre");
+    out.id = "image-" + i;
+    out.textContent = "pending";
+    document.body.appendChild(out);
+    const img = new Image();
+    img.onload = () => {
+        const canvas = document.createElement("canvas");
+        canvas.width = img.width;
+        canvas.height = img.height;
+        const context = canvas.getContext("2d");
+        context.drawImage(img, 0, 0);
+        const rgba = context.getImageData(0, 0, img.width, img.height).data;
+        const rgb = new Uint8Array(img.width * img.height * 3);
+        for (let p = 0, q = 0; p < rgba.length; p += 4) {
+            rgb[q++] = rgba[p];
+            rgb[q++] = rgba[p + 1];
+            rgb[q++] = rgba[p + 2];
+        }
+        let text = "";
+        for (let k = 0; k < rgb.length; k += 0x8000) {
+            text += String.fromCharCode.apply(null, rgb.subarray(k, k + 0x8000));
+        }
+        out.textContent = img.width + " " + img.height + " " + btoa(text);
+    };
+    img.onerror = () => { out.textContent = "error: the browser could not decode the file"; };
+    img.src = src;
+}
+</script></body></html>`;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pictake-chromium-"));
+    try {
+        const pageFile = path.join(dir, "page.html");
+        fs.writeFileSync(pageFile, page);
+        // The sandbox needs user namespaces that a root process is not given; nothing here talks to the
+        // network or keeps a profile.
+        const flags = [
+            "--headless",
+            ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
+            "--disable-gpu",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-default-apps",
+            "--disable-sync",
+            "--disable-extensions",
+            "--no-first-run",
+            "--no-default-browser-check",
+            "--metrics-recording-only",
+            `--user-data-dir=${path.join(dir, "profile")}`,
+            "--virtual-time-budget=20000",
+            "--dump-dom",
+            `file://${pageFile}`,
+        ];
+        const dom = run(CHROMIUM, flags, { timeout: 120000 }).toString("latin1");
+        return files.map((f, i) => {
+            const m = new RegExp(`<pre id="image-${i}">([^<]*)</pre>`).exec(dom);
+            const text = m ? m[1] : "no answer";
+            const answer = /^(\d+) (\d+) ([A-Za-z0-9+/=]+)$/.exec(text);
+            if (!answer) {
+                return new Error(`Chromium, ${f}: ${text.slice(0, 100)}`);
+            }
+            return Buffer.from(answer[3], "base64");
+        });
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+module.exports = { identify, imageMagickRgb, pillow, bmptopnmRgb, chromiumRgb };
