@@ -82,7 +82,7 @@ test("a root directory with no entry left: can't open, status 1", async () => {
     assertIsPicture(after.files["SHOT00.BMP"], "A:\\SHOT00.BMP");
 });
 
-test("-rle on a full disk: write error, status 1, the start of the file; with room, the whole file", async () => {
+test("-rle on a full disk: write error, status 1, the cut file deleted; with room, the whole file", async () => {
     const { decodeBmp } = require("./lib/image");
     // Room for the header and part of the encoded picture of a screen full of text (some 210 KB with -rle).
     const room = 20 * CLUSTER;
@@ -93,7 +93,7 @@ test("-rle on a full disk: write error, status 1, the start of the file; with ro
         commands: [
             { command: "SCENE 16 25 pal=1 g=1 t=2", cls: true },
             { command: "PICTAKE -now -rle B:\\SHOT", screen: true, cls: false },
-            "copy B:\\SHOT00.BMP C:\\CUT.BMP",
+            "dir B:\\ > C:\\CUTDIR.TXT",
             "del B:\\FILL.BIN",
             { command: "SCENE 16 25 pal=1 g=1 t=2", cls: true },
             { command: "PICTAKE -now -rle B:\\SHOT", cls: false },
@@ -108,15 +108,10 @@ test("-rle on a full disk: write error, status 1, the start of the file; with ro
     assert.equal(whole.status, 0);
     assert.equal(plain.status, 0);
 
-    const cut = run.file("CUT.BMP");
+    // The failed save deleted what fitted (its header's sizes were still 0): no SHOT00 after it.
+    assert.doesNotMatch(run.file("CUTDIR.TXT").toString("latin1"), /SHOT00/);
     const saved = readDisk(run.file("ROOM.HDM")).files["SHOT00.BMP"];
     assert.ok(saved.length > room, `the -rle file (${saved.length} bytes) does not fill ${room}`);
-    assert.equal(cut.length, room, "the cut file holds what fitted");
-    // The header of a cut file still has its sizes 0: they are written when the picture is complete.
-    assert.equal(cut.readUInt32LE(2), 0);
-    assert.equal(cut.readUInt32LE(34), 0);
-    assert.equal(cut.readUInt32LE(30), 1);
-    assert.ok(cut.subarray(38).equals(saved.subarray(38, room)), "the cut file is not the start of the picture");
     assert.deepEqual(Array.from(decodeBmp(saved).indices), Array.from(decodeBmp(run.file("PLAIN00.BMP")).indices),
         "the -rle file saved with room has the plain file's pixels");
 });
