@@ -60,6 +60,7 @@ uint32_t close_file(uint16_t handle);
 
 // INT 21h AH = 41h, DS:DX = path.
 uint32_t delete_file(const char* path);
+// clang-format off
 #pragma aux delete_file = \
     "mov ah, 41h" \
     "int 21h" \
@@ -67,6 +68,7 @@ uint32_t delete_file(const char* path);
     __parm [__dx] \
     __value [__dx __ax] \
     __modify exact [__ax __dx]
+// clang-format on
 
 // INT 21h AX = 4300h, DS:DX = path: CX = attributes (answered in BX).
 uint32_t get_attributes(const char* path, uint16_t* attributes);

@@ -59,28 +59,34 @@ void __far* indos_address();
 
 // INT 21h AH = 51h: BX.
 uint16_t current_psp();
+// clang-format off
 #pragma aux current_psp = \
     "mov ah, 51h" \
     "int 21h" \
     __value [__bx] \
     __modify exact [__ax __bx]
+// clang-format on
 
 // INT 21h AH = 50h, BX = segment.
 void set_current_psp(uint16_t psp);
+// clang-format off
 #pragma aux set_current_psp = \
     "mov ah, 50h" \
     "int 21h" \
     __parm [__bx] \
     __modify exact [__ax]
+// clang-format on
 
 // INT 21h AH = 30h: AL major, AH minor (BX and CX hold the OEM's numbers).
 uint16_t version();
+// clang-format off
 #pragma aux version = \
     "mov ah, 30h" \
     "int 21h" \
     "xchg al, ah" \
     __value [__ax] \
     __modify exact [__ax __bx __cx]
+// clang-format on
 
 const uint8_t kDiskBiosInterrupt = 0x1B;
 

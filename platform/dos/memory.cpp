@@ -58,6 +58,7 @@ void move_dwords(
 // REPE SCASB over segment:DI, count bytes, for one that is not value: CX
 // answers how many are left from it on (0 when every byte equals value).
 uint16_t scan_unequal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count);
+// clang-format off
 #pragma aux scan_unequal = \
     "mov es, dx" \
     "jcxz done" \
@@ -68,6 +69,7 @@ uint16_t scan_unequal(uint16_t segment, uint16_t di, uint8_t value, uint16_t cou
     __parm [__dx] [__di] [__al] [__cx] \
     __value [__cx] \
     __modify exact [__cx __di __es]
+// clang-format on
 
 // REP STOSW into segment:DI, count bytes of value, then the odd one.
 void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t count);
