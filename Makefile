@@ -79,7 +79,7 @@ WPP_OPTIMISE := -os
 # calls out to helpers), measured in the link map; the band builder is not
 # (its portable loop grows by 600 bytes for no gain).
 $(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/bmp.obj \
-		$(DOS_BUILD)/186/pictake/capture.obj: WPP_OPTIMISE := -ox
+		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
 WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
@@ -169,6 +169,7 @@ $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	$(call link_com,$(DOS_BUILD)/SCANCODE.map)
 
 fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK.COM $(FIXTURE_DIR)/PICTIME.COM
+-include tests/fixtures/asm.mk
 
 # PICTAKE that also reports, at exit, how deep its captures used the
 # handler's stack: the end-to-end tests measure the capture path with it.

@@ -66,18 +66,15 @@ void forget_band_tables()
 void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band)
 {
     if (!tables_prepared) {
-        if (band_line_available()) {
-            build_band_line_tables(capture_buffers.tables);
-        } else {
-            prepare_band_tables();
-        }
+        build_band_line_tables(capture_buffers.tables);
         tables_prepared = true;
     }
     band->row = row;
     band->lines = context.geometry.rows == 20 ? 20 : 16;
     band->planes = graphics_layer::None;
     if (context.settings.graphics_layer && display.graphics_shown) {
-        band->planes = probe_fourth_plane() ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
+        // Looked at once for the file (fourth_plane_answers).
+        band->planes = context.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
     band->text = context.settings.text_layer;
     band->halved = display.graphics_lines == 200 ? 1 : 0;

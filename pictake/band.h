@@ -21,7 +21,7 @@ struct BandRow {
 };
 
 // Starts text row row (0 to rows - 1): the graphics when the graphics layer
-// is on and display shows them (the fourth plane probed once for the row),
+// is on and display shows them (with the fourth plane when context says so),
 // the text when the text layer is on (laid out now, BIOS font reads). No
 // DOS call.
 void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band);

@@ -116,7 +116,7 @@ bool write_bmp_header(const CaptureContext& context, const BmpSink& sink)
     // Both palette sources are read afresh for every file; a resident
     // palette replaces what the analog palette put there.
     uint8_t* colour_table = capture_buffers.header.colour_table;
-    if (analog_palette_present()) {
+    if (analog_palette_present(context.fourth_plane)) {
         load_analog_palette(colour_table);
     }
     if (context.settings.resident_palette) {
@@ -125,8 +125,10 @@ bool write_bmp_header(const CaptureContext& context, const BmpSink& sink)
     return sink.put_near(sink.target, &capture_buffers.header, kBmpHeaderSize);
 }
 
-bool write_bmp(const CaptureContext& context, const BmpSink& sink)
+bool write_bmp(CaptureContext& context, const BmpSink& sink)
 {
+    // Read, never written: see fourth_plane_answers.
+    context.fourth_plane = fourth_plane_answers();
     if (!write_bmp_header(context, sink)) {
         return false;
     }
@@ -175,9 +177,12 @@ bool save_screen(CaptureContext& context)
         return false;
     }
     bool written = write_bmp(context, dos_file_sink(&file_handle));
+    dos_close_file(file_handle);
     if (!written) {
         print_file_message(" write error\n");
+        // What was written is no picture: a full floppy would otherwise
+        // collect one such file a press.
+        dos_delete_file(file_name);
     }
-    dos_close_file(file_handle);
     return written;
 }

@@ -10,7 +10,7 @@
 
 // What a capture needs: the settings from the command line, then what
 // run_capture sets up before the first capture. Not changed while the
-// hotkey is hooked, except file_counter.
+// hotkey is hooked, except file_counter and fourth_plane.
 struct CaptureContext {
     CaptureSettings settings;
     ScreenGeometry geometry;
@@ -18,6 +18,9 @@ struct CaptureContext {
     // The running number of the next file, 0 to 99 between saves. Signed
     // 16-bit: next_capture_name lets it reach 100 before it wraps it.
     int16_t file_counter;
+    // Whether the screen being saved is in sixteen-colour mode
+    // (fourth_plane_answers): looked at once for each file by save_screen.
+    bool fourth_plane;
 };
 
 const uint16_t kFileNameSize = 80;
@@ -46,10 +49,12 @@ BmpSink dos_file_sink(uint16_t* handle);
 bool write_bmp_header(const CaptureContext& context, const BmpSink& sink);
 // Puts the whole picture: the header, then the lines of every text row from
 // the bottom row up (put_band), as the display shows it at that moment
-// (read_display_state); with -rle, the lines BI_RLE8-encoded and then the
-// headers again with the sizes. Stops at the first put that fails; true
-// when all went.
-bool write_bmp(const CaptureContext& context, const BmpSink& sink);
-// Writes one BMP file from the text and graphics screens; true when
-// the file was created and every write succeeded. Reports its own failure.
+// (read_display_state), the fourth plane looked at first (fourth_plane);
+// with -rle, the lines BI_RLE8-encoded and then the headers again with the
+// sizes. Stops at the first put that fails; true when all went.
+bool write_bmp(CaptureContext& context, const BmpSink& sink);
+// Writes one BMP file from the text and graphics screens; true when the file
+// was created and every write succeeded. Reports its own failure, and
+// deletes the file of a save that failed after creating it, so that no
+// truncated picture is left looking like a capture.
 bool save_screen(CaptureContext& context);

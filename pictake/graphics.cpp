@@ -6,21 +6,6 @@
 const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
 
-void prepare_band_tables()
-{
-    // Byte by byte: the older processors' path, where the code's size
-    // counts more than this once-a-run loop's speed.
-    for (uint16_t v = 0; v < 256; ++v) {
-        for (uint16_t j = 0; j < 8; ++j) {
-            uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
-            for (uint16_t p = 0; p < 4; ++p) {
-                uint8_t* entry = reinterpret_cast<uint8_t*>(capture_buffers.tables.plane[p][v]);
-                entry[j] = static_cast<uint8_t>((bit << p) + (p == 3 ? kFirstGraphicsEntry : 0));
-            }
-        }
-    }
-}
-
 void put_band_pixel(FarPtr line, uint16_t x, uint8_t value)
 {
     put_band_pixels(line, x, &value, 1);
@@ -31,16 +16,10 @@ void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t co
     near_to_far(far_add(line, x), pixels, count);
 }
 
-bool probe_fourth_plane()
+bool fourth_plane_answers()
 {
-    FarPtr probe = FarPtr::at(pc98::kFourthPlaneSegment, 0);
-    uint8_t before = far_read8(probe);
-    far_write8(probe, static_cast<uint8_t>(~before));
-    if (far_read8(probe) == before) {
-        return false;
-    }
-    far_write8(probe, before);
-    return true;
+    const uint16_t kPlaneBytes = kPlaneBytesPerLine * 400;
+    return far_span(FarPtr::at(pc98::kFourthPlaneSegment, 0), 0xFF, kPlaneBytes) != kPlaneBytes;
 }
 
 void load_plane_line(uint16_t y, bool fourth_plane)

@@ -22,18 +22,18 @@ struct GraphicsIndexTable {
 };
 extern const GraphicsIndexTable graphics_index_table;
 
-// True when a byte written to E000:0000 reads back (the fourth plane answers,
-// which it does in sixteen-colour mode only). The byte there holds
-// its old value afterwards in both outcomes.
-bool probe_fourth_plane();
+// True when the fourth plane answers: some byte of it (E000:0000 to 7CFFh,
+// 400 lines) reads other than FFh. Unconnected, in eight-colour mode, it
+// reads FFh throughout. Reads only: a capture never writes VRAM, where a
+// program's graphics charger (GRCG, port 7Ch) would turn one write into a
+// change of every plane. A sixteen-colour screen whose fourth plane is set
+// everywhere (every pixel one of the colours 8 to 15) reads as eight-colour.
+bool fourth_plane_answers();
 
 // Copies screen line y (0 = top) of the blue, red and green planes, and of
 // the fourth plane when fourth_plane is not 0, into capture_buffers.plane_lines: one
 // block copy a plane. No DOS or BIOS call.
 void load_plane_line(uint16_t y, bool fourth_plane);
-
-// Works out capture_buffers.tables (platform/band_line.h) but the colours.
-void prepare_band_tables();
 
 // The pixels of plane byte k of the loaded line: the four planes' table
 // entries added. Each byte of a 32-bit word is one pixel's colour code, at

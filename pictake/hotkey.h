@@ -4,6 +4,7 @@
 
 #include "pictake/capture.h"
 #include "pictake/settings.h"
+#include "platform/interrupt_hook.h"
 
 #include <stdint.h>
 
@@ -12,26 +13,35 @@
 bool all_hotkeys_held(const HotkeyList& list);
 
 // Hooks context.settings.interrupt_number with the handler, which captures
-// with context (its hotkey list and the blocks) until the hook is removed.
+// with context (its hotkey list and the blocks) until the hook is removed;
+// INT 1Bh is watched meanwhile (a capture waits while a caller is inside).
 // @pre context stays valid and unchanged but for its file counter until
 // remove_hotkey_hook.
 void install_hotkey_hook(CaptureContext& context);
 
-// Images saved, and captures that found the hotkey held but wrote no file
-// (the save failed, or DOS was busy so that it could not be called).
+// Images saved, and presses of the hotkey that wrote no file (the save
+// failed, or DOS or the disk BIOS was busy for the whole press). A press
+// counts once: after a capture, saved or not, the next one needs an
+// occurrence of the interrupt that found the hotkey up. With interrupt 5
+// every occurrence counts.
 struct HotkeyCounts {
     uint16_t saved;
     uint16_t unsaved;
 };
-// Puts the old vector back, whatever the vector holds now.
+// Puts the old vector back, whatever the vector holds now, and INT 1Bh's.
 void remove_hotkey_hook();
+// How the hook passes the interrupt on: the previous handler first for the
+// IRQ vectors 08h-17h, never for interrupt 5, afterwards for the others.
+hook_chain::Order chain_order_for(uint8_t interrupt_number);
 // What the hook did since it was installed.
 const HotkeyCounts& hotkey_counts();
 
-// The handler's own stack. A capture with both layers used 328 bytes of it in
-// the emulator (372 with -rle), whose BIOS and DOS run natively and take
-// almost none; the size leaves about 520 bytes more for a real machine's
-// BIOS, DOS and nested hardware interrupts above the guard. The guard at the bottom is checked
+// The handler's own stack. A capture with both layers used 378 bytes of it in
+// the emulator (406 with -rle), whose BIOS and DOS run natively and take
+// almost none, and 402 from the timer (IRQ 0) under REALDOS, whose
+// occurrences during the capture come in on it; the size leaves about 490
+// bytes more for a real machine's BIOS, DOS and nested hardware interrupts
+// above the guard. The guard at the bottom is checked
 // after every capture; once it has been touched the handler captures no more
 // rather than risk writing below the area.
 const uint16_t kHandlerStackSize = 1024;

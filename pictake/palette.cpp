@@ -20,6 +20,11 @@ const uint8_t kNoHardware = 0xFF;
 const uint16_t kMcbKindOffset = 0;
 const uint16_t kMcbParagraphsOffset = 3;
 const uint8_t kMcbNotLast = 'M';
+const uint8_t kMcbLast = 'Z';
+// A real chain has a few dozen blocks; a broken one (overwritten by a
+// program) may loop. The walk gives up after this many, or at a block that
+// is neither 'M' nor 'Z', or one that does not lie above the one before.
+const uint16_t kMaxMemoryBlocks = 4096;
 const uint16_t kFirstMcbBeforeList = 2;
 const uint16_t kColourCount = 16;
 
@@ -63,12 +68,9 @@ bool has_signature(FarPtr data)
 
 }
 
-bool analog_palette_present()
+bool analog_palette_present(bool fourth_plane)
 {
-    if (port_in8(pc98::kPaletteNumberPort) == kNoHardware) {
-        return false;
-    }
-    return probe_fourth_plane();
+    return fourth_plane && port_in8(pc98::kPaletteNumberPort) != kNoHardware;
 }
 
 void load_analog_palette(uint8_t* colour_table)
@@ -99,18 +101,25 @@ uint16_t next_memory_block(uint16_t segment)
 FarPtr find_resident_palette_block()
 {
     uint16_t segment = first_memory_block();
-    for (;;) {
-        // The data is compared before the control block's mark is looked at,
-        // so the last block of the chain is compared too.
+    for (uint16_t walked = 0; walked < kMaxMemoryBlocks; ++walked) {
+        uint8_t kind = far_read8(FarPtr::at(segment, kMcbKindOffset));
+        if (kind != kMcbNotLast && kind != kMcbLast) {
+            break;
+        }
+        // The last block of the chain is compared too.
         FarPtr data = FarPtr::at(static_cast<uint16_t>(segment + 1), 0);
         if (has_signature(data)) {
             return data;
         }
-        segment = next_memory_block(segment);
-        if (segment == 0) {
-            return FarPtr::at(0, 0);
+        uint16_t next = next_memory_block(segment);
+        if (next <= segment) {
+            break;
         }
+        segment = next;
     }
+    // The end of the chain, or a broken one: the colours stay as the
+    // hardware palette (or the fixed table) left them.
+    return FarPtr::at(0, 0);
 }
 
 void apply_resident_palette(uint8_t* colour_table)

@@ -15,10 +15,10 @@ const uint16_t kResidentTripletsOffset = 16;
 extern const char resident_palette_signature[kResidentSignatureSize];
 
 // True when the analog palette can be read: port A8h does not read FFh (no
-// hardware) and the fourth plane answers (sixteen-colour mode). In
+// hardware) and fourth_plane (fourth_plane_answers: sixteen-colour mode). In
 // eight-colour mode the ports are the digital palette, which a read of the
 // analog palette would change on screen, so it answers false there.
-bool analog_palette_present();
+bool analog_palette_present(bool fourth_plane);
 
 // Replaces entries 16 to 31 of colour_table (256 entries of blue, green,
 // red, 0) with the analog palette, intensity x 16. Leaves port A8h at 15.

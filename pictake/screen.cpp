@@ -16,6 +16,20 @@ uint8_t* kept_screen()
     return reinterpret_cast<uint8_t*>(&capture_buffers);
 }
 
+// Both text planes into the kept copy, or the copy back onto the screen.
+void copy_kept_screen(bool back)
+{
+    for (uint16_t plane = 0; plane < 2; ++plane) {
+        uint8_t* kept = kept_screen() + plane * kTextPlaneBytes;
+        FarPtr vram = plane == 0 ? text_screen_codes(0) : text_screen_attributes(0);
+        if (back) {
+            near_to_far(vram, kept, kTextPlaneBytes);
+        } else {
+            far_to_near(kept, vram, kTextPlaneBytes);
+        }
+    }
+}
+
 }
 
 void arm_text_screen_keeper()
@@ -29,8 +43,7 @@ void keep_text_screen_for_message()
     if (!keeper_armed || screen_kept) {
         return;
     }
-    far_to_near(kept_screen(), text_screen_codes(0), kTextPlaneBytes);
-    far_to_near(kept_screen() + kTextPlaneBytes, text_screen_attributes(0), kTextPlaneBytes);
+    copy_kept_screen(false);
     // The copy lies over the line tables.
     forget_band_tables();
     screen_kept = true;
@@ -39,8 +52,7 @@ void keep_text_screen_for_message()
 void put_kept_text_screen_back()
 {
     if (screen_kept) {
-        near_to_far(text_screen_codes(0), kept_screen(), kTextPlaneBytes);
-        near_to_far(text_screen_attributes(0), kept_screen() + kTextPlaneBytes, kTextPlaneBytes);
+        copy_kept_screen(true);
     }
     keeper_armed = false;
     screen_kept = false;

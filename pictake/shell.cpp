@@ -4,9 +4,47 @@
 #include "pictake/hotkey.h"
 #include "runtime/system.h"
 
-#ifdef PICTAKE_REPORT_CAPTURE_TICKS
 namespace {
 
+// What the DOS errors of an EXEC mean, as words.
+struct ExecErrorText {
+    uint16_t error;
+    const char* words;
+};
+const ExecErrorText kExecErrors[] = {
+    { 2, "file not found" },
+    { 3, "path not found" },
+    { 4, "too many open files" },
+    { 5, "access denied" },
+    { 8, "not enough memory" },
+    { 10, "bad environment" },
+    { 11, "bad format" },
+};
+
+// "command interpreter <COMSPEC> can't run: <why>": a line like the file
+// messages, for an interpreter DOS would not start.
+void report_exec_failure(uint16_t error)
+{
+    char program[128];
+    if (!rt::get_environment("COMSPEC", program, sizeof(program))) {
+        program[0] = 0;
+    }
+    put_console_text("command interpreter ");
+    put_console_text(program);
+    put_console_text(" can't run: ");
+    for (uint16_t i = 0; i < sizeof(kExecErrors) / sizeof(kExecErrors[0]); ++i) {
+        if (kExecErrors[i].error == error) {
+            put_console_text(kExecErrors[i].words);
+            put_console_text("\n");
+            return;
+        }
+    }
+    put_console_text("DOS error ");
+    put_console_number(error);
+    put_console_text("\n");
+}
+
+#ifdef PICTAKE_REPORT_CAPTURE_TICKS
 // A count of ticks (below 2^24) in decimal: the thousands, then the rest in
 // three digits.
 void put_ticks(uint32_t ticks)
@@ -19,17 +57,22 @@ void put_ticks(uint32_t ticks)
     }
     put_console_number(rest);
 }
+#endif
 
 }
-#endif
 
 bool run_resident_shell(CaptureContext& context)
 {
     put_console_text("...to return, type \"exit\"\r\n");
     install_hotkey_hook(context);
-    rt::system("");
+    uint16_t error = rt::run_interpreter("");
     remove_hotkey_hook();
     const HotkeyCounts& counts = hotkey_counts();
+    // COMSPEC not set: nothing was tried, and the report says the rest.
+    bool ran = error == 0;
+    if (!ran && error != rt::kNoInterpreter) {
+        report_exec_failure(error);
+    }
 
     if (counts.saved == 0) {
         put_console_text("no");
@@ -61,5 +104,5 @@ bool run_resident_shell(CaptureContext& context)
     put_ticks(ticks.last);
     put_console_text(".\n");
 #endif
-    return counts.saved != 0;
+    return ran && counts.saved != 0;
 }

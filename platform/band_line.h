@@ -44,11 +44,12 @@ struct BandLine {
     uint16_t count; // lines, each from the screen line above the one before
 };
 
-// True when the functions below can be used: on DOS, a 386 or later.
+// True when build_band_line can be used: on DOS, a 386 or later.
 bool band_line_available();
 // Builds line.count lines into line.out, one after another; line is the
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or
 // BIOS call; reads video memory only.
 void build_band_line(BandLine& line);
-// Works out tables.plane (the colours are the text layout's).
+// Works out tables.plane (the colours are the text layout's), on every
+// processor: the portable band builder reads the same tables.
 void build_band_line_tables(BandLineTables& tables);

@@ -30,6 +30,8 @@ uint16_t dos_write_far(uint16_t handle, FarPtr data, uint16_t count, uint16_t* w
 uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset);
 // INT 21h, AH = 3Eh.
 uint16_t dos_close_file(uint16_t handle);
+// INT 21h, AH = 41h, DS:DX = path: deletes a file (closed).
+uint16_t dos_delete_file(const char* path);
 // INT 21h, AX = 4300h: the attributes of a file or directory into *attributes.
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes);
 

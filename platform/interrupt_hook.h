@@ -4,7 +4,7 @@
 // The platform owns the entry and its state (busy flag, the interrupted
 // code's stack, the body's stack, the previous vector, the hooked number);
 // the caller hands it the body to run. On DOS the entry is assembly
-// (platform/dos/hotkey_entry.S): it saves every register of the interrupted
+// (platform/dos/hook_entry.asm): it saves every register of the interrupted
 // code, and unless a body is already running it switches to the body's stack
 // (SS and SP in one step, so no interrupt comes between them), calls the
 // body, and switches back. What happens with the previous handler is the
@@ -24,16 +24,20 @@ enum Order {
     PreviousAfterBody,
     // The body, then IRET: the previous handler never runs (INT 5, which the
     // COPY key raises).
-    Unchained
-    // To come, for the IRQ vectors 08h-17h: the previous handler called first
-    // as an interrupt (PUSHF, far CALL) so that it acknowledges the 8259,
-    // then the body with interrupts enabled, then IRET.
+    Unchained,
+    // For the IRQ vectors (08h-0Fh on the master 8259, 10h-17h on the
+    // slave): the previous handler first, called as an interrupt (PUSHF, far
+    // CALL) so that it serves the device and acknowledges the 8259; then
+    // the body with interrupts enabled; then IRET. A capture before the
+    // end-of-interrupt would keep every interrupt of lower priority out, the
+    // disk's among them, for as long as it writes.
+    PreviousFirst
 };
 }
 
 // The body: runs on the stack given to install_interrupt_hook with DS = ES =
 // SS = our segment, the direction flag clear and interrupts as the interrupt
-// left them (disabled).
+// left them (disabled), except with PreviousFirst (enabled).
 typedef void (*HookBody)();
 
 // Points interrupt number at the entry (INT 21h, AH = 25h) after keeping the
@@ -53,6 +57,18 @@ uint8_t hooked_interrupt_number();
 
 // An INT 24h handler that answers "fail" (AL = 3) without asking the user.
 FarPtr fail_critical_error_address();
+// An INT 23h handler that ignores Ctrl-C and Ctrl-Break (IRET: DOS carries
+// on with the call it was in).
+FarPtr ignore_break_address();
+
+// INT 1Bh (the disk BIOS) watched while resident: a small handler of ours
+// counts how deep callers are inside it and passes every call on.
+// watch_disk_bios keeps the vector and sets ours (INT 21h 35h/25h);
+// unwatch_disk_bios puts the kept one back, whatever the vector then holds.
+void watch_disk_bios();
+void unwatch_disk_bios();
+// Callers inside INT 1Bh at this moment (0: nobody).
+uint16_t disk_bios_depth();
 
 // INT 21h, AH = 34h: ES:BX, the address of the InDOS flag.
 FarPtr dos_indos_flag_address();

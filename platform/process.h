@@ -12,13 +12,14 @@ uint16_t program_segment();
 // strings, ended by an empty string.
 FarPtr program_environment();
 
-// Loads and runs program (INT 21h, AX = 4B00h) with environment as its
-// environment block and command_tail (length byte, text, CR) as its command
-// tail; both live in our segment and environment starts on a paragraph
-// boundary. The default FCBs are our own (PSP:5Ch and 6Ch). Answers 0 when
-// the program ran (whatever its own status), else the DOS error. All our
-// registers, the stack and the segment registers are kept across the run.
-uint16_t dos_exec(const char* program, const void* environment, const void* command_tail);
+// Loads and runs program (INT 21h, AX = 4B00h) with command_tail (length
+// byte, text, CR; in our segment) as its command tail and a copy of our
+// environment, which DOS makes itself (environment segment 0 in the
+// parameter block: no size limit of ours). The default FCBs are our own
+// (PSP:5Ch and 6Ch). Answers 0 when the program ran (whatever its own
+// status), else the DOS error. All our registers, the stack and the segment
+// registers are kept across the run.
+uint16_t dos_exec(const char* program, const void* command_tail);
 
 // The near heap: memory from the end of our static data up into the unused
 // part of the main stack. near_heap_start is its first byte; stack_pointer

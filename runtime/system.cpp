@@ -14,6 +14,8 @@ const uintptr_t kStackReserve = 512;
 const uint16_t kMaxProgramPath = 128;
 // An environment block is at most 32 KiB.
 const uint16_t kMaxEnvironment = 0x8000;
+// DOS's error for too little memory.
+const uint16_t kNotEnoughMemory = 8;
 
 char environment_byte(FarPtr environment, uint16_t at)
 {
@@ -27,16 +29,6 @@ uint16_t next_string(FarPtr environment, uint16_t at)
         ++at;
     }
     return static_cast<uint16_t>(at + 1);
-}
-
-uint16_t environment_length(FarPtr environment)
-{
-    // Up to and including the empty string that ends the block.
-    uint16_t at = 0;
-    while (at < kMaxEnvironment && environment_byte(environment, at) != 0) {
-        at = next_string(environment, at);
-    }
-    return at < kMaxEnvironment ? static_cast<uint16_t>(at + 1) : kMaxEnvironment;
 }
 
 }
@@ -91,30 +83,21 @@ bool get_environment(const char* name, char* value, uint16_t size)
     return false;
 }
 
-int16_t system(const char* command)
+uint16_t run_interpreter(const char* command)
 {
     char program[kMaxProgramPath];
     if (!get_environment("COMSPEC", program, sizeof(program)) || program[0] == 0) {
-        return -1;
+        return kNoInterpreter;
     }
-
-    FarPtr environment = program_environment();
-    uint16_t length = environment_length(environment);
     uint16_t command_length = strlen(command);
     // Length byte, " /C ", the command, CR; DOS allows 126 characters.
     if (command_length > 122) {
-        return -1;
-    }
-    uint8_t* copy = near_allocate(length, true);
-    if (copy == 0) {
-        return -1;
+        return kCommandTooLong;
     }
     uint8_t* tail = near_allocate(static_cast<uint16_t>(command_length + 6), false);
     if (tail == 0) {
-        near_release(copy);
-        return -1;
+        return kNotEnoughMemory;
     }
-    far_to_near(copy, environment, length);
     if (command_length == 0) {
         tail[0] = 0;
         tail[1] = '\r';
@@ -124,9 +107,14 @@ int16_t system(const char* command)
         memcpy(tail + 5, command, command_length);
         tail[5 + command_length] = '\r';
     }
-    uint16_t error = dos_exec(program, copy, tail);
-    near_release(copy);
-    return error == 0 ? 0 : -1;
+    uint16_t error = dos_exec(program, tail);
+    near_release(tail);
+    return error;
+}
+
+int16_t system(const char* command)
+{
+    return run_interpreter(command) == 0 ? 0 : -1;
 }
 
 }

@@ -19,9 +19,16 @@ bool get_environment(const char* name, char* value, uint16_t size);
 
 // Runs the command interpreter that COMSPEC names, with an empty command
 // tail for an empty command (so it starts interactively), else "/C command".
-// It gets a copy of our environment built in the near heap. Answers 0 when
-// the interpreter ran, whatever its own exit code; -1 when COMSPEC is not
-// set, there is no room for the copy, or DOS could not run it.
+// DOS gives it a copy of our environment, whatever its size; only the
+// command tail is built in the near heap. Answers 0 when the interpreter
+// ran, whatever its own exit code; else why it did not: kNoInterpreter when
+// COMSPEC is not set (or empty), the DOS error of the EXEC (2 file not
+// found, 8 not enough memory, ...), 8 as well when the near heap has no
+// room for the tail, kCommandTooLong for a command DOS cannot pass.
+const uint16_t kNoInterpreter = 0xFFFF;
+const uint16_t kCommandTooLong = 0xFFFE;
+uint16_t run_interpreter(const char* command);
+// run_interpreter's answer as the C library's: 0, or -1 for any failure.
 int16_t system(const char* command);
 
 }

@@ -3,8 +3,9 @@
 ; column, in 32-bit registers; and the tables it reads.
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count, y and text bits) and band_line_tables_386_ (AX = the BandLineTables)
-; keep every register they use, the segment registers with them.
+; changes as it goes: its count, y and text bits) and band_line_tables_ (AX
+; = the BandLineTables, 80186 code for every processor PICTAKE runs on) keep
+; every register they use, the segment registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
@@ -175,6 +176,27 @@ line_start:
         ; The BandLine, at the top of our stack.
         mov     bx, sp
         mov     bx, ss:[bx]
+        mov     cx, ss:[bx+L_PLANES]
+        mov     dx, ss:[bx+L_TEXT_BITS]
+        push    ss
+        pop     ds
+        ; A cell line with no text bit (a blank line of the row) is built
+        ; as if there were no text: DX = 1 then, 0 for a call without text.
+        test    dx, dx
+        jz      text_known
+        push    cx
+        push    di
+        push    ds
+        pop     es
+        mov     di, dx
+        xor     eax, eax
+        mov     cx, 20
+        repe    scasd
+        pop     di
+        pop     cx
+        jne     text_known
+        mov     dx, 1
+text_known:
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, ss:[bx+L_Y]
         imul    ax, ax, 5
@@ -187,23 +209,8 @@ line_start:
         mov     si, 0E000h
         add     si, ax
         mov     gs, si
-        mov     cx, ss:[bx+L_PLANES]
-        mov     dx, ss:[bx+L_TEXT_BITS]
-        push    ss
-        pop     ds
-        ; A cell line with no text bit (a blank line of the row) is built
-        ; as if there were no text.
-        test    dx, dx
-        jz      no_text_call
-        mov     si, dx
-        mov     eax, [si]
-i = 4
-rept 19
-        or      eax, [si+i]
-i = i + 4
-endm
-        test    eax, eax
-        jz      no_text
+        cmp     dx, 1
+        jbe     no_text
         shr     dx, 4
         mov     ax, ds
         add     dx, ax
@@ -218,22 +225,9 @@ no_text:
         je      line_4
         cmp     cx, 3
         je      line_3
-        jmp     line_0
-        ; A call without text: its loop's entry in the copy's y, which
-        ; line_done jumps to for every next line.
-no_text_call:
-        mov     ax, offset DGROUP:line_4
-        cmp     cx, 4
-        je      no_text_loop
-        mov     ax, offset DGROUP:line_3
-        cmp     cx, 3
-        je      no_text_loop
-        mov     ax, offset DGROUP:line_0
-no_text_loop:
-        mov     ss:[bx+L_Y], ax
-        jmp     ax
         ; Neither layer: index 0.
 line_0:
+        push    cx
         push    di
         push    ss
         pop     es
@@ -241,13 +235,14 @@ line_0:
         mov     cx, 160
         rep     stosd
         pop     di
+        pop     cx
         jmp     line_done
 
         ; Eight colours alone four columns a turn (they cost the most), the
         ; sixteen two, with text one: the resident code they take against
         ; their speed.
         LINE_LOOP line_4, COL_4, 2
-        LINE_LOOP line_3, COL_3, 4
+        LINE_LOOP line_3, COL_3, 2
         LINE_LOOP line_4t, COL_4T, 1
         LINE_LOOP line_3t, COL_3T, 1
         LINE_LOOP line_0t, COL_0T, 1
@@ -261,8 +256,9 @@ line_done:
         jz      all_done
         cmp     word ptr ss:[bx+L_TEXT_BITS], 0
         jne     text_line
-        ; Without text the same loop again, each plane's segment five
-        ; paragraphs lower.
+        ; Without text (CX still the planes: the loops without text keep
+        ; it) the next line at once, each plane's segment five paragraphs
+        ; lower.
         mov     ax, es
         sub     ax, 5
         mov     es, ax
@@ -272,7 +268,7 @@ line_done:
         mov     ax, gs
         sub     ax, 5
         mov     gs, ax
-        jmp     word ptr ss:[bx+L_Y]
+        jmp     no_text
 text_line:
         dec     word ptr ss:[bx+L_Y]
         sub     word ptr ss:[bx+L_TEXT_BITS], 80
@@ -286,31 +282,40 @@ all_done:
         pop     ds
         ret
 
-; The plane tables: the spreads of the 16 nibbles first (4 bytes each, byte
-; j = bit 3 - j of the nibble; in the colours' room, which the text layout
-; fills later), then every byte's entry from its two nibbles': times 1, 2,
-; 4, and 8 plus the first graphics entry (10h) in every byte.
-        public  band_line_tables_386_
-band_line_tables_386_:
-        pushad
+; The plane tables, for every processor PICTAKE runs on (80186 code): the
+; spreads of the 16 nibbles first (4 bytes each, byte j = bit 3 - j of the
+; nibble; in the colours' room, which the text layout fills later), then
+; every byte's entry from its two nibbles', a word at a time (no byte of a
+; spread grows past 8, so no carry crosses into the next): times 1, 2, 4,
+; and 8 plus the first graphics entry (10h) in every byte.
+        ; 80186 instructions only from here: no 386 jump forms either.
+        .186
+        public  band_line_tables_
+band_line_tables_:
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
         mov     bx, ax
         xor     si, si
 nibble:
-        xor     eax, eax
-        xor     edx, edx
-        bt      si, 3
-        setc    al
-        bt      si, 2
-        setc    ah
-        bt      si, 1
-        setc    dl
-        bt      si, 0
-        setc    dh
-        shl     edx, 16
-        or      eax, edx
+        mov     ax, si
+        mov     cl, al
+        shr     cl, 3
+        mov     ch, al
+        shr     ch, 2
+        mov     dl, al
+        shr     dl, 1
+        mov     dh, al
+        and     cx, 0101h
+        and     dx, 0101h
         mov     di, si
         shl     di, 2
-        mov     [bx+di+T_COLOURS], eax
+        mov     [bx+di+T_COLOURS], cx
+        mov     [bx+di+T_COLOURS+2], dx
         inc     si
         cmp     si, 16
         jb      nibble
@@ -319,32 +324,54 @@ entry:
         mov     di, si
         shr     di, 4
         shl     di, 2
-        mov     eax, [bx+di+T_COLOURS]
+        mov     ax, [bx+di+T_COLOURS]
+        mov     dx, [bx+di+T_COLOURS+2]
         mov     di, si
         and     di, 15
         shl     di, 2
-        mov     edx, [bx+di+T_COLOURS]
+        mov     cx, [bx+di+T_COLOURS]
+        mov     bp, [bx+di+T_COLOURS+2]
         mov     di, si
         shl     di, 3
         add     di, bx
-        mov     [di+T_BLUE], eax
-        mov     [di+T_BLUE+4], edx
-        lea     ecx, [eax+eax]
-        mov     [di+T_RED], ecx
-        lea     ecx, [edx+edx]
-        mov     [di+T_RED+4], ecx
-        lea     ecx, [eax*4]
-        mov     [di+T_GREEN], ecx
-        lea     ecx, [edx*4]
-        mov     [di+T_GREEN+4], ecx
-        lea     ecx, [eax*8+10101010h]
-        mov     [di+T_FOURTH], ecx
-        lea     ecx, [edx*8+10101010h]
-        mov     [di+T_FOURTH+4], ecx
+PLANE_ENTRY macro table
+        mov     [di+table], ax
+        mov     [di+table+2], dx
+        mov     [di+table+4], cx
+        mov     [di+table+6], bp
+endm
+        PLANE_ENTRY T_BLUE
+        add     ax, ax
+        add     dx, dx
+        add     cx, cx
+        add     bp, bp
+        PLANE_ENTRY T_RED
+        add     ax, ax
+        add     dx, dx
+        add     cx, cx
+        add     bp, bp
+        PLANE_ENTRY T_GREEN
+        add     ax, ax
+        add     dx, dx
+        add     cx, cx
+        add     bp, bp
+        add     ax, 1010h
+        add     dx, 1010h
+        add     cx, 1010h
+        add     bp, 1010h
+        PLANE_ENTRY T_FOURTH
         inc     si
         cmp     si, 256
-        jb      entry
-        popad
+        jae     entries_done
+        jmp     entry
+entries_done:
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
         ret
 
 _TEXT   ends

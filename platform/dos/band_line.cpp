@@ -1,11 +1,12 @@
 // The DOS backend's line builder: the 386 code of band_line.asm, on a 386 or
-// later only (the start-up's processor check).
+// later only (the start-up's processor check); its tables for every
+// processor.
 #include "platform/band_line.h"
 
 #include "platform/processor.h"
 
 extern "C" void band_line_386(BandLine* line);
-extern "C" void band_line_tables_386(BandLineTables* tables);
+extern "C" void band_line_tables(BandLineTables* tables);
 
 bool band_line_available()
 {
@@ -19,5 +20,5 @@ void build_band_line(BandLine& line)
 
 void build_band_line_tables(BandLineTables& tables)
 {
-    band_line_tables_386(&tables);
+    band_line_tables(&tables);
 }

@@ -58,6 +58,18 @@ uint32_t close_file(uint16_t handle);
     __modify exact [__ax __dx]
 // clang-format on
 
+// INT 21h AH = 41h, DS:DX = path.
+uint32_t delete_file(const char* path);
+// clang-format off
+#pragma aux delete_file = \
+    "mov ah, 41h" \
+    "int 21h" \
+    "sbb dx, dx" \
+    __parm [__dx] \
+    __value [__dx __ax] \
+    __modify exact [__ax __dx]
+// clang-format on
+
 // INT 21h AX = 4300h, DS:DX = path: CX = attributes (answered in BX).
 uint32_t get_attributes(const char* path, uint16_t* attributes);
 // clang-format off
@@ -138,6 +150,11 @@ uint16_t dos_seek_from_start(uint16_t handle, uint32_t offset)
 uint16_t dos_close_file(uint16_t handle)
 {
     return dos_call::error(close_file(handle));
+}
+
+uint16_t dos_delete_file(const char* path)
+{
+    return dos_call::error(delete_file(path));
 }
 
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes)

@@ -1,6 +1,7 @@
-; The entry of the interrupt hook and the INT 24h handler used during a
-; capture. See platform/interrupt_hook.h; the hook's state is defined in
-; platform/dos/interrupt_hook.cpp.
+; The entry of the interrupt hook, the INT 1Bh nesting count, the INT 23h
+; and INT 24h handlers used during a capture, and DOS's extended error
+; information kept around it. See platform/interrupt_hook.h and
+; platform/dos_state.h; the state is defined in platform/dos/interrupt_hook.cpp.
 ;
 ; 8086 code. On an 80386 or later the body may run code compiled for the
 ; 386, which uses the 32-bit registers: the entry then keeps the interrupted
@@ -11,8 +12,10 @@
 
 DGROUP  group _TEXT, _DATA
 
-; hook_chain::Unchained (COMPILE_ASSERTed in interrupt_hook.cpp).
+; hook_chain::Unchained and PreviousFirst (COMPILE_ASSERTed in
+; interrupt_hook.cpp).
 CHAIN_UNCHAINED equ 1
+CHAIN_PREVIOUS_FIRST equ 2
 
 _DATA   segment word public 'DATA'
         extrn   _processor_class:byte
@@ -23,6 +26,9 @@ _DATA   segment word public 'DATA'
         extrn   _hook_body:word
         extrn   _hook_chain_order:word
         extrn   _previous_vector:dword
+        extrn   _disk_bios_nesting:word
+        extrn   _previous_disk_bios:dword
+        extrn   _extended_error:word
 _DATA   ends
 
 _TEXT   segment word public 'CODE'
@@ -30,9 +36,20 @@ _TEXT   segment word public 'CODE'
 
 ; Entered by INT (interrupts disabled) with IP, CS and FLAGS of the
 ; interrupted code on its stack. Besides that frame we put 18 bytes there
-; (40 on a 386).
+; (40 on a 386), and for an IRQ vector the previous handler's own use.
         public  hook_interrupt_
 hook_interrupt_:
+        ; An IRQ vector: the previous handler runs first, as if the
+        ; interrupt had gone to it (its IRET pops the flags we push, with
+        ; interrupts still disabled), and acknowledges the 8259 as always.
+        ; CLI in case it returned otherwise: the busy test below must not
+        ; be interrupted.
+        cmp     cs:_hook_chain_order, CHAIN_PREVIOUS_FIRST
+        jne     previous_later
+        pushf
+        call    dword ptr cs:_previous_vector
+        cli
+previous_later:
         push    ds
         push    cs
         pop     ds
@@ -64,6 +81,13 @@ saved:
         mov     sp, _hook_stack_start
         mov     es, ax
         cld
+        ; After an IRQ's end-of-interrupt the body runs with interrupts
+        ; enabled, so that the disk's and every other interrupt get through;
+        ; the busy flag keeps the hooked one's next occurrences out.
+        cmp     _hook_chain_order, CHAIN_PREVIOUS_FIRST
+        jne     call_body
+        sti
+call_body:
         call    word ptr _hook_body
         cli
         mov     ss, _interrupted_ss
@@ -89,11 +113,110 @@ restore_16:
 restored:
         cmp     _hook_chain_order, CHAIN_UNCHAINED
         pop     ds
-        je      return_directly
+        jae     return_directly
         ; Every register and the stack as on entry.
         jmp     dword ptr cs:_previous_vector
 return_directly:
         iret
+
+; INT 1Bh (the disk BIOS) while the hook is installed: counts how deep
+; callers are inside it, so that a capture does not enter it again. The
+; BIOS gets the caller's registers, and is entered as by INT (interrupts
+; disabled); the caller gets the BIOS's registers and arithmetic flags, and
+; keeps its own IF and TF. 36 bytes, and 6 of data.
+        public  disk_bios_watch_
+disk_bios_watch_:
+        inc     cs:_disk_bios_nesting
+        pushf
+        call    dword ptr cs:_previous_disk_bios
+        push    bp
+        push    ax
+        mov     bp, sp
+        pushf
+        pop     ax
+        and     ax, 0FCFFh              ; IF and TF from the caller's frame
+        and     word ptr [bp+8], 0300h
+        or      [bp+8], ax
+        pop     ax
+        pop     bp
+        dec     cs:_disk_bios_nesting
+        iret
+
+; INT 23h during a capture: Ctrl-C and Ctrl-Break are ignored (IRET: DOS
+; carries on with the call it was in).
+        public  ignore_break_
+ignore_break_:
+        iret
+
+; INT 21h AH = 59h, BX = 0, into extended_error (the 11-word parameter list
+; of INT 21h 5D0Ah: AX, BX, CX, DX, SI, DI, DS, ES, reserved, computer,
+; process; the last three 0: this machine, the current process). Every
+; register is kept.
+        public  save_extended_error_
+save_extended_error_:
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        push    ds
+        push    es
+        mov     ah, 59h
+        xor     bx, bx
+        int     21h
+        mov     cs:_extended_error, ax
+        mov     cs:_extended_error+2, bx
+        mov     cs:_extended_error+4, cx
+        mov     cs:_extended_error+6, dx
+        mov     cs:_extended_error+8, si
+        mov     cs:_extended_error+10, di
+        mov     cs:_extended_error+12, ds
+        mov     cs:_extended_error+14, es
+        xor     ax, ax
+        mov     cs:_extended_error+16, ax
+        mov     cs:_extended_error+18, ax
+        mov     cs:_extended_error+20, ax
+        pop     es
+        pop     ds
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+        ret
+
+; INT 21h AX = 5D0Ah, DS:DX = extended_error: DOS's extended error
+; information as save_extended_error found it. Every register is kept.
+        public  restore_extended_error_
+restore_extended_error_:
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        push    ds
+        push    es
+        push    cs
+        pop     ds
+        mov     dx, offset DGROUP:_extended_error
+        mov     ax, 5D0Ah
+        int     21h
+        pop     es
+        pop     ds
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+        ret
 
 ; INT 24h during a capture: fail the DOS call instead of asking
 ; Abort, Retry, Fail? inside our interrupt.

@@ -55,6 +55,22 @@ void move_dwords(
     __modify exact [__ax __cx __si __di __es]
 // clang-format on
 
+// REPE SCASB over segment:DI, count bytes, for one that is not value: CX
+// answers how many are left from it on (0 when every byte equals value).
+uint16_t scan_unequal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count);
+// clang-format off
+#pragma aux scan_unequal = \
+    "mov es, dx" \
+    "jcxz done" \
+    "repe scasb" \
+    "je done" \
+    "inc cx" \
+    "done:" \
+    __parm [__dx] [__di] [__al] [__cx] \
+    __value [__cx] \
+    __modify exact [__cx __di __es]
+// clang-format on
+
 // REP STOSW into segment:DI, count bytes of value, then the odd one.
 void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t count);
 // clang-format off
@@ -124,6 +140,11 @@ void near_to_far(FarPtr destination, const void* source, uint16_t count)
 void far_copy(FarPtr destination, FarPtr source, uint16_t count)
 {
     move(source.segment, source.offset, destination.segment, destination.offset, count);
+}
+
+uint16_t far_span(FarPtr p, uint8_t value, uint16_t count)
+{
+    return static_cast<uint16_t>(count - scan_unequal(p.segment, p.offset, value, count));
 }
 
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)

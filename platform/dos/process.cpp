@@ -49,10 +49,11 @@ FarPtr program_environment()
     return FarPtr::at(far_read16(FarPtr::at(program_segment(), 0x2C)), 0);
 }
 
-uint16_t dos_exec(const char* program, const void* environment, const void* command_tail)
+uint16_t dos_exec(const char* program, const void* command_tail)
 {
     uint16_t segment = program_segment();
-    exec_parameters.environment_segment = static_cast<uint16_t>(segment + offset_of(environment) / 16);
+    // 0: DOS gives the program a copy of ours.
+    exec_parameters.environment_segment = 0;
     exec_parameters.command_tail = FarPtr::at(segment, offset_of(command_tail));
     exec_parameters.first_fcb = FarPtr::at(segment, 0x5C);
     exec_parameters.second_fcb = FarPtr::at(segment, 0x6C);

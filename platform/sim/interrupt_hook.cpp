@@ -27,17 +27,31 @@ void raise_interrupt(uint8_t number)
         the_hook.chained.push_back(number);
         return;
     }
+    // An IRQ vector: the previous handler first, as an interrupt.
+    if (the_hook.order == hook_chain::PreviousFirst) {
+        the_hook.chained.push_back(number);
+        the_hook.trace += 'P';
+    }
     // The entry: a nested occurrence during the body only passes on.
     if (!the_hook.busy) {
         the_hook.busy = true;
+        bool enabled = the_hook.interrupts_enabled;
+        if (the_hook.order == hook_chain::PreviousFirst) {
+            the_hook.interrupts_enabled = true;
+            the_hook.trace += 'I';
+        }
+        the_hook.trace += 'B';
         the_hook.body();
+        the_hook.interrupts_enabled = enabled;
         the_hook.busy = false;
     }
-    if (the_hook.order == hook_chain::Unchained) {
+    if (the_hook.order != hook_chain::PreviousAfterBody) {
         ++the_hook.returned_directly;
+        the_hook.trace += 'R';
         return;
     }
     the_hook.chained.push_back(number);
+    the_hook.trace += 'P';
 }
 
 }
@@ -79,4 +93,27 @@ FarPtr fail_critical_error_address()
 FarPtr dos_indos_flag_address()
 {
     return the_hook.indos_flag;
+}
+
+FarPtr ignore_break_address()
+{
+    return the_hook.ignore_break;
+}
+
+void watch_disk_bios()
+{
+    the_hook.disk_bios_watched = true;
+    the_hook.previous_disk_bios = dos_get_vector(0x1B);
+    dos_set_vector(0x1B, the_hook.disk_bios_watch);
+}
+
+void unwatch_disk_bios()
+{
+    the_hook.disk_bios_watched = false;
+    dos_set_vector(0x1B, the_hook.previous_disk_bios);
+}
+
+uint16_t disk_bios_depth()
+{
+    return the_hook.disk_bios_depth;
 }

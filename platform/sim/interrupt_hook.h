@@ -6,6 +6,7 @@
 #include "platform/interrupt_hook.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -14,6 +15,8 @@ struct InterruptHook {
     // Where the DOS backend's addresses would point.
     FarPtr entry = FarPtr::at(0x1000, 0x0200);
     FarPtr fail_critical_error = FarPtr::at(0x1000, 0x0300);
+    FarPtr ignore_break = FarPtr::at(0x1000, 0x0320);
+    FarPtr disk_bios_watch = FarPtr::at(0x1000, 0x0340);
     FarPtr indos_flag = FarPtr::at(0x0060, 0x0321); // the critical-error flag is the byte before
 
     // The entry's state: what install_interrupt_hook was given and kept.
@@ -29,6 +32,18 @@ struct InterruptHook {
     // or passed on by it: each chains to the vector's old owner.
     std::vector<uint16_t> chained;
     int returned_directly = 0;
+    // What each occurrence at our entry did, in order: 'P' the previous
+    // handler called, 'B' the body run, 'I' interrupts enabled for the
+    // body, 'R' returned with IRET.
+    std::string trace;
+    // Whether the body runs with interrupts enabled now.
+    bool interrupts_enabled = false;
+
+    // The INT 1Bh watch: the vector it keeps, and the nesting count that
+    // tests set as if a caller were inside the disk BIOS.
+    bool disk_bios_watched = false;
+    FarPtr previous_disk_bios = FarPtr::at(0, 0);
+    uint16_t disk_bios_depth = 0;
 };
 
 InterruptHook& interrupt_hook();

@@ -278,13 +278,31 @@ void far_to_near(void* destination, FarPtr source, uint16_t count)
     std::memcpy(destination, sim::linear(source), count);
 }
 
+namespace {
+
+// A block store into the fourth plane is recorded by its first byte.
+void note_block_store(FarPtr destination, uint8_t first)
+{
+    if (in_fourth_plane(destination)) {
+        the_machine.fourth_plane_writes.emplace_back(sim::linear_address(destination), first);
+    }
+}
+
+}
+
 void near_to_far(FarPtr destination, const void* source, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, *static_cast<const uint8_t*>(source));
+    }
     std::memcpy(sim::linear(destination), source, count);
 }
 
 void far_copy(FarPtr destination, FarPtr source, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, *sim::linear(source));
+    }
     std::memmove(sim::linear(destination), sim::linear(source), count);
 }
 
@@ -298,8 +316,20 @@ void near_fill(void* destination, uint8_t value, uint16_t count)
     std::memset(destination, value, count);
 }
 
+uint16_t far_span(FarPtr p, uint8_t value, uint16_t count)
+{
+    uint16_t n = 0;
+    while (n < count && far_read8(far_add(p, n)) == value) {
+        ++n;
+    }
+    return n;
+}
+
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)
 {
+    if (count != 0) {
+        note_block_store(destination, value);
+    }
     std::memset(sim::linear(destination), value, count);
 }
 
@@ -423,9 +453,13 @@ uint16_t dos_create_file(const char* path, uint16_t attributes, uint16_t* handle
 {
     std::string full = sim::resolve(path);
     the_machine.created.push_back(full);
+    sim::Machine::DosCallState state
+        = { the_machine.current_psp, dos_get_vector(0x23), dos_get_vector(0x24) };
+    the_machine.state_at_create.push_back(state);
     if (the_machine.create_error != 0) {
         uint16_t error = the_machine.create_error;
         the_machine.create_error = 0;
+        the_machine.extended_error.words[0] = error;
         return error;
     }
     if (the_machine.directories.count(sim::parent_of(full)) == 0) {
@@ -466,6 +500,7 @@ uint16_t write_bytes(uint16_t handle, const uint8_t* data, uint16_t count, uint1
         return dos_error::kInvalidHandle;
     }
     if (the_machine.fail_write_at == the_machine.write_calls) {
+        the_machine.extended_error.words[0] = the_machine.write_error;
         return the_machine.write_error;
     }
     // Bytes written over the file's own take no room; those past its end do.
@@ -520,6 +555,53 @@ uint16_t dos_close_file(uint16_t handle)
     the_machine.closed_handles.push_back(handle);
     the_machine.file_positions.erase(handle);
     return the_machine.open_files.erase(handle) != 0 ? 0 : dos_error::kInvalidHandle;
+}
+
+uint16_t dos_delete_file(const char* path)
+{
+    std::string full = sim::resolve(path);
+    the_machine.deleted.push_back(full);
+    if (the_machine.delete_error != 0) {
+        the_machine.extended_error.words[0] = the_machine.delete_error;
+        return the_machine.delete_error;
+    }
+    for (const auto& open : the_machine.open_files) {
+        if (open.second == full) {
+            return dos_error::kAccessDenied; // DOS would spoil its directory entry
+        }
+    }
+    if (the_machine.files.erase(full) == 0) {
+        the_machine.extended_error.words[0] = dos_error::kFileNotFound;
+        return dos_error::kFileNotFound;
+    }
+    return 0;
+}
+
+// ---- dos_state.h
+uint16_t dos_current_psp()
+{
+    return the_machine.current_psp;
+}
+
+void dos_set_current_psp(uint16_t psp)
+{
+    the_machine.current_psp = psp;
+}
+
+uint16_t dos_version()
+{
+    return the_machine.dos_version;
+}
+
+void dos_get_extended_error(DosExtendedError* error)
+{
+    *error = the_machine.extended_error;
+}
+
+void dos_set_extended_error(const DosExtendedError* error)
+{
+    the_machine.extended_error = *error;
+    ++the_machine.extended_error_sets;
 }
 
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes)

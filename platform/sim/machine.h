@@ -3,6 +3,7 @@
 // ports, BIOS readings, DOS files and errors) and records what the code did.
 #pragma once
 
+#include "platform/dos_state.h"
 #include "platform/far.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ struct Machine {
 
     // The fourth graphics plane (E000:0000 to E000:7FFF) answers only in
     // sixteen-colour mode; unconnected, it reads FFh and drops writes. Every
-    // byte store into it, taken or dropped, is recorded (linear address).
+    // byte store into it, taken or dropped, is recorded (linear address),
+    // and every block store by its first byte.
     bool fourth_plane_connected = true;
     std::vector<std::pair<uint32_t, uint8_t>> fourth_plane_writes;
 
@@ -113,6 +115,9 @@ struct Machine {
     bool create_truncates_read_only = false;
     std::vector<std::string> attribute_queries;
     std::vector<std::string> created;
+    // INT 21h 41h: every name asked, and the error to answer (0: deleted).
+    std::vector<std::string> deleted;
+    uint16_t delete_error = 0;
     std::map<uint16_t, std::string> open_files;
     std::map<uint16_t, uint32_t> file_positions; // of the open handles: where the next write goes
     std::vector<uint16_t> closed_handles;
@@ -125,6 +130,21 @@ struct Machine {
     int allocation_calls = 0;
     std::map<uint16_t, uint16_t> blocks; // segment -> paragraphs
     std::vector<uint16_t> freed;
+
+    // The current process (INT 21h 51h/50h), the DOS version (30h) and the
+    // extended error information (59h/5D0Ah): every failed file call puts
+    // its error into the first word, as DOS does. At each create: the
+    // current process and the INT 23h and 24h vectors of that moment.
+    uint16_t current_psp = 0x2345;
+    uint16_t dos_version = 0x0500;
+    DosExtendedError extended_error = { { 0x0012, 0x0102, 0x0304, 0, 0, 0, 0, 0, 0, 0, 0 } };
+    int extended_error_sets = 0;
+    struct DosCallState {
+        uint16_t psp;
+        FarPtr break_vector;
+        FarPtr critical_error_vector;
+    };
+    std::vector<DosCallState> state_at_create;
 
     // INT 21h 52h: its answer and how often it was asked.
     FarPtr list_of_lists = FarPtr::at(0x0070, 0x0026);

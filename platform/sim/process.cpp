@@ -57,19 +57,17 @@ FarPtr program_environment()
     return FarPtr::at(0x0800, 0);
 }
 
-uint16_t dos_exec(const char* program, const void* environment, const void* command_tail)
+uint16_t dos_exec(const char* program, const void* command_tail)
 {
     sim::Process::ExecCall call;
     call.program = program;
-    const uint8_t* env = static_cast<const uint8_t*>(environment);
+    // DOS copies our environment block, up to its empty string.
+    const uint8_t* env = sim::linear(program_environment());
     size_t length = 0;
     while (env[length] != 0 || env[length + 1] != 0) {
         ++length;
     }
     call.environment.assign(env, env + length + 2);
-    call.environment_aligned
-        = (reinterpret_cast<uintptr_t>(environment) - reinterpret_cast<uintptr_t>(near_heap_start())) % 16
-        == 0;
     const uint8_t* tail = static_cast<const uint8_t*>(command_tail);
     call.command_tail.assign(tail, tail + tail[0] + 2);
     the_process.exec_calls.push_back(call);

@@ -17,12 +17,12 @@ struct Process {
     // "NAME=value" strings of our environment block.
     std::vector<std::string> environment = { "COMSPEC=A:\\COMMAND.COM", "PATH=A:\\" };
 
-    // EXEC: what was run, with the environment block and command tail it got.
+    // EXEC: what was run, with the command tail it got and the environment
+    // DOS copied for it from ours (the parameter block names none).
     struct ExecCall {
         std::string program;
         std::vector<uint8_t> environment;
         std::vector<uint8_t> command_tail;
-        bool environment_aligned;
     };
     std::vector<ExecCall> exec_calls;
     // Runs as the child program; answers the DOS error of the EXEC (0: ran).

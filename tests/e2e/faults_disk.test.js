@@ -33,13 +33,12 @@ test("a full disk, before the header and in the middle of the bands: write error
         commands: [
             { command: "PICTAKE -now A:\\SHOT", screen: true },
             { command: "PICTAKE -now B:\\SHOT", screen: true },
-            // The cut file, kept aside; then room for a whole one.
-            "copy B:\\SHOT00.BMP C:\\CUT.BMP",
+            // Room for a whole one.
             "del B:\\FILL.BIN",
             { command: "PICTAKE -now B:\\SHOT", screen: true },
         ],
     });
-    const [headerFull, bandsFull, , , again] = run.steps;
+    const [headerFull, bandsFull, , again] = run.steps;
     assert.equal(headerFull.status, 1);
     assert.equal(headerFull.screen.lines[0], "file A:\\SHOT00.bmp write error");
     assert.equal(bandsFull.status, 1);
@@ -50,21 +49,14 @@ test("a full disk, before the header and in the middle of the bands: write error
 
     const before = readDisk(diskA).files;
     assert.deepEqual(Object.keys(before).sort(), ["FILL.BIN", "KEEP.TXT"]);
+    // A failed save deletes its file: nothing is left that looks like a picture.
     const a = readDisk(run.file("FULL.HDM"));
-    assertOnlyAdded(before, a.files, ["SHOT00.BMP"], "A:");
-    assert.equal(a.files["SHOT00.BMP"].length, 0, "nothing of the header fitted");
-
-    // The cut file holds what fitted: the start of the same picture, written again whole once there was
-    // room (the screen was cleared before both runs, so both saved the same screen).
-    const cut = run.file("CUT.BMP");
-    assert.equal(cut.length, roomOnB);
+    assertOnlyAdded(before, a.files, [], "A:");
     const b = readDisk(run.file("ROOM.HDM"));
-    const whole = b.files["SHOT00.BMP"];
-    assertIsPicture(whole, "B:\\SHOT00.BMP after the room was made");
-    assert.ok(cut.equals(whole.subarray(0, roomOnB)), "the cut file is not the start of the picture");
+    assertIsPicture(b.files["SHOT00.BMP"], "B:\\SHOT00.BMP after the room was made");
     assert.ok(b.files["KEEP.TXT"].equals(keep["KEEP.TXT"]), "B:\\KEEP.TXT changed");
     assert.deepEqual(Object.keys(b.files).sort(), ["KEEP.TXT", "SHOT00.BMP"]);
-    assert.deepEqual(run.files().sort(), ["CUT.BMP", "FULL.HDM", "PICTAKE.COM", "ROOM.HDM"]);
+    assert.deepEqual(run.files().sort(), ["FULL.HDM", "PICTAKE.COM", "ROOM.HDM"]);
 });
 
 test("a root directory with no entry left: can't open, status 1", async () => {
@@ -91,7 +83,7 @@ test("a root directory with no entry left: can't open, status 1", async () => {
     assertIsPicture(after.files["SHOT00.BMP"], "A:\\SHOT00.BMP");
 });
 
-test("-rle on a full disk: write error, status 1, the start of the file; with room, the whole file", async () => {
+test("-rle on a full disk: write error, status 1, the cut file deleted; with room, the whole file", async () => {
     const { decodeBmp } = require("./lib/image");
     // Room for the header and part of the encoded picture of a screen full of text (some 210 KB with -rle).
     const room = 20 * CLUSTER;
@@ -102,7 +94,7 @@ test("-rle on a full disk: write error, status 1, the start of the file; with ro
         commands: [
             { command: "SCENE 16 25 pal=1 g=1 t=2", cls: true },
             { command: "PICTAKE -now -rle B:\\SHOT", screen: true, cls: false },
-            "copy B:\\SHOT00.BMP C:\\CUT.BMP",
+            "dir B:\\ > C:\\CUTDIR.TXT",
             "del B:\\FILL.BIN",
             { command: "SCENE 16 25 pal=1 g=1 t=2", cls: true },
             { command: "PICTAKE -now -rle B:\\SHOT", cls: false },
@@ -117,15 +109,10 @@ test("-rle on a full disk: write error, status 1, the start of the file; with ro
     assert.equal(whole.status, 0);
     assert.equal(plain.status, 0);
 
-    const cut = run.file("CUT.BMP");
+    // The failed save deleted what fitted (its header's sizes were still 0): no SHOT00 after it.
+    assert.doesNotMatch(run.file("CUTDIR.TXT").toString("latin1"), /SHOT00/);
     const saved = readDisk(run.file("ROOM.HDM")).files["SHOT00.BMP"];
     assert.ok(saved.length > room, `the -rle file (${saved.length} bytes) does not fill ${room}`);
-    assert.equal(cut.length, room, "the cut file holds what fitted");
-    // The header of a cut file still has its sizes 0: they are written when the picture is complete.
-    assert.equal(cut.readUInt32LE(2), 0);
-    assert.equal(cut.readUInt32LE(34), 0);
-    assert.equal(cut.readUInt32LE(30), 1);
-    assert.ok(cut.subarray(38).equals(saved.subarray(38, room)), "the cut file is not the start of the picture");
     assert.deepEqual(Array.from(decodeBmp(saved).indices), Array.from(decodeBmp(run.file("PLAIN00.BMP")).indices),
         "the -rle file saved with room has the plain file's pixels");
 });

@@ -47,27 +47,17 @@ test("a full disk during a hotkey capture: not counted, screen back, handle clos
     const step = run.steps[0];
     assert.equal(step.status, 0, step.screen.text);
     const { captured, unsaved } = residentReport(step.screen);
-    // A whole save is short: a press may make more than one.
-    assert.ok(captured >= 1, `${captured} saved after room was made`);
-    assert.ok(unsaved >= 2, `${unsaved} failures from two presses on a full disk`);
+    // One capture a press.
+    assert.equal(captured, 1, "saved after room was made");
+    assert.equal(unsaved, 2, "failures from two presses on a full disk");
     assert.ok(holdsPattern(run.file("H1")), "the text screen was not put back after the failed save");
     assertNoHandleLeft(run, ["J1", "J2"]);
 
-    // The first failure took what room there was, every later one found none, and each moved the number
-    // on: the saves that fitted are the numbers after the failures.
+    // Each failed save deleted its cut file and moved the number on: the save that fitted is the number
+    // after the failures, alone on the disk with KEEP.TXT.
     const a = readDisk(run.file("ROOM.HDM"));
     const names = Object.keys(a.files).sort();
-    const shots = names.filter((n) => n.startsWith("SHOT"));
-    assert.deepEqual(names, ["KEEP.TXT", ...shots]);
+    assert.deepEqual(names, ["KEEP.TXT", "SHOT02.BMP"]);
     assert.ok(a.files["KEEP.TXT"].equals(keep["KEEP.TXT"]), "KEEP.TXT changed");
-    const number = (n) => `SHOT${String(n).padStart(2, "0")}.BMP`;
-    assert.deepEqual(shots, Array.from({ length: unsaved + captured }, (_, n) => number(n)));
-    assert.equal(a.files["SHOT00.BMP"].length, roomOnA);
-    assert.ok(a.files["SHOT00.BMP"].subarray(0, 2).equals(Buffer.from("BM")), "the cut file starts with its header");
-    for (let n = 1; n < unsaved; n++) {
-        assert.equal(a.files[number(n)].length, 0, `${number(n)}: written on a full disk`);
-    }
-    for (let n = unsaved; n < unsaved + captured; n++) {
-        assertIsPicture(a.files[number(n)], number(n));
-    }
+    assertIsPicture(a.files["SHOT02.BMP"], "SHOT02.BMP");
 });

@@ -514,8 +514,9 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
 
 TEST_F(Capture, EveryWriteHasItsSize)
 {
-    // Failing write k leaves the bytes of writes 1 to k - 1 in the file: the
-    // header is one write of 1078 bytes, each band one of kBandLines lines.
+    // Failing write k stops the save there: the header is one write of 1078
+    // bytes, each band one of kBandLines lines. The file is closed, then
+    // deleted.
     for (bool twenty_rows : { false, true }) {
         for (int k = 1; k <= kBandWrites + 1; ++k) {
             fresh();
@@ -524,8 +525,8 @@ TEST_F(Capture, EveryWriteHasItsSize)
             std::string context
                 = std::string(twenty_rows ? "20" : "25") + " rows, write " + std::to_string(k) + " fails";
             EXPECT_EQ(run_capture(run), 0) << context;
-            size_t expected = k == 1 ? 0 : kHeaderSize + static_cast<size_t>(k - 2) * kBandBytes;
-            EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), expected) << context;
+            EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp")) << context;
+            EXPECT_EQ(machine().deleted, std::vector<std::string> { "C:\\IMAGE_00.BMP" }) << context;
             EXPECT_EQ(machine().write_calls, k) << context << ": nothing written after the error";
             EXPECT_EQ(machine().console, "file C:\\IMAGE_00.bmp write error\r\n") << context;
             EXPECT_EQ(machine().closed_handles.size(), 1u) << context;
@@ -682,16 +683,14 @@ TEST_F(Capture, FileErrors)
         bool directory_named_like_the_file;
         int fail_write_at;
         const char* console;
-        size_t file_bytes; // what stays on disk; 0 with no file
-        size_t closes;
+        size_t closes; // and deletes: a file created is deleted when its save fails
     } const cases[] = {
-        { "create refused", dos_error::kTooManyOpenFiles, false, 0, "file C:\\IMAGE_00.bmp can't open\r\n", 0,
+        { "create refused", dos_error::kTooManyOpenFiles, false, 0, "file C:\\IMAGE_00.bmp can't open\r\n",
             0 },
-        { "directory of that name", 0, true, 0, "file C:\\IMAGE_00.bmp can't open\r\n", 0, 0 },
-        { "header write", 0, false, 1, "file C:\\IMAGE_00.bmp write error\r\n", 0, 1 },
-        { "first band write", 0, false, 2, "file C:\\IMAGE_00.bmp write error\r\n", kHeaderSize, 1 },
-        { "last band write", 0, false, 1 + kBandWrites, "file C:\\IMAGE_00.bmp write error\r\n",
-            kHeaderSize + (kBandWrites - 1) * kBandBytes, 1 },
+        { "directory of that name", 0, true, 0, "file C:\\IMAGE_00.bmp can't open\r\n", 0 },
+        { "header write", 0, false, 1, "file C:\\IMAGE_00.bmp write error\r\n", 1 },
+        { "first band write", 0, false, 2, "file C:\\IMAGE_00.bmp write error\r\n", 1 },
+        { "last band write", 0, false, 1 + kBandWrites, "file C:\\IMAGE_00.bmp write error\r\n", 1 },
     };
     for (const Case& c : cases) {
         fresh();
@@ -704,12 +703,9 @@ TEST_F(Capture, FileErrors)
         EXPECT_EQ(machine().console, c.console) << c.what;
         EXPECT_EQ(machine().closed_handles.size(), c.closes) << c.what;
         EXPECT_EQ(file_counter, 1) << c.what << ": the counter has moved on";
-        if (c.file_bytes > 0) {
-            EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), c.file_bytes) << c.what;
-        }
-        if (c.fail_write_at == 2) {
-            const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
-            EXPECT_EQ(first_difference(data.data(), expected_header(), kHeaderSize), "") << c.what;
+        EXPECT_EQ(machine().deleted.size(), c.closes) << c.what;
+        if (!c.directory_named_like_the_file) {
+            EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp")) << c.what;
         }
         if (c.closes == 0) {
             EXPECT_EQ(machine().write_calls, 0) << c.what;
@@ -746,7 +742,7 @@ TEST_F(Capture, FullDiskIsAWriteError)
         EXPECT_EQ(machine().console, "file C:\\IMAGE_00.bmp write error\r\n") << c.what;
         EXPECT_EQ(machine().write_calls, c.writes) << c.what;
         EXPECT_EQ(machine().closed_handles.size(), 1u) << c.what;
-        EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), static_cast<size_t>(c.free_bytes)) << c.what;
+        EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp")) << c.what << ": the cut file is deleted";
         EXPECT_EQ(file_counter, 1) << c.what;
         expect_cleaned_up(c.what);
     }
@@ -763,8 +759,7 @@ TEST_F(Capture, FullDiskThenRoomTakesTheNextName)
 {
     machine().disk_free_bytes = kHeaderSize + 3 * 10240 + 7;
     EXPECT_EQ(run_capture(run), 0);
-    EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), kHeaderSize + 3 * 10240 + 7)
-        << "the cut file stays on disk";
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp")) << "the cut file is deleted";
     machine().disk_free_bytes = kFileSize;
     machine().console.clear();
     EXPECT_EQ(run_capture(run), 1);
@@ -804,7 +799,7 @@ TEST_F(Capture, NextSaveAfterAFailureTakesTheNextName)
     machine().fail_write_at = machine().write_calls + 1; // the header of the third save
     EXPECT_EQ(run_capture(run), 0);
     EXPECT_EQ(run_capture(run), 1);
-    EXPECT_EQ(sim::file("C:\\IMAGE_02.bmp").data.size(), 0u);
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_02.bmp"));
     EXPECT_EQ(sim::file("C:\\IMAGE_03.bmp").data.size(), kFileSize);
     EXPECT_EQ(file_counter, 4);
 }

@@ -70,7 +70,7 @@ TEST_F(GraphicsDecoder, ColourCodeFromTheFourPlanes)
     for (const Case& c : cases) {
         set_pixel_code(5, c.x, c.code);
     }
-    build_band(context, display, 0);
+    build_band_of(0);
     std::set<uint16_t> painted;
     for (const Case& c : cases) {
         // Line 5 of row 0 is band line 10 in a 16-line band.
@@ -95,7 +95,7 @@ TEST_F(GraphicsDecoder, EightColourRuleWithoutTheFourthPlane)
     for (uint8_t code = 0; code < 8; ++code) {
         set_pixel_code(0, code, code);
     }
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint8_t code = 0; code < 8; ++code) {
         EXPECT_EQ(cell_pixel(0, code), expected[code]) << "code " << int(code);
     }
@@ -111,7 +111,7 @@ TEST_F(GraphicsDecoder, EightColourBandNeverHoldsTheDimColours)
             sim::poke8(segment, i, static_cast<uint8_t>(seed >> 16));
         }
     }
-    build_band(context, display, 0);
+    build_band_of(0);
     std::set<uint8_t> seen;
     for (uint16_t line = 0; line < 16; ++line) {
         for (uint16_t x = 0; x < 640; ++x) {
@@ -139,7 +139,7 @@ TEST_F(GraphicsDecoder, BitOrderInsideTheLine)
         SCOPED_TRACE(c.x);
         sim::reset();
         sim::poke8(pc98::kGreenPlaneSegment, c.byte, c.bits);
-        build_band(context, display, 0);
+        build_band_of(0);
         for (uint16_t x = 0; x < 640; ++x) {
             ASSERT_EQ(cell_pixel(0, x), x == c.x ? 16 + 4 : 16) << "x " << x;
         }
@@ -160,7 +160,7 @@ TEST_F(GraphicsDecoder, RowsReadTheirLinesBottomLineFirst)
         for (int16_t row : { int16_t(0), int16_t(1), static_cast<int16_t>(rows - 1) }) {
             SCOPED_TRACE(row);
             fill_band(0xEE);
-            build_band(context, display, row);
+            build_band_of(row);
             for (uint16_t band_line = 0; band_line < lines; ++band_line) {
                 uint16_t y = static_cast<uint16_t>(row * lines + lines - 1 - band_line);
                 for (uint16_t x = 0; x < 640; ++x) {
@@ -186,7 +186,7 @@ TEST_F(GraphicsDecoder, LastRowReachesTheBottomScreenLine)
         uint16_t last_line = static_cast<uint16_t>(c.first_line + cell_height() - 1);
         set_pixel_code(c.first_line, 10, 0x9);
         set_pixel_code(last_line, 20, 0x6);
-        build_band(context, display, c.row);
+        build_band_of(c.row);
         EXPECT_EQ(cell_pixel(0, 10), 16 + 0x9) << "the row's top line is the last band line";
         EXPECT_EQ(band_pixel(0, 20), 16 + 0x6) << "the row's bottom line is band line 0";
     }
@@ -200,47 +200,53 @@ TEST_F(GraphicsDecoder, WritesNothingPastTheBand)
         for (uint16_t i = 0; i < 32; ++i) {
             sim::poke8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i), 0xCC);
         }
-        build_band(context, display, static_cast<int16_t>(rows - 1));
+        build_band_of(static_cast<int16_t>(rows - 1));
         for (uint16_t i = 0; i < 32; ++i) {
             EXPECT_EQ(sim::peek8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i)), 0xCC);
         }
     }
 }
 
-TEST_F(GraphicsDecoder, ProbesTheFourthPlaneForEveryRow)
+TEST_F(GraphicsDecoder, FourthPlaneLookedAtForEveryFile)
 {
     set_pixel_code(0, 0, 0x8); // fourth plane only
     machine().fourth_plane_connected = false;
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(cell_pixel(0, 0), 16) << "plane absent: colour 0";
     machine().fourth_plane_connected = true;
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(cell_pixel(0, 0), 16 + 8) << "plane present on the next call";
 }
 
-TEST_F(GraphicsDecoder, ProbeRestoresTheByteInBothOutcomes)
+TEST_F(GraphicsDecoder, FourthPlaneIsReadNeverWritten)
 {
+    // A byte other than FFh anywhere in the 400 lines (32000 bytes) shows
+    // the plane; an unconnected one reads FFh throughout.
     struct Case {
+        const char* name;
         bool connected;
-        uint8_t value;
-        int16_t answer;
-        std::vector<std::pair<uint32_t, uint8_t>> writes;
+        uint8_t fill;
+        int32_t odd_offset; // -1: none
+        bool answer;
     } const cases[] = {
-        { true, 0x00, 1, { { 0xE0000, 0xFF }, { 0xE0000, 0x00 } } },
-        { true, 0x5A, 1, { { 0xE0000, 0xA5 }, { 0xE0000, 0x5A } } },
-        { true, 0xFF, 1, { { 0xE0000, 0x00 }, { 0xE0000, 0xFF } } },
-        { false, 0x5A, 0, { { 0xE0000, 0x00 } } },
+        { "sixteen colours, plane clear", true, 0x00, -1, true },
+        { "only the last byte of line 399 clear", true, 0xFF, 31999, true },
+        { "set everywhere: reads as eight-colour", true, 0xFF, -1, false },
+        { "past line 399 does not count", true, 0xFF, 32000, false },
+        { "unconnected", false, 0x5A, -1, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.value));
+        SCOPED_TRACE(c.name);
         sim::reset();
-        sim::poke8(pc98::kFourthPlaneSegment, 0, c.value);
+        for (uint32_t i = 0; i < 0x8000; ++i) {
+            sim::poke8(pc98::kFourthPlaneSegment, static_cast<uint16_t>(i), c.fill);
+        }
+        if (c.odd_offset >= 0) {
+            sim::poke8(pc98::kFourthPlaneSegment, static_cast<uint16_t>(c.odd_offset), 0x7F);
+        }
         machine().fourth_plane_connected = c.connected;
-        EXPECT_EQ(probe_fourth_plane(), c.answer);
-        EXPECT_EQ(machine().fourth_plane_writes, c.writes);
-        EXPECT_EQ(far_read8(FarPtr::at(pc98::kFourthPlaneSegment, 0)), c.connected ? c.value : 0xFF);
-        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), c.value)
-            << "memory behind an absent plane untouched";
+        EXPECT_EQ(fourth_plane_answers(), c.answer);
+        EXPECT_TRUE(machine().fourth_plane_writes.empty());
     }
 }
 
@@ -308,7 +314,7 @@ TEST_F(GraphicsDecoder, TwoHundredLineAreasShowEveryLineOnAnEvenScreenLine)
         sim::poke8(0x0000, 0x0597, c.area_byte);
         display = read_display_state();
         for (int16_t row : { int16_t(0), int16_t(7), static_cast<int16_t>(c.rows - 1) }) {
-            build_band(context, display, row);
+            build_band_of(row);
             for (uint16_t e = 0; e < cell_height(); ++e) {
                 uint16_t y = static_cast<uint16_t>(row * cell_height() + e);
                 for (uint16_t x = 0; x < 640; ++x) {
@@ -333,7 +339,7 @@ TEST_F(GraphicsDecoder, HiddenGraphicsLeaveTheLayerOut)
     display = read_display_state();
     capture_settings.text_layer = 1;
     put_cell(0, 0, 0x20, 0x00, 0xE4); // secret and reversed: a white cell
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
         for (uint16_t x = 0; x < 640; ++x) {
             ASSERT_EQ(cell_pixel(y, x), x < 8 ? 0xFF : 0x00) << "line " << y << " x " << x;

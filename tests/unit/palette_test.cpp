@@ -131,11 +131,8 @@ TEST_F(Palette, PresentOnlyWithTheHardwareInSixteenColourMode)
         SCOPED_TRACE(testing::Message() << std::hex << int(c.a8) << " fourth plane " << c.fourth_plane);
         sim::reset();
         machine().port_values[pc98::kPaletteNumberPort] = c.a8;
-        machine().fourth_plane_connected = c.fourth_plane;
-        sim::poke8(pc98::kFourthPlaneSegment, 0, 0x3C);
-        EXPECT_EQ(analog_palette_present(), c.present);
+        EXPECT_EQ(analog_palette_present(c.fourth_plane), c.present);
         EXPECT_EQ(machine().port_writes, PortWrites {}) << "no palette register is touched";
-        EXPECT_EQ(sim::peek8(pc98::kFourthPlaneSegment, 0), 0x3C);
     }
 }
 
@@ -279,6 +276,47 @@ TEST_F(Palette, WalkEndsAfterTheLastBlock)
     EXPECT_TRUE(far_is_null(find_resident_palette_block()));
 }
 
+TEST_F(Palette, BrokenChainEndsTheWalkWithTheHardwarePalette)
+{
+    // A chain a program has overwritten must not hold the walk inside the
+    // interrupt: a mark neither 'M' nor 'Z', a next block that does not lie
+    // above, or more blocks than any real chain has end it with no block.
+    std::vector<std::array<uint8_t, 3>> red(16, { 0, 15, 0 });
+    struct Case {
+        const char* name;
+        std::function<void(const std::vector<uint16_t>& data)> break_it;
+    } const cases[] = {
+        { "a mark that is neither",
+            [](const std::vector<uint16_t>& data) { sim::poke8(data[1] - 1, 0, 'X'); } },
+        { "the first mark broken", [](const std::vector<uint16_t>& data) { sim::poke8(data[0] - 1, 0, 0); } },
+        { "a size that points at itself", // 16-bit sum: segment + FFFFh + 1
+            [](const std::vector<uint16_t>& data) { sim::poke16(data[1] - 1, 3, 0xFFFF); } },
+        { "a size that points back to the first",
+            [](const std::vector<uint16_t>& data) {
+                sim::poke16(data[1] - 1, 3, static_cast<uint16_t>(0x10000 - (data[1] - data[0]) - 1));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::reset();
+        std::vector<uint16_t> data
+            = build_chain({ { 0x10, plain("A") }, { 0x10, plain("B") }, { 0x20, palette_block(100, red) } });
+        ASSERT_FALSE(far_is_null(find_resident_palette_block()));
+        c.break_it(data);
+        EXPECT_TRUE(far_is_null(find_resident_palette_block()));
+    }
+
+    // 4096 blocks are walked, the 4097th is not.
+    for (size_t at : { size_t { 4095 }, size_t { 4096 } }) {
+        sim::reset();
+        std::vector<Block> blocks(4097, Block { 1, plain("A") });
+        blocks[at] = Block { 4, palette_block(100, red) };
+        std::vector<uint16_t> data = build_chain(blocks);
+        FarPtr found = find_resident_palette_block();
+        EXPECT_EQ(far_is_null(found), at == 4096) << at;
+    }
+}
+
 TEST_F(Palette, MemoryControlBlockChain)
 {
     machine().list_of_lists = FarPtr::at(0x0123, 0x0010);
@@ -307,6 +345,7 @@ protected:
     {
         uint16_t handle = 0;
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
+        context.fourth_plane = fourth_plane_answers(); // as write_bmp does
         EXPECT_TRUE(write_bmp_header(context, dos_file_sink(&handle)));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;

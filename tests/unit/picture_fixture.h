@@ -54,6 +54,13 @@ protected:
         font_cell_info = { height, 8, height, 16 };
     }
 
+    // One band as save_screen builds it: the fourth plane looked at first.
+    void build_band_of(int16_t row)
+    {
+        context.fourth_plane = fourth_plane_answers();
+        build_band(context, display, row);
+    }
+
     uint16_t cell_height() const { return font_cell_info.single_height; }
 
     // put_band of text row row into the band at kBandSegment; answers what

@@ -52,6 +52,18 @@ protected:
         };
     }
 
+    // One press of the hotkey: held over count occurrences of the
+    // interrupt, then one occurrence that finds it up.
+    static void press(uint8_t number, int count)
+    {
+        sim::hold_keys({ 0x74, 0x0A });
+        for (int i = 0; i < count; ++i) {
+            sim::raise_interrupt(number);
+        }
+        sim::hold_keys({});
+        sim::raise_interrupt(number);
+    }
+
     std::string console_after_notice()
     {
         const std::string& out = machine().console;
@@ -136,11 +148,9 @@ TEST_F(Resident, CapturesAreCountedAndReported)
         SetUp();
         interpreter([&] {
             sim::raise_interrupt(0x28); // keys up
-            sim::hold_keys({ 0x74, 0x0A });
             for (int i = 0; i < c.captures; ++i) {
-                sim::raise_interrupt(0x28);
+                press(0x28, 3);
             }
-            sim::hold_keys({});
         });
         EXPECT_EQ(run_capture(run), c.answer);
         EXPECT_EQ(console_after_notice(), c.report);
@@ -149,7 +159,8 @@ TEST_F(Resident, CapturesAreCountedAndReported)
             ASSERT_TRUE(sim::has_file(name)) << name;
             EXPECT_EQ(sim::file(name).data.size(), 257078u);
         }
-        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(c.captures + 1));
+        EXPECT_EQ(machine().created.size(), static_cast<size_t>(c.captures)) << "one file a press";
+        EXPECT_EQ(sim::interrupt_hook().chained.size(), static_cast<size_t>(4 * c.captures + 1));
         EXPECT_TRUE(machine().blocks.empty()) << "both blocks released";
     }
 }
@@ -157,11 +168,10 @@ TEST_F(Resident, CapturesAreCountedAndReported)
 TEST_F(Resident, FailedSavesAreReportedApart)
 {
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         machine().create_error = dos_error::kAccessDenied;
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 2);
+        press(0x28, 1);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
@@ -192,14 +202,13 @@ TEST_F(Resident, AMessageAtInterruptTimeLeavesTheScreenAsItWas)
         std::vector<uint8_t> screen(
             sim::linear(FarPtr::at(0xA000, 0)), sim::linear(FarPtr::at(0xA000, 0)) + 0x4000);
         machine().console_on_text_screen = true;
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         machine().fail_write_at = machine().write_calls + 50;
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         EXPECT_TRUE(std::equal(screen.begin(), screen.end(), sim::linear(FarPtr::at(0xA000, 0))))
             << "the screen after the failed save";
         machine().fail_write_at = 0;
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         machine().console_on_text_screen = false;
     });
     EXPECT_EQ(run_capture(run), 1);
@@ -220,6 +229,7 @@ TEST_F(Resident, OnlyFailuresAnswerFailure)
         "file C:\\IMAGE_00.bmp write error\r\n"
         "no image captured.\r\n"
         "1 image could not be saved.\r\n");
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.BMP")) << "the failed save's file is deleted";
 }
 
 TEST_F(Resident, FullDiskIsNotCounted)
@@ -228,10 +238,9 @@ TEST_F(Resident, FullDiskIsNotCounted)
     // nothing: only the first counts as captured.
     machine().disk_free_bytes = 257078 + 1078 + 2 * 10240 + 100;
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
+        press(0x28, 1);
+        press(0x28, 1);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(),
@@ -240,8 +249,10 @@ TEST_F(Resident, FullDiskIsNotCounted)
         "1 image captured.\r\n"
         "2 image could not be saved.\r\n");
     EXPECT_EQ(sim::file("C:\\IMAGE_00.BMP").data.size(), 257078u);
-    EXPECT_EQ(sim::file("C:\\IMAGE_01.BMP").data.size(), 1078u + 2 * 10240 + 100);
-    EXPECT_EQ(sim::file("C:\\IMAGE_02.BMP").data.size(), 0u);
+    // What the failed saves wrote is no picture: closed, then deleted.
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_01.BMP"));
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_02.BMP"));
+    EXPECT_EQ(machine().deleted, (std::vector<std::string> { "C:\\IMAGE_01.BMP", "C:\\IMAGE_02.BMP" }));
     EXPECT_TRUE(machine().open_files.empty());
 }
 
@@ -340,11 +351,10 @@ TEST_F(Resident, OldVectorComesBackWhateverTheChildDid)
 TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
 {
     interpreter([&] {
-        sim::hold_keys({ 0x74, 0x0A });
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
         handler_stack[0] = 0; // as if a capture had reached the guard
-        sim::raise_interrupt(0x28);
-        sim::raise_interrupt(0x28);
+        press(0x28, 1);
+        press(0x28, 3);
     });
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "2 image captured.\r\n1 image could not be saved.\r\n");
@@ -360,28 +370,260 @@ TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
     EXPECT_EQ(call.command_tail, (std::vector<uint8_t> { 0, '\r' }));
     std::string environment(call.environment.begin(), call.environment.end());
     EXPECT_EQ(environment, std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0", 33));
-    EXPECT_TRUE(call.environment_aligned);
+}
+
+TEST_F(Resident, LargeEnvironmentNeedsNoNearHeap)
+{
+    // DOS copies the environment itself: 4 KB of it run the interpreter
+    // with a near heap that has room for the command tail alone.
+    std::string path = "PATH=" + std::string(4096, 'A');
+    process().environment = { "COMSPEC=A:\\COMMAND.COM", path };
+    process().near_heap_size = 520;
+    interpreter([] {});
+    run_capture(run);
+    ASSERT_EQ(process().exec_calls.size(), 1u);
+    EXPECT_EQ(process().exec_calls[0].environment.size(), 23u + path.size() + 2);
+    EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
 }
 
 TEST_F(Resident, InterpreterThatCannotRun)
 {
+    // One line says why, before the report; the run answers failure.
     struct Case {
         const char* why;
         std::function<void(sim::Process&)> arrange;
         size_t exec_calls;
+        const char* console;
     } cases[] = {
-        { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0 },
-        { "no room in the near heap", [](sim::Process& r) { r.near_heap_size = 100; }, 0 },
-        { "DOS refuses the file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1 },
+        { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0,
+            "no image captured.\r\n" },
+        { "no room in the near heap for the tail", [](sim::Process& r) { r.near_heap_size = 100; }, 0,
+            "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
+        { "missing file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: file not found\r\nno image captured.\r\n" },
+        { "missing directory", [](sim::Process& r) { r.child = [] { return uint16_t { 3 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: path not found\r\nno image captured.\r\n" },
+        { "too little memory", [](sim::Process& r) { r.child = [] { return uint16_t { 8 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
+        { "not a program", [](sim::Process& r) { r.child = [] { return uint16_t { 11 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: bad format\r\nno image captured.\r\n" },
+        { "an error without words", [](sim::Process& r) { r.child = [] { return uint16_t { 86 }; }; }, 1,
+            "command interpreter A:\\COMMAND.COM can't run: DOS error 86\r\nno image captured.\r\n" },
     };
     for (const Case& c : cases) {
         SetUp();
         c.arrange(process());
         EXPECT_EQ(run_capture(run), 0) << c.why;
-        EXPECT_EQ(console_after_notice(), "no image captured.\r\n") << c.why;
+        EXPECT_EQ(console_after_notice(), c.console) << c.why;
         EXPECT_EQ(process().exec_calls.size(), c.exec_calls) << c.why;
         EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828))) << c.why;
     }
+}
+
+TEST(ChainOrder, IrqVectorsFirstCopyKeyNeverOthersAfter)
+{
+    struct Case {
+        uint8_t number;
+        hook_chain::Order order;
+    } const cases[] = {
+        { 0x05, hook_chain::Unchained },
+        { 0x07, hook_chain::PreviousAfterBody },
+        { 0x08, hook_chain::PreviousFirst }, // timer, IRQ 0
+        { 0x0A, hook_chain::PreviousFirst }, // VSYNC, IRQ 2
+        { 0x0F, hook_chain::PreviousFirst },
+        { 0x10, hook_chain::PreviousFirst }, // the slave 8259
+        { 0x17, hook_chain::PreviousFirst },
+        { 0x18, hook_chain::PreviousAfterBody }, // the CRT BIOS
+        { 0x1B, hook_chain::PreviousAfterBody },
+        { 0x28, hook_chain::PreviousAfterBody },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chain_order_for(c.number), c.order) << std::hex << int(c.number);
+    }
+}
+
+TEST_F(Resident, IrqVectorPassesOnFirstAndKeepsNestedOccurrencesOut)
+{
+    // The timer's next tick comes during the capture (interrupts are on):
+    // its previous handler runs, the body does not, and it returns itself.
+    for (uint8_t number : { uint8_t { 0x08 }, uint8_t { 0x0A }, uint8_t { 0x12 } }) {
+        SetUp();
+        capture_settings.interrupt_number = number;
+        sim::set_vector(number, 0xF000, 0x0808);
+        bool enabled_in_body = false;
+        bool nested = false;
+        machine().key_sense_hook = [&](uint8_t group) {
+            enabled_in_body = sim::interrupt_hook().interrupts_enabled;
+            if (!nested && sim::interrupt_hook().busy) {
+                nested = true;
+                sim::raise_interrupt(number);
+            }
+            return machine().key_groups[group];
+        };
+        interpreter([&] { press(number, 1); });
+        EXPECT_EQ(run_capture(run), 1) << int(number);
+        EXPECT_EQ(console_after_notice(), "1 image captured.\r\n");
+        // Occurrence 1: previous, interrupts on, body (with the nested one:
+        // previous, IRET), IRET; occurrence 2, the key up: the same, no file.
+        EXPECT_EQ(sim::interrupt_hook().trace, "PIBPRRPIBR") << int(number);
+        EXPECT_TRUE(enabled_in_body);
+        EXPECT_EQ(sim::interrupt_hook().chained.size(), 3u) << "every occurrence reached the old handler";
+    }
+}
+
+TEST_F(Resident, SoftwareInterruptsKeepTheirOrder)
+{
+    struct Case {
+        uint8_t number;
+        const char* trace;
+    } const cases[] = {
+        { 0x28, "BPBP" }, // the body, then the old handler
+        { 0x05, "BRBR" }, // the body alone
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        capture_settings.interrupt_number = c.number;
+        sim::set_vector(c.number, 0xF000, 0x0505);
+        interpreter([&] { press(c.number, 1); });
+        run_capture(run);
+        EXPECT_EQ(sim::interrupt_hook().trace, c.trace) << int(c.number);
+    }
+}
+
+TEST_F(Resident, OnePressOneCapture)
+{
+    // However many occurrences find the hotkey held, a press writes one file;
+    // the next needs an occurrence that found it up.
+    interpreter([&] {
+        press(0x28, 7);
+        press(0x28, 1);
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::raise_interrupt(0x28);
+        sim::hold_keys({ 0x74 }); // half let go is up
+        sim::raise_interrupt(0x28);
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::raise_interrupt(0x28);
+        sim::raise_interrupt(0x28);
+    });
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_EQ(console_after_notice(), "4 image captured.\r\n");
+    EXPECT_EQ(machine().created.size(), 4u);
+}
+
+TEST_F(Resident, BusyPressCountsOnceAndMayStillBeSaved)
+{
+    // The first occurrences of a press find DOS or the disk BIOS busy; a
+    // later one in the same press finds them free and saves. A press in
+    // which every occurrence found them busy counts once as not saved, also
+    // when the run ends before the key is let go.
+    FarPtr indos = sim::interrupt_hook().indos_flag;
+    struct Case {
+        const char* name;
+        std::function<void(bool busy)> set_busy;
+    } const cases[] = {
+        { "InDOS", [indos](bool busy) { sim::poke8(indos.segment, indos.offset, busy ? 1 : 0); } },
+        { "inside INT 1Bh", [](bool busy) { sim::interrupt_hook().disk_bios_depth = busy ? 1 : 0; } },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        capture_settings.interrupt_number = 0x08;
+        sim::set_vector(0x08, 0xF000, 0x0808);
+        interpreter([&] {
+            c.set_busy(true);
+            press(0x08, 20);
+            sim::hold_keys({ 0x74, 0x0A });
+            sim::raise_interrupt(0x08);
+            sim::raise_interrupt(0x08);
+            c.set_busy(false);
+            sim::raise_interrupt(0x08);
+            sim::raise_interrupt(0x08);
+            sim::hold_keys({});
+            sim::raise_interrupt(0x08);
+            c.set_busy(true);
+            sim::hold_keys({ 0x74, 0x0A });
+            sim::raise_interrupt(0x08);
+        });
+        EXPECT_EQ(run_capture(run), 1) << c.name;
+        EXPECT_EQ(console_after_notice(), "1 image captured.\r\n2 image could not be saved.\r\n") << c.name;
+        EXPECT_EQ(machine().created.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(Resident, DiskBiosWatchedWhileResident)
+{
+    sim::set_vector(0x1B, 0xFD80, 0x1B1B);
+    FarPtr during;
+    interpreter([&] {
+        during = dos_get_vector(0x1B);
+        sim::set_vector(0x1B, 0x5000, 0x0002); // a program takes it over
+    });
+    run_capture(run);
+    EXPECT_TRUE(far_equal(during, sim::interrupt_hook().disk_bios_watch));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x1B), FarPtr::at(0xFD80, 0x1B1B))) << "put back whatever it held";
+}
+
+TEST_F(Resident, SaveRunsAsOurProcessAndPutsDosStateBack)
+{
+    // On every path of the save: our PSP current, Ctrl-C ignored, disk
+    // errors failed; afterwards the interrupted program's PSP, vectors and
+    // extended error information (DOS 3.10 and later) as they were.
+    struct Case {
+        const char* path;
+        uint16_t dos_version;
+        std::function<void()> arrange;
+        int error_restores;
+    } const cases[] = {
+        { "saved", 0x0500, [] {}, 1 },
+        { "create refused", 0x0500, [] { sim::machine().create_error = dos_error::kAccessDenied; }, 1 },
+        { "header write fails", 0x0500, [] { sim::machine().fail_write_at = 1; }, 1 },
+        { "band write fails", 0x0500, [] { sim::machine().fail_write_at = 9; }, 1 },
+        { "DOS 3.10", 0x030A, [] { sim::machine().fail_write_at = 9; }, 1 },
+        { "DOS 3.00 keeps no error to put back", 0x0300, [] {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sim::set_vector(0x23, 0xF000, 0x2323);
+        machine().dos_version = c.dos_version;
+        const DosExtendedError theirs = { { 0x0012, 0x0102, 0x0304, 5, 6, 7, 8, 9, 0, 0, 0 } };
+        machine().extended_error = theirs;
+        interpreter([&] {
+            c.arrange();
+            press(0x28, 1);
+        });
+        run_capture(run);
+        ASSERT_EQ(machine().state_at_create.size(), 1u) << c.path;
+        const sim::Machine::DosCallState& at = machine().state_at_create[0];
+        EXPECT_EQ(at.psp, process().program_segment) << c.path;
+        EXPECT_TRUE(far_equal(at.break_vector, sim::interrupt_hook().ignore_break)) << c.path;
+        EXPECT_TRUE(far_equal(at.critical_error_vector, sim::interrupt_hook().fail_critical_error)) << c.path;
+        EXPECT_EQ(machine().current_psp, 0x2345) << c.path;
+        EXPECT_TRUE(far_equal(dos_get_vector(0x23), FarPtr::at(0xF000, 0x2323))) << c.path;
+        EXPECT_TRUE(far_equal(dos_get_vector(0x24), FarPtr::at(0xF000, 0x2424))) << c.path;
+        EXPECT_EQ(machine().extended_error_sets, c.error_restores) << c.path;
+        if (c.error_restores != 0) {
+            EXPECT_TRUE(std::equal(
+                std::begin(theirs.words), std::end(theirs.words), std::begin(machine().extended_error.words)))
+                << c.path << ": error " << machine().extended_error.words[0];
+        }
+    }
+}
+
+TEST_F(Resident, CaptureNeverWritesTheGraphicsPlanes)
+{
+    // Over a program that has the graphics charger on, a write to VRAM
+    // would change every plane: the capture only reads them.
+    for (uint16_t i = 0; i < 100; ++i) {
+        sim::poke8(0xE000, i, static_cast<uint8_t>(i));
+        sim::poke8(0xA800, i, static_cast<uint8_t>(i * 3));
+    }
+    std::vector<uint8_t> before(
+        sim::linear(FarPtr::at(0xA800, 0)), sim::linear(FarPtr::at(0xA800, 0)) + 0x18000);
+    interpreter([&] { press(0x28, 1); });
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_TRUE(machine().fourth_plane_writes.empty());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), sim::linear(FarPtr::at(0xA800, 0))))
+        << "the blue, red and green planes as they were";
+    EXPECT_EQ(sim::peek8(0xE000, 0), 0);
 }
 
 TEST_F(Resident, SystemWithACommand)

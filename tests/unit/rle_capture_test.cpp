@@ -215,6 +215,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         EXPECT_EQ(machine().write_calls, k);
         EXPECT_EQ(machine().closed_handles.size(), 1u);
         EXPECT_TRUE(machine().open_files.empty());
+        EXPECT_FALSE(sim::has_file(kFile));
     }
 
     {
@@ -224,8 +225,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         EXPECT_FALSE(save_screen(context));
         EXPECT_EQ(machine().console, message);
         EXPECT_EQ(machine().write_calls, writes - 1) << "the header is not written again";
-        EXPECT_EQ(sim::file(kFile).data.size(), whole.size());
-        EXPECT_EQ(u32(sim::file(kFile).data, 2), 0u) << "the file size is still unknown in the header";
+        EXPECT_FALSE(sim::has_file(kFile)) << "a file whose header never got its sizes is deleted";
         EXPECT_TRUE(machine().open_files.empty());
     }
 
@@ -236,7 +236,7 @@ TEST_F(RleCapture, FailuresAreWriteErrors)
         machine().disk_free_bytes = free_bytes;
         EXPECT_FALSE(save_screen(context));
         EXPECT_EQ(machine().console, message);
-        EXPECT_EQ(sim::file(kFile).data.size(), static_cast<size_t>(free_bytes)) << "what fitted stays";
+        EXPECT_FALSE(sim::has_file(kFile)) << "what fitted is deleted";
         EXPECT_EQ(machine().seek_calls, 0) << "nothing after the short write";
         EXPECT_TRUE(machine().open_files.empty());
     }

@@ -78,7 +78,7 @@ protected:
 TEST_F(TextLayer, SingleByteCellDrawsTheCachedPatternOverTheGraphics)
 {
     put_cell(0, 3, 0x41, 0x00, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
     const std::vector<uint8_t>& letter = patterns[0x8041];
     for (uint16_t y = 0; y < 16; ++y) {
         for (uint16_t i = 0; i < 8; ++i) {
@@ -112,7 +112,7 @@ TEST_F(TextLayer, TextOverEachKindOfGraphics)
         SCOPED_TRACE(c.what);
         machine().fourth_plane_connected = c.fourth_plane;
         capture_settings.graphics_layer = c.graphics_layer;
-        build_band(context, display, 0);
+        build_band_of(0);
         for (uint16_t y = 0; y < 16; ++y) {
             for (uint16_t i = 0; i < 8; ++i) {
                 bool set = (letter[y] >> (7 - i)) & 1;
@@ -152,7 +152,7 @@ TEST_F(TextLayer, AttributeChoosesTheColour)
     for (uint16_t m = 0; m < sizeof(cases) / sizeof(cases[0]); ++m) {
         put_cell(0, m, 0x23, 0x00, cases[m].attribute);
     }
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t m = 0; m < sizeof(cases) / sizeof(cases[0]); ++m) {
         EXPECT_EQ(count_in_line(8, static_cast<uint16_t>(m * 8), 8, cases[m].index), cases[m].shown)
             << "attribute " << std::hex << int(cases[m].attribute);
@@ -210,7 +210,7 @@ TEST_F(TextLayer, AttributeRules)
         display.simple_graphics = c.simple_graphics != 0;
         put_cell(0, 3, 0x41, 0x00, c.attribute);
         put_cell(0, 4, 0x20, 0x00, c.next_attribute);
-        build_band(context, display, 0);
+        build_band_of(0);
         for (uint16_t n = 0; n < 4; ++n) {
             for (uint16_t i = 0; i < 8; ++i) {
                 bool lit = ((c.expected[n] >> (7 - i)) & 1) != 0;
@@ -234,7 +234,7 @@ TEST_F(TextLayer, FullWidthUnderlineAndVerticalLines)
     put_cell(0, 3, 0x10, 0x21, 0xF9); // vertical line and underline, 16 pixels wide
     put_cell(0, 4, 0x90, 0x21, 0x00); // the right half: its attribute is not read
     put_cell(0, 5, 0x20, 0x00, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 15; ++y) {
         EXPECT_EQ(count_in_line(y, 24, 16, kWhite), 2) << "line " << y;
         EXPECT_EQ(cell_pixel(y, 28), kWhite) << "line " << y;
@@ -250,7 +250,7 @@ TEST_F(TextLayer, UnderlineStopsAtTheLastColumn)
 {
     put_cell(0, 79, 0x55, 0x00, 0xE9);
     put_cell(0, 78, 0x20, 0x00, 0x41);
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(count_in_line(15, 636, 4, kWhite), 4);
     EXPECT_EQ(count_in_line(15, 0, 636, kGraphics), 636) << "nothing wraps into column 0";
 }
@@ -262,7 +262,7 @@ TEST_F(TextLayer, SimpleGraphicsHaveNoDoubleByteBlocks)
     put_cell(0, 2, 0x09, 0x21, 0xF1); // half-width, solid
     put_cell(0, 3, 0x10, 0x21, 0xF5); // full-width, reversed
     put_cell(0, 5, 0x23, 0x00, 0xF1); // '#' = 23h: bits 0, 1 left, bit 5 right
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
         EXPECT_EQ(count_in_line(y, 0, 24, kGraphics), 24) << "blank, line " << y;
         EXPECT_EQ(count_in_line(y, 24, 16, kWhite), 16) << "reversed blank, line " << y;
@@ -285,7 +285,7 @@ TEST(TextColourTable, EntriesOutsideTheGraphicsColours)
 TEST_F(TextLayer, ReverseCellPaintsTheClearPixels)
 {
     put_cell(0, 0, 0x41, 0x00, 0xE5);
-    build_band(context, display, 0);
+    build_band_of(0);
     const std::vector<uint8_t>& letter = patterns[0x8041];
     for (uint16_t y = 0; y < 16; ++y) {
         for (uint16_t i = 0; i < 8; ++i) {
@@ -302,7 +302,7 @@ TEST_F(TextLayer, TwentyLineCellsCentreTheSixteenLinePattern)
     put_cell(0, 1, 0x10, 0x21, 0xE1); // full-width, solid
     put_cell(0, 3, 0x09, 0x21, 0xE1); // half-width, solid
     put_cell(0, 4, 0x20, 0x00, 0xE5); // reversed space
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y : { 0, 1, 18, 19 }) {
         EXPECT_EQ(count_in_line(y, 0, 32, kGraphics), 32) << "blank line " << y;
         EXPECT_EQ(count_in_line(y, 32, 8, kWhite), 8) << "reverse paints blank line " << y;
@@ -319,7 +319,7 @@ TEST_F(TextLayer, TwentyLineCellsCentreTheSixteenLinePattern)
 TEST_F(TextLayer, SixteenLineCellsStartAtTheTop)
 {
     put_cell(0, 0, 0x10, 0x21, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
         EXPECT_EQ(count_in_line(y, 0, 16, kWhite), 16) << "line " << y;
     }
@@ -351,7 +351,7 @@ TEST_F(TextLayer, CellDecoding)
         sim::machine().font_reads.clear();
         put_cell(0, 5, c.first, c.second, 0xE1);
         put_cell(0, 6, 0x23, 0x00, 0x41);
-        build_band(context, display, 0);
+        build_band_of(0);
         EXPECT_EQ(count_in_line(8, 40, 8, kWhite), 8);
         EXPECT_EQ(count_in_line(8, 48, 8, c.full_width ? kWhite : kRed), 8);
         EXPECT_EQ(double_byte_reads(),
@@ -366,7 +366,7 @@ TEST_F(TextLayer, RightHalfCellContributesNothing)
     put_cell(0, 10, 0x10, 0x21, 0xE1);
     put_cell(0, 11, 0x41, 0x00, 0x45); // would show as a reversed red 'A'
     put_cell(0, 12, 0x23, 0x00, 0x41);
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
         EXPECT_EQ(count_in_line(y, 80, 16, kWhite), 16) << "line " << y;
         EXPECT_EQ(count_in_line(y, 96, 8, kRed), 8) << "the cell after the pair is its own";
@@ -378,7 +378,7 @@ TEST_F(TextLayer, FullWidthInTheLastColumnBecomesASpace)
 {
     put_cell(0, 78, 0x23, 0x00, 0x41);
     put_cell(0, 79, 0x10, 0x21, 0xE5); // reverse: the space fills its cell
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
         EXPECT_EQ(count_in_line(y, 632, 8, kWhite), 8) << "line " << y;
         EXPECT_EQ(count_in_line(y, 624, 8, kRed), 8) << "line " << y;
@@ -386,7 +386,7 @@ TEST_F(TextLayer, FullWidthInTheLastColumnBecomesASpace)
     EXPECT_EQ(double_byte_reads(), std::vector<uint16_t> {}) << "the space comes from the cache";
 
     put_cell(0, 79, 0x10, 0x21, 0xE1); // not reversed: nothing shows
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(count_in_line(8, 632, 8, kGraphics), 8);
 }
 
@@ -394,13 +394,13 @@ TEST_F(TextLayer, RowIndexSelectsTheSnapshotRow)
 {
     put_cell(0, 0, 0x23, 0x00, 0xE1);
     put_cell(24, 1, 0x23, 0x00, 0x41);
-    build_band(context, display, 24);
+    build_band_of(24);
     EXPECT_EQ(count_in_line(3, 0, 8, kGraphics), 8);
     EXPECT_EQ(count_in_line(3, 8, 8, kRed), 8);
 
     set_rows(20);
     put_cell(19, 79, 0x23, 0x00, 0x41);
-    build_band(context, display, 19);
+    build_band_of(19);
     EXPECT_EQ(count_in_line(10, 632, 8, kRed), 8);
     EXPECT_EQ(count_in_line(10, 0, 632, kGraphics), 632);
 }
@@ -415,7 +415,7 @@ TEST_F(TextLayer, CacheIsFilledOnceBetweenThePortWrites)
     };
     put_cell(0, 0, 0x10, 0x21, 0xE1);
     put_cell(0, 2, 0x41, 0x00, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
 
     // The first cell is full-width, yet the fill comes first.
     ASSERT_EQ(machine_reads().size(), 257u);
@@ -429,7 +429,7 @@ TEST_F(TextLayer, CacheIsFilledOnceBetweenThePortWrites)
 
     // The next capture: single-byte patterns from the cache, double-byte
     // patterns from the BIOS again, the register left alone.
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(machine_reads().size(), 258u);
     EXPECT_EQ(machine_reads()[257], 0x3021);
     EXPECT_EQ(machine().port_writes.size(), 2u);
@@ -437,10 +437,10 @@ TEST_F(TextLayer, CacheIsFilledOnceBetweenThePortWrites)
 
 TEST_F(TextLayer, CacheKeepsWhatTheFirstFillRead)
 {
-    build_band(context, display, 0);
+    build_band_of(0);
     patterns[0x8041] = std::vector<uint8_t>(16, 0xFF); // the font changes afterwards
     put_cell(0, 0, 0x41, 0x00, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
     EXPECT_EQ(count_in_line(0, 0, 8, kWhite), 1) << "still the pattern of the fill";
 }
 
@@ -495,7 +495,7 @@ TEST_F(TextLayer, OversizedPatternsStayInsideCacheAndGlyphBuffer)
     };
     put_cell(0, 0, 0x10, 0x21, 0xE1);
     put_cell(0, 79, 0x09, 0x21, 0xE1);
-    build_band(context, display, 0);
+    build_band_of(0);
     for (uint16_t c = 0; c < 256; ++c) {
         for (uint16_t i = 0; i < kGlyphCacheEntrySize; ++i) {
             ASSERT_EQ(glyph_cache.entries[c][i], c) << "entry " << c;
