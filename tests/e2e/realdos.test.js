@@ -152,7 +152,8 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
     assert.equal(delta(r1, r2, "stalled"), 0);
     assert.equal(delta(r1, r2, "waited"), writes + 2);
     // Each write waited for the next VSYNC: the run lasts about a frame a write.
-    const ticks = Number(run.file("T.TXT").toString("latin1").trim());
+    // TIMEEXEC writes the ticks, then the DOS calls and the writes it counted.
+    const ticks = Number(run.file("T.TXT").toString("latin1").trim().split(/\s+/)[0]);
     assert.ok(ticks / CLOCK_HZ > (writes * 0.5) / 57, `PICTAKE -now took ${ticks / CLOCK_HZ} s`);
 });
 
