@@ -250,6 +250,22 @@ $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 
 -include $(shell find $(DOS_BUILD) -name '*.d' 2>/dev/null)
 
+# The overlay's guard: dos/check_crossrefs.js reads PICTAKE's objects and
+# fails when a resident one refers to a name that only the start-up part
+# defines (the capture's buffers overwrite that part after start), but for
+# the entry points it names. It runs before either link of PICTAKE; Node
+# from the PATH.
+CHECK_CROSSREFS := node dos/check_crossrefs.js
+$(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
+	$(CHECK_CROSSREFS) --startup $(strip $(TRANSIENT_OBJECTS)) --resident $(strip $(filter-out $(TRANSIENT_OBJECTS),$(PICTAKE_OBJECTS)))
+	touch $@
+$(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
+# The guard itself, on small objects its test compiles (part of make test).
+.PHONY: crossrefs-test
+crossrefs-test: | $(WPP)
+	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js
+test: crossrefs-test
+
 # ---- the release ----
 
 # The release's version, for the documents; the usage text inside PICTAKE
