@@ -122,6 +122,9 @@ PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(filter-out $(P
 	$(DOS_BUILD)/186/dos/band_dispatch.obj $(HOOK_ENTRY) $(ASM_SHARED)
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
+# What the screen-painting fixtures share (tests/fixtures/lib/): in every
+# fixture's link, where option eliminate leaves out what it does not call.
+FIXTURE_SHARED += $(call objects,8086,$(wildcard tests/fixtures/lib/*.cpp))
 
 # wlink: a .COM (format dos com); the start-up comes first, at offset 100h.
 # The segments in memory order: the start-up, data, code, then the
