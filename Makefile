@@ -112,6 +112,9 @@ PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HO
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
+# What the screen-painting fixtures share (tests/fixtures/lib/): in every
+# fixture's link, where option eliminate leaves out what it does not call.
+FIXTURE_SHARED += $(call objects,8086,$(wildcard tests/fixtures/lib/*.cpp))
 
 # wlink: a .COM (format dos com); the start-up comes first, at offset 100h.
 # The segments in memory order: the start-up, data, code, then the
@@ -243,6 +246,22 @@ $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	$(WASM) $(WASMFLAGS) -fo=$@ $<
 
 -include $(shell find $(DOS_BUILD) -name '*.d' 2>/dev/null)
+
+# The overlay's guard: dos/check_crossrefs.js reads PICTAKE's objects and
+# fails when a resident one refers to a name that only the start-up part
+# defines (the capture's buffers overwrite that part after start), but for
+# the entry points it names. It runs before either link of PICTAKE; Node
+# from the PATH.
+CHECK_CROSSREFS := node dos/check_crossrefs.js
+$(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
+	$(CHECK_CROSSREFS) --startup $(strip $(TRANSIENT_OBJECTS)) --resident $(strip $(filter-out $(TRANSIENT_OBJECTS),$(PICTAKE_OBJECTS)))
+	touch $@
+$(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
+# The guard itself, on small objects its test compiles (part of make test).
+.PHONY: crossrefs-test
+crossrefs-test: | $(WPP)
+	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js
+test: crossrefs-test
 
 # ---- the release ----
 

@@ -2,8 +2,6 @@
 
 #include "platform/dos/dos_call.h"
 
-#include <i86.h>
-
 namespace {
 
 // INT 21h AH = 48h, BX = paragraphs: AX = segment.
@@ -31,16 +29,6 @@ uint32_t release(uint16_t segment);
     __modify exact [__ax __dx __es]
 // clang-format on
 
-// INT 21h AH = 52h: ES:BX.
-void __far* list_of_lists();
-// clang-format off
-#pragma aux list_of_lists = \
-    "mov ah, 52h" \
-    "int 21h" \
-    __value [__es __bx] \
-    __modify exact [__ax __bx __es]
-// clang-format on
-
 }
 
 uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
@@ -59,6 +47,6 @@ uint16_t dos_free(uint16_t segment)
 
 FarPtr dos_list_of_lists()
 {
-    void __far* p = list_of_lists();
-    return FarPtr::at(FP_SEG(p), FP_OFF(p));
+    // INT 21h AH = 52h.
+    return dos_call::far_answer(0x52);
 }

@@ -1,19 +1,8 @@
 #include "platform/vectors.h"
 
-#include <i86.h>
+#include "platform/dos/dos_call.h"
 
 namespace {
-
-// INT 21h AH = 35h, AL = number: ES:BX.
-void __far* get_vector(uint8_t number);
-// clang-format off
-#pragma aux get_vector = \
-    "mov ah, 35h" \
-    "int 21h" \
-    __parm [__al] \
-    __value [__es __bx] \
-    __modify exact [__ax __bx __es]
-// clang-format on
 
 // INT 21h AH = 25h, AL = number, DS:DX = handler.
 void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
@@ -32,8 +21,8 @@ void set_vector(uint8_t number, uint16_t segment, uint16_t offset);
 
 FarPtr dos_get_vector(uint8_t number)
 {
-    void __far* p = get_vector(number);
-    return FarPtr::at(FP_SEG(p), FP_OFF(p));
+    // INT 21h AH = 35h, AL = number.
+    return dos_call::far_answer(0x35, number);
 }
 
 void dos_set_vector(uint8_t number, FarPtr handler)

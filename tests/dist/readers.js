@@ -6,8 +6,15 @@
 //   imageMagickRgb(path), bmptopnmRgb(path) -> Buffer
 //   pillow(path) -> { format, mode, width, height, indices, rgb }
 //   chromiumRgb([path, ...]) -> [Buffer | Error, ...]     one browser run for all files
+//
+// And two assertions for the tests that compare those answers with pixels of their own:
+//   assertSamePixels(theirs, ours, who, bytesPerPixel = 3)   fails naming the first pixel that differs
+//   assertReadersDecode(path, { indices, rgb }, what)        ImageMagick (identify without a warning, and
+//                                                            its pixels), Pillow and bmptopnm each decode
+//                                                            the 640x400 file to those pixels
 "use strict";
 
+const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -137,4 +144,43 @@ for (const [i, src] of Object.entries(sources)) {
     }
 }
 
-module.exports = { identify, imageMagickRgb, pillow, bmptopnmRgb, chromiumRgb };
+function firstDifference(a, b) {
+    const n = Math.min(a.length, b.length);
+    for (let i = 0; i < n; i++) {
+        if (a[i] !== b[i]) {
+            return i;
+        }
+    }
+    return a.length === b.length ? -1 : n;
+}
+
+// Pixels top line first, 640 a line.
+function assertSamePixels(theirs, ours, who, bytesPerPixel = 3) {
+    const at = firstDifference(theirs, ours);
+    const p = Math.floor(at / bytesPerPixel);
+    assert.ok(
+        at < 0,
+        `${who}: pixel ${p % 640},${Math.floor(p / 640)} differs (${theirs.length} bytes decoded, ${ours.length} expected)`
+    );
+}
+
+function assertReadersDecode(file, expected, what) {
+    const who = (reader) => (what ? `${what}, ${reader}` : reader);
+    assert.match(identify(file), /^BMP3? 640 400 \d+$/, who("identify"));
+    assertSamePixels(imageMagickRgb(file), expected.rgb, who("ImageMagick"));
+    const im = pillow(file);
+    assert.deepEqual([im.format, im.mode, im.width, im.height], ["BMP", "P", 640, 400], who("Pillow"));
+    assertSamePixels(im.indices, expected.indices, who("Pillow, indices"), 1);
+    assertSamePixels(im.rgb, expected.rgb, who("Pillow, RGB"));
+    assertSamePixels(bmptopnmRgb(file), expected.rgb, who("bmptopnm"));
+}
+
+module.exports = {
+    identify,
+    imageMagickRgb,
+    pillow,
+    bmptopnmRgb,
+    chromiumRgb,
+    assertSamePixels,
+    assertReadersDecode,
+};

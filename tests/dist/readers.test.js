@@ -10,6 +10,7 @@ const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
 const readers = require("./readers");
+const { assertSamePixels } = readers;
 const { decodeBmp } = require("../e2e/lib/image");
 
 const repoRoot = path.resolve(__dirname, "..", "..");
@@ -49,25 +50,6 @@ function readOurBmp(bytes) {
     return { indices, rgb };
 }
 
-function firstDifference(a, b) {
-    const n = Math.min(a.length, b.length);
-    for (let i = 0; i < n; i++) {
-        if (a[i] !== b[i]) {
-            return i;
-        }
-    }
-    return a.length === b.length ? -1 : n;
-}
-
-function assertSamePixels(theirs, ours, who, bytesPerPixel = 3) {
-    const at = firstDifference(theirs, ours);
-    const p = Math.floor(at / bytesPerPixel);
-    assert.ok(
-        at < 0,
-        `${who}: pixel ${p % WIDTH},${Math.floor(p / WIDTH)} differs (${theirs.length} bytes decoded, ${ours.length} expected)`
-    );
-}
-
 const picture = fs.readFileSync(bmpPath);
 const ours = readOurBmp(picture);
 
@@ -98,14 +80,7 @@ test("the -rle capture of the same screen: BI_RLE8, smaller, and every reader de
     assert.ok(rle.length < picture.length / 4, `${rle.length} bytes, the plain file ${picture.length}`);
     assert.ok(rle.subarray(54, 1078).equals(picture.subarray(54, 1078)), "the colour table differs");
     assertSamePixels(Buffer.from(decoded.indices), ours.indices, "our decoder, indices", 1);
-
-    assert.match(readers.identify(rlePath), /^BMP3? 640 400 \d+$/);
-    assertSamePixels(readers.imageMagickRgb(rlePath), ours.rgb, "ImageMagick");
-    const im = readers.pillow(rlePath);
-    assert.deepStrictEqual([im.format, im.mode, im.width, im.height], ["BMP", "P", 640, 400]);
-    assertSamePixels(im.indices, ours.indices, "Pillow, indices", 1);
-    assertSamePixels(im.rgb, ours.rgb, "Pillow, RGB");
-    assertSamePixels(readers.bmptopnmRgb(rlePath), ours.rgb, "bmptopnm");
+    readers.assertReadersDecode(rlePath, ours, "-rle");
 });
 
 test("Chromium draws both files, plain and -rle, with our pixels", () => {

@@ -11,6 +11,7 @@ const path = require("node:path");
 const pc98 = require("./lib/pc98");
 const { decodeBmp } = require("./lib/image");
 const readers = require("../dist/readers");
+const { assertSamePixels } = readers;
 
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "rle");
 const HEADER_SIZE = 1078;
@@ -23,22 +24,6 @@ const SCREENS = [
     { name: "20 rows, 16 colours, colour bands, the test text", command: "SCENE 16 20 pal=2 g=2 t=1" },
     { name: "the demo's screen", command: "DEMOSCRN" },
 ];
-
-function firstDifference(a, b) {
-    const n = Math.min(a.length, b.length);
-    for (let i = 0; i < n; i++) {
-        if (a[i] !== b[i]) {
-            return i;
-        }
-    }
-    return a.length === b.length ? -1 : n;
-}
-
-function assertSamePixels(theirs, ours, who, bytesPerPixel = 3) {
-    const at = firstDifference(theirs, ours);
-    const p = Math.floor(at / bytesPerPixel);
-    assert.ok(at < 0, `${who}: pixel ${p % 640},${Math.floor(p / 640)} differs (${theirs.length} bytes, ${ours.length} expected)`);
-}
 
 function rgbOf(picture) {
     const rgb = Buffer.alloc(640 * 400 * 3);
@@ -99,14 +84,7 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
     for (const { screen, plain, files } of pairs) {
         const what = screen.name;
         const ours = decodeBmp(plain);
-        const rgb = rgbOf(ours);
-        assert.match(readers.identify(files.rle), /^BMP3? 640 400 \d+$/, `${what}: identify`);
-        assertSamePixels(readers.imageMagickRgb(files.rle), rgb, `${what}, ImageMagick`);
-        const im = readers.pillow(files.rle);
-        assert.deepEqual([im.format, im.mode, im.width, im.height], ["BMP", "P", 640, 400], `${what}: Pillow`);
-        assertSamePixels(im.indices, Buffer.from(ours.indices), `${what}, Pillow indices`, 1);
-        assertSamePixels(im.rgb, rgb, `${what}, Pillow RGB`);
-        assertSamePixels(readers.bmptopnmRgb(files.rle), rgb, `${what}, bmptopnm`);
+        readers.assertReadersDecode(files.rle, { indices: Buffer.from(ours.indices), rgb: rgbOf(ours) }, what);
     }
     const drawn = readers.chromiumRgb(pairs.map((p) => p.files.rle));
     pairs.forEach(({ screen, plain }, i) => {

@@ -6,6 +6,7 @@
 #include "runtime/startup/dbcs.h"
 #include "runtime/startup/path.h"
 #include "sim_fixture.h"
+#include "split_cases.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The bytes, in hex, so that a failure shows what a Shift-JIS text held.
-std::string hex(const std::string& s)
-{
-    std::string out;
-    char part[4];
-    for (unsigned char c : s) {
-        std::snprintf(part, sizeof(part), "%02X ", c);
-        out += part;
-    }
-    return out;
-}
 
 class Dbcs : public SimulatedPc98 {
 protected:
@@ -114,15 +103,6 @@ TEST_F(Dbcs, StepAndCut)
     }
 }
 
-struct SplitCase {
-    const char* path;
-    const char* drive;
-    const char* directory;
-    const char* name;
-    const char* extension;
-    uint16_t flags;
-};
-
 TEST_F(Dbcs, SplitStepsOverDoubleByteCharacters)
 {
     using namespace rt;
@@ -154,15 +134,7 @@ TEST_F(Dbcs, SplitStepsOverDoubleByteCharacters)
         { "\x95:ABC", "", "", "\x95:ABC", "", N },
         { "\x95.ABC", "", "", "\x95.ABC", "", N },
     };
-    for (const SplitCase& c : cases) {
-        char drive[kDriveSize], directory[kDirectorySize], name[kNameSize], extension[kExtensionSize];
-        uint16_t flags = split_path(c.path, drive, directory, name, extension);
-        EXPECT_EQ(hex(drive), hex(c.drive)) << hex(c.path);
-        EXPECT_EQ(hex(directory), hex(c.directory)) << hex(c.path);
-        EXPECT_EQ(hex(name), hex(c.name)) << hex(c.path);
-        EXPECT_EQ(hex(extension), hex(c.extension)) << hex(c.path);
-        EXPECT_EQ(flags, c.flags) << hex(c.path);
-    }
+    expect_splits(cases);
 }
 
 TEST_F(Dbcs, SplitFollowsTheRangesDosReports)

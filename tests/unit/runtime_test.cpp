@@ -5,6 +5,7 @@
 #include "runtime/startup/strtol.h"
 #include "runtime/write_access.h"
 #include "sim_fixture.h"
+#include "split_cases.h"
 
 #include <climits>
 #include <cstring>
@@ -112,15 +113,6 @@ TEST(Strtol, Base10)
     EXPECT_EQ(rt::strtol("12ab", nullptr, 10), 12);
 }
 
-struct SplitCase {
-    const char* path;
-    const char* drive;
-    const char* directory;
-    const char* name;
-    const char* extension;
-    uint16_t flags;
-};
-
 TEST(SplitPath, Parts)
 {
     using namespace rt;
@@ -139,15 +131,7 @@ TEST(SplitPath, Parts)
         { "A?*", "", "", "A?*", "", kSplitName | kSplitWildcards },
         { ".BMP", "", "", "", ".BMP", kSplitExtension },
     };
-    for (const SplitCase& c : cases) {
-        char drive[kDriveSize], directory[kDirectorySize], name[kNameSize], extension[kExtensionSize];
-        uint16_t flags = split_path(c.path, drive, directory, name, extension);
-        EXPECT_STREQ(drive, c.drive) << c.path;
-        EXPECT_STREQ(directory, c.directory) << c.path;
-        EXPECT_STREQ(name, c.name) << c.path;
-        EXPECT_STREQ(extension, c.extension) << c.path;
-        EXPECT_EQ(flags, c.flags) << c.path;
-    }
+    expect_splits(cases);
 }
 
 TEST(SplitPath, CutsTheDirectoryAt65AndLooksAtEightyCharacters)

@@ -256,24 +256,8 @@ function ownBytes(bytes) {
 
 // ---- the text screen ----
 
-// TEXTDUMP, like all our programs, needs a 386. For the CPU-check boots the harness puts this 8086 program
-// in its place: it writes the two 4000-byte planes (no row count, no -wait) to the file its command tail
-// names. Assembled from:
-//        mov $0x81,%si          ; skip the blanks before the name
-//   1:   cmpb $0x20,(%si) ; jne 2f ; inc %si ; jmp 1b
-//   2:   mov %si,%di            ; the name ends at CR or a blank
-//   3:   cmpb $0x0d,(%di) ; je 4f ; cmpb $0x20,(%di) ; je 4f ; inc %di ; jmp 3b
-//   4:   movb $0,(%di) ; mov %si,%dx ; xor %cx,%cx ; mov $0x3c,%ah ; int $0x21 ; jc 9f
-//        mov %ax,%bx ; mov $0xa000,%ax ; mov %ax,%ds
-//        xor %dx,%dx ; mov $4000,%cx ; mov $0x40,%ah ; int $0x21      ; A000:0000, codes
-//        mov $0x2000,%dx ; mov $4000,%cx ; mov $0x40,%ah ; int $0x21  ; A000:2000, attributes
-//        mov $0x3e,%ah ; int $0x21
-//   9:   mov $0x4c00,%ax ; int $0x21
-const TEXTDUMP_8086 = Buffer.from(
-    "be8100803c20750346ebf889f7803d0d7408803d20740347ebf3c6050089f231c9b43ccd21721e89c3b800a08ed831d2" +
-        "b9a00fb440cd21ba0020b9a00fb440cd21b43ecd21b8004ccd21",
-    "hex"
-);
+// Each step's text screen comes from TEXTDUMP (tests/fixtures/textdump.cpp): 8086 code, like SETTLE below,
+// so every CPU type the tests boot runs it.
 
 // SETTLE FILE: the harness's wait for the display. The emulator draws the screen into its picture once a
 // frame, in emulated time, so a screenshot taken as soon as a program has written video memory can show
@@ -287,7 +271,7 @@ const TEXTDUMP_8086 = Buffer.from(
 //        mov $0x20,%bl          ; its vertical-retrace bit (byte 4; 08h on an IBM machine)
 //        mov $3,%bp             ; retraces to see begin
 //   1:   call clear ; jc 6f ; call set ; jc 6f ; dec %bp ; jnz 1b
-//        mov $0x81,%si          ; the name, as in TEXTDUMP_8086
+//        mov $0x81,%si          ; the command tail: skip the blanks before the name
 //   2:   cmpb $0x20,(%si) ; jne 3f ; inc %si ; jmp 2b
 //   3:   mov %si,%di
 //   4:   cmpb $0x0d,(%di) ; je 5f ; cmpb $0x20,(%di) ; je 5f ; inc %di ; jmp 4b
@@ -314,10 +298,6 @@ function settleProgram(machine) {
         program[4] = 0x08;
     }
     return program;
-}
-
-function needsTextdump8086(cputype) {
-    return /^(8086|186|286)/.test(cputype || "");
 }
 
 const shiftJis = new TextDecoder("shift_jis");
@@ -671,8 +651,7 @@ async function bootOnce(options, steps) {
         }
         init.push({ path: p, contents: ownBytes(toBytes(contents)) });
     }
-    const dumper = needsTextdump8086(options.cputype) ? TEXTDUMP_8086 : fixture("textdump");
-    init.push({ path: `${HARNESS_DIR}/TEXTDUMP.COM`, contents: ownBytes(dumper) });
+    init.push({ path: `${HARNESS_DIR}/TEXTDUMP.COM`, contents: ownBytes(fixture("textdump")) });
     init.push({ path: `${HARNESS_DIR}/SETTLE.COM`, contents: ownBytes(settleProgram(options.machine)) });
     const batch = batchFile(options, steps, directories);
     if (/[^\u0000-\u00ff]/.test(batch)) {

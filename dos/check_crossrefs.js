@@ -1,0 +1,203 @@
+#!/usr/bin/env node
+// PICTAKE's overlay guard: no resident object may refer to code or data that the start-up part defines.
+//
+//   node dos/check_crossrefs.js --startup START.obj ... --resident RESIDENT.obj ...
+//
+// The start-up part (every startup/ folder, and what else the Makefile compiles into TRANSIENT_TEXT) lies under
+// the capture's buffers once the capture has been set up (dos/pictake_overlay.asm): a call from resident code
+// into it, or a read of its data, would run or read whatever a capture last wrote there. wlink has nothing like
+// GNU ld's NOCROSSREFS_TO, so this reads the OMF objects themselves: the names each one defines (PUBDEF, COMDAT;
+// LPUBDEF is local to its object) and the names it refers to (EXTDEF, CEXTDEF), and fails, naming the object and
+// the name, when a resident object refers to a name that a start-up object defines. That includes an inline
+// function or template instance that both parts keep (a COMDAT in each): the linker keeps one of the copies, and
+// it may be the start-up one. Communal variables (COMDEF) are left out: the linker puts them in c_common, with the
+// resident zero-initialised data, whichever object names them.
+//
+// Exit status: 0 when there is no such reference, 1 when there is, 2 for a bad argument or an unreadable object.
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+
+// The resident objects that may call into the start-up part, each because it does so only before the first
+// capture and stays on the stack (below the buffers, which lie in the program's image) until the program ends.
+// Matched against the end of the object's path.
+const ALLOWED_CALLERS = [
+  // crt0: prints the start-up's refusal messages (platform/dos/startup/messages.cpp) before any C++ runs.
+  /\/crt0_[0-9]+\.obj$/,
+  // The start-up's C++ entry, startup_main: splits the command tail (platform/dos/startup/) and then calls
+  // program_main, which never returns while a capture can happen.
+  /\/platform\/dos\/startup\.obj$/,
+  // pictake_main reads the command line and run_capture sets the capture up (pictake/startup/) before the first
+  // capture; both return only when the session is over.
+  /\/pictake\/entry\/[^/]+\.obj$/,
+];
+
+// OMF record types (Intel's OMF-86 and its Microsoft extensions as Open Watcom writes them). An odd type is the
+// 32-bit form of the even one: the same layout with 4-byte offsets.
+const THEADR = 0x80, EXTDEF = 0x8c, PUBDEF = 0x90, LNAMES = 0x96, COMDEF = 0xb0, LEXTDEF = 0xb4, LCOMDEF = 0xb8;
+const CEXTDEF = 0xbc, COMDAT = 0xc2, LLNAMES = 0xca;
+
+class Reader {
+  constructor(buffer, start, end) {
+    this.buffer = buffer;
+    this.at = start;
+    this.end = end;
+  }
+  more() { return this.at < this.end; }
+  byte() {
+    if (this.at >= this.end) throw new Error("record ends early");
+    return this.buffer[this.at++];
+  }
+  word() { return this.byte() | (this.byte() << 8); }
+  // An index: one byte below 80h, else two with the high bit of the first set.
+  index() {
+    const first = this.byte();
+    return first & 0x80 ? ((first & 0x7f) << 8) | this.byte() : first;
+  }
+  offset(wide) { return wide ? this.word() + this.word() * 0x10000 : this.word(); }
+  name() {
+    const length = this.byte();
+    if (this.at + length > this.end) throw new Error("name runs past its record");
+    const text = this.buffer.toString("latin1", this.at, this.at + length);
+    this.at += length;
+    return text;
+  }
+  // A COMDEF's communal length: one byte up to 80h, else 81h word, 84h three bytes, 88h dword.
+  length() {
+    const first = this.byte();
+    const sizes = { 0x81: 2, 0x84: 3, 0x88: 4 };
+    if (first <= 0x80) return first;
+    if (!sizes[first]) throw new Error(`bad communal length ${first.toString(16)}`);
+    let value = 0;
+    for (let i = 0; i < sizes[first]; i++) value += this.byte() * 2 ** (8 * i);
+    return value;
+  }
+}
+
+// The names one object defines and refers to.
+function readObject(file) {
+  const buffer = fs.readFileSync(file);
+  const defines = new Map(); // name -> "public" or "comdat"
+  const refers = new Set();
+  const lnames = [""];
+  let at = 0;
+  while (at < buffer.length) {
+    if (at + 3 > buffer.length) throw new Error(`${file}: record header past the end`);
+    const type = buffer[at];
+    if (at === 0 && type !== THEADR) throw new Error(`${file}: not an OMF object`);
+    const size = buffer.readUInt16LE(at + 1);
+    const end = at + 3 + size - 1; // the last byte is the checksum
+    if (size < 1 || end >= buffer.length) throw new Error(`${file}: record at ${at} runs past the end`);
+    const r = new Reader(buffer, at + 3, end);
+    const base = type & 0xfe;
+    const wide = (type & 1) === 1;
+    if (base === EXTDEF) {
+      while (r.more()) {
+        refers.add(r.name());
+        r.index(); // type index
+      }
+    } else if (base === PUBDEF) {
+      const group = r.index();
+      const segment = r.index();
+      if (group === 0 && segment === 0) r.word(); // absolute: a frame number
+      while (r.more()) {
+        defines.set(r.name(), "public");
+        r.offset(wide);
+        r.index();
+      }
+    } else if (base === LNAMES || base === LLNAMES) {
+      while (r.more()) lnames.push(r.name());
+    } else if (base === COMDEF) {
+      // Communal variables: read past them (see above).
+      while (r.more()) {
+        r.name();
+        r.index();
+        const kind = r.byte();
+        r.length();
+        if (kind === 0x61) r.length(); // far: element count, then element size
+      }
+    } else if (base === CEXTDEF) {
+      while (r.more()) {
+        refers.add(lnames[r.index()]);
+        r.index();
+      }
+    } else if (base === COMDAT) {
+      // flags, attributes, alignment, the offset, the type index, then the public base and the name's LNAMES
+      // index. A continuation (flags bit 0) or a local COMDAT (bit 2) defines no new public name.
+      const flags = r.byte();
+      const attributes = r.byte();
+      r.byte();
+      r.offset(wide);
+      r.index();
+      if ((attributes & 0x0f) === 0) {
+        const group = r.index();
+        const segment = r.index();
+        if (group === 0 && segment === 0) r.word();
+      }
+      const name = lnames[r.index()];
+      if (!(flags & 0x01) && !(flags & 0x04) && !defines.has(name)) defines.set(name, "comdat");
+    } else if (base === LEXTDEF || base === LCOMDEF) {
+      // Local to the object: neither defines nor refers to anything outside it.
+    }
+    at = end + 1;
+  }
+  return { file, defines, refers };
+}
+
+function main(args) {
+  const lists = { startup: [], resident: [] };
+  let list = null;
+  for (const arg of args) {
+    if (arg === "--startup" || arg === "--resident") list = lists[arg.slice(2)];
+    else if (list) list.push(arg);
+    else return usage(`unexpected ${arg}`);
+  }
+  if (!lists.startup.length || !lists.resident.length) return usage("both lists need objects");
+
+  let startup, resident;
+  try {
+    startup = lists.startup.map(readObject);
+    resident = lists.resident.map(readObject);
+  } catch (error) {
+    console.error(`check_crossrefs: ${error.message}`);
+    return 2;
+  }
+  // A public definition in a resident object is the one the linker uses (two would not link).
+  const residentPublic = new Set();
+  for (const object of resident) {
+    for (const [name, kind] of object.defines) if (kind === "public") residentPublic.add(name);
+  }
+  const startupOwner = new Map();
+  for (const object of startup) {
+    for (const name of object.defines.keys()) if (!residentPublic.has(name)) startupOwner.set(name, object.file);
+  }
+
+  const allowed = (file) => ALLOWED_CALLERS.some((pattern) => pattern.test(file.split(path.sep).join("/")));
+  const faults = [];
+  for (const object of resident) {
+    if (allowed(object.file)) continue;
+    for (const name of [...object.refers].sort()) {
+      if (!startupOwner.has(name)) continue;
+      const where = `${object.file} refers to ${name}, defined in the start-up part (${startupOwner.get(name)})`;
+      faults.push(object.defines.has(name) ? `${where} as well as here: the linker may keep the start-up copy` : where);
+    }
+  }
+  for (const fault of faults) console.error(`check_crossrefs: ${fault}`);
+  if (faults.length) {
+    console.error("check_crossrefs: the capture's buffers overwrite the start-up part after start: move the code " +
+      "out of startup/, or call it from pictake/entry/ before the capture starts");
+    return 1;
+  }
+  console.log(`check_crossrefs: ${resident.length} resident objects refer to nothing of the ${startup.length} start-up objects ` +
+    `(${startupOwner.size} names) but through the allowed entry points`);
+  return 0;
+}
+
+function usage(why) {
+  console.error(`check_crossrefs: ${why}\nusage: node dos/check_crossrefs.js --startup OBJ... --resident OBJ...`);
+  return 2;
+}
+
+if (require.main === module) process.exitCode = main(process.argv.slice(2));
+module.exports = { readObject, main };

@@ -1,0 +1,85 @@
+// dos/check_crossrefs.js on small objects that Open Watcom's wpp compiles here: a resident object that calls or
+// reads what a start-up object defines, or keeps its own copy of an inline function that a start-up object also
+// keeps (the linker keeps one of the two), fails the check and is named; the allowed entry points and unrelated
+// code pass.
+"use strict";
+
+const { test } = require("node:test");
+const assert = require("node:assert");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { execFileSync, spawnSync } = require("node:child_process");
+
+const repoRoot = path.resolve(__dirname, "..", "..");
+const script = path.join(repoRoot, "dos", "check_crossrefs.js");
+// Not WPP: wpp reads its own options from that variable.
+const wpp = process.env.WATCOM_WPP || "wpp";
+
+const SOURCES = {
+  "startup/setup.cpp": `
+    inline int twice(int v) { return v + v; }
+    typedef int (*Step)(int);
+    Step setup_step() { return &twice; }
+    extern const char setup_text[] = "only at start";
+    int set_up(int v) { return setup_step()(v) + setup_text[0]; }`,
+  "resident/calls.cpp": "int set_up(int v);\nint capture(int v) { return set_up(v); }",
+  "resident/reads.cpp": "extern const char setup_text[];\nint first() { return setup_text[1]; }",
+  // Its address taken, the inline function is kept as a COMDAT in each object, and the linker keeps one.
+  "resident/inline.cpp": "inline int twice(int v) { return v + v; }\ntypedef int (*Step)(int);\nStep step() { return &twice; }",
+  "resident/alone.cpp": "int alone(int v) { return v - 1; }",
+  "pictake/entry/main.cpp": "int set_up(int v);\nint entry(int v) { return set_up(v); }",
+};
+
+let dir;
+const obj = (name) => path.join(dir, name.replace(/\.cpp$/, ".obj"));
+
+function check(...resident) {
+  const args = [script, "--startup", obj("startup/setup.cpp"), "--resident", ...resident.map(obj)];
+  const run = spawnSync(process.execPath, args, { encoding: "utf8" });
+  return { status: run.status, output: run.stdout + run.stderr };
+}
+
+test.before(() => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "crossrefs-"));
+  for (const [name, text] of Object.entries(SOURCES)) {
+    const source = path.join(dir, name);
+    fs.mkdirSync(path.dirname(source), { recursive: true });
+    fs.writeFileSync(source, text + "\n");
+    // The flags of the DOS build that decide what the object holds: -zm (a segment each function, inline
+    // functions as COMDATs), small model, no library.
+    execFileSync(wpp, ["-zq", "-bt=dos", "-ms", "-zl", "-zm", "-s", "-os", "-1", `-fo=${obj(name)}`, source]);
+  }
+});
+
+test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+test("a resident object that refers to start-up code or data fails, with the object and the name", () => {
+  const cases = [
+    ["resident/calls.cpp", /calls\.obj refers to W\?set_up\$N\(I\)I, defined in the start-up part \(.*setup\.obj\)\n/],
+    ["resident/reads.cpp", /reads\.obj refers to W\?setup_text\$N\[\]XA, defined in the start-up part/],
+    ["resident/inline.cpp", /inline\.obj refers to W\?twice\$N\(I\)I, .* as well as here: the linker may keep the start-up copy/],
+  ];
+  for (const [resident, message] of cases) {
+    const { status, output } = check(resident, "resident/alone.cpp");
+    assert.strictEqual(status, 1, `${resident}: ${output}`);
+    assert.match(output, message);
+    assert.doesNotMatch(output, /alone\.obj refers/);
+  }
+});
+
+test("the allowed entry points and unrelated code pass", () => {
+  const { status, output } = check("pictake/entry/main.cpp", "resident/alone.cpp");
+  assert.strictEqual(status, 0, output);
+  assert.match(output, /2 resident objects refer to nothing/);
+});
+
+test("a file that is not an OMF object stops the check", () => {
+  const bogus = path.join(dir, "bogus.obj");
+  fs.writeFileSync(bogus, "not an object");
+  const run = spawnSync(process.execPath, [script, "--startup", obj("startup/setup.cpp"), "--resident", bogus], {
+    encoding: "utf8",
+  });
+  assert.strictEqual(run.status, 2, run.stderr);
+  assert.match(run.stderr, /not an OMF object/);
+});
