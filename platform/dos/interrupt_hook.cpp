@@ -1,5 +1,7 @@
 #include "platform/interrupt_hook.h"
 
+#include "platform/dos/dos_call.h"
+
 #include "platform/dos_state.h"
 #include "platform/process.h"
 #include "platform/vectors.h"
@@ -46,16 +48,6 @@ FarPtr near_code_address(void (*function)())
 {
     return FarPtr::at(program_segment(), reinterpret_cast<uint16_t>(function));
 }
-
-// INT 21h AH = 34h: ES:BX.
-void __far* indos_address();
-// clang-format off
-#pragma aux indos_address = \
-    "mov ah, 34h" \
-    "int 21h" \
-    __value [__es __bx] \
-    __modify exact [__ax __bx __es]
-// clang-format on
 
 // INT 21h AH = 51h: BX.
 uint16_t current_psp();
@@ -125,8 +117,7 @@ FarPtr fail_critical_error_address()
 
 FarPtr dos_indos_flag_address()
 {
-    void __far* p = indos_address();
-    return FarPtr::at(FP_SEG(p), FP_OFF(p));
+    return dos_call::far_answer(0x34);
 }
 
 FarPtr ignore_break_address()

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/compile_assert.h"
+#include "platform/dos/psp.h"
 #include "platform/memory.h"
 
 // The first byte after the zero-initialised data, on a paragraph (crt0.asm).
@@ -45,8 +46,7 @@ uint16_t program_segment()
 
 FarPtr program_environment()
 {
-    // PSP:2Ch, the environment's segment.
-    return FarPtr::at(far_read16(FarPtr::at(program_segment(), 0x2C)), 0);
+    return FarPtr::at(far_read16(FarPtr::at(program_segment(), psp::kEnvironmentSegment)), 0);
 }
 
 uint16_t dos_exec(const char* program, const void* command_tail)
@@ -55,8 +55,8 @@ uint16_t dos_exec(const char* program, const void* command_tail)
     // 0: DOS gives the program a copy of ours.
     exec_parameters.environment_segment = 0;
     exec_parameters.command_tail = FarPtr::at(segment, offset_of(command_tail));
-    exec_parameters.first_fcb = FarPtr::at(segment, 0x5C);
-    exec_parameters.second_fcb = FarPtr::at(segment, 0x6C);
+    exec_parameters.first_fcb = FarPtr::at(segment, psp::kFirstFcb);
+    exec_parameters.second_fcb = FarPtr::at(segment, psp::kSecondFcb);
     return exec_program(program, &exec_parameters);
 }
 
