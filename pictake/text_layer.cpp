@@ -100,53 +100,42 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
     return font_read_buffer.pattern;
 }
 
-// count cell lines from at on (one capture_buffers.text_row line apart) take value, or the
-// pattern's lines exclusive-ored with value.
-template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16_t count, uint8_t value)
+// One cell's lines, width bytes a line (1 or 2) from at on, one
+// capture_buffers.text_row line apart: top blank lines (value), then the
+// pattern's lines exclusive-ored with value, then blank lines to height. A
+// blank line writes at[0] and at[width - 1], so one loop serves both widths.
+// The pattern lines go four a turn from one pointer (constant offsets keep
+// every value in a register): a cell has 16 or 20 lines.
+void lay_out_cell(
+    uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top, uint16_t height,
+    uint8_t value)
 {
-    for (uint16_t e = 0; e < count; ++e, at += kTextColumns) {
-        for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-            at[b] = value;
+    uint16_t lines = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
+    uint16_t bottom = static_cast<uint16_t>(height - top - lines);
+    for (; top > 0; --top, at += kTextColumns) {
+        at[0] = value;
+        at[width - 1] = value;
+    }
+    if (width == 1) {
+        for (; lines >= 4; lines = static_cast<uint16_t>(lines - 4), at += 4 * kTextColumns, pattern += 4) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+            at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
+            at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
+            at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
+        }
+        for (; lines > 0; --lines, at += kTextColumns, ++pattern) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+        }
+    } else {
+        for (; lines > 0; --lines, at += kTextColumns, pattern += 2) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+            at[1] = static_cast<uint8_t>(pattern[1] ^ value);
         }
     }
-    return at;
-}
-
-template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value)
-{
-    for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-        at[b] = static_cast<uint8_t>(pattern[b] ^ value);
+    for (; bottom > 0; --bottom, at += kTextColumns) {
+        at[0] = value;
+        at[width - 1] = value;
     }
-}
-
-// Four lines a turn while four are left: a cell has 16 or 20 lines, and the
-// steps of the loop cost as much as the copy of one line.
-template <uint16_t kBytesPerLine>
-inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
-{
-    const uint16_t kFour = 4 * kTextColumns;
-    for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
-        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value);
-    }
-    for (; count > 0; --count, at += kTextColumns, pattern += kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
-    }
-    return at;
-}
-
-// One cell's lines: the pattern's, reversed by value, and blank lines
-// (value) above and below them.
-template <uint16_t kBytesPerLine>
-void lay_out_cell(
-    uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
-{
-    uint8_t* at = fill_lines<kBytesPerLine>(&capture_buffers.text_row.bits[0][column], top, reverse);
-    uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
-    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
-    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
 }
 
 // The vertical line over every line of count columns from column on.
@@ -238,14 +227,11 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
             }
         }
         const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
-        if (width == 2) {
-            lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
-            // The right half's cell is covered: its bytes are not read, it
-            // takes the left half's colour.
-            capture_buffers.tables.colours[m + 1] = colour;
-        } else {
-            lay_out_cell<1>(m, pattern, length, top, height, reverse);
-        }
+        lay_out_cell(&text_row.bits[0][m], pattern, width, length, top,
+            width == 2 ? font_cell_info.double_height : height, reverse);
+        // The right half's cell is covered: its bytes are not read, it takes
+        // the left half's colour.
+        capture_buffers.tables.colours[m + width - 1] = colour;
         if ((attribute & kBit4 & ~simple_graphics) != 0) {
             draw_vertical_line(m, width, height);
         }
