@@ -106,11 +106,11 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
 // blank line writes at[0] and at[width - 1], so one loop serves both widths.
 // The pattern lines go four a turn from one pointer (constant offsets keep
 // every value in a register): a cell has 16 or 20 lines.
-void lay_out_cell(
-    uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top, uint16_t height,
-    uint8_t value)
+void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top,
+    uint16_t height, uint8_t value)
 {
-    uint16_t lines = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
+    uint16_t lines
+        = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
     uint16_t bottom = static_cast<uint16_t>(height - top - lines);
     for (; top > 0; --top, at += kTextColumns) {
         at[0] = value;
@@ -135,6 +135,34 @@ void lay_out_cell(
     for (; bottom > 0; --bottom, at += kTextColumns) {
         at[0] = value;
         at[width - 1] = value;
+    }
+}
+
+// A cached single-byte glyph in a cell of top + 16 + bottom lines: the
+// common cell, its 16 pattern lines written out one by one (no loop steps).
+void lay_out_glyph(uint8_t* at, const uint8_t* pattern, uint16_t top, uint16_t bottom, uint8_t value)
+{
+    for (; top > 0; --top, at += kTextColumns) {
+        at[0] = value;
+    }
+    at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+    at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
+    at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
+    at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
+    at[4 * kTextColumns] = static_cast<uint8_t>(pattern[4] ^ value);
+    at[5 * kTextColumns] = static_cast<uint8_t>(pattern[5] ^ value);
+    at[6 * kTextColumns] = static_cast<uint8_t>(pattern[6] ^ value);
+    at[7 * kTextColumns] = static_cast<uint8_t>(pattern[7] ^ value);
+    at[8 * kTextColumns] = static_cast<uint8_t>(pattern[8] ^ value);
+    at[9 * kTextColumns] = static_cast<uint8_t>(pattern[9] ^ value);
+    at[10 * kTextColumns] = static_cast<uint8_t>(pattern[10] ^ value);
+    at[11 * kTextColumns] = static_cast<uint8_t>(pattern[11] ^ value);
+    at[12 * kTextColumns] = static_cast<uint8_t>(pattern[12] ^ value);
+    at[13 * kTextColumns] = static_cast<uint8_t>(pattern[13] ^ value);
+    at[14 * kTextColumns] = static_cast<uint8_t>(pattern[14] ^ value);
+    at[15 * kTextColumns] = static_cast<uint8_t>(pattern[15] ^ value);
+    for (at += kGlyphCacheEntrySize * kTextColumns; bottom > 0; --bottom, at += kTextColumns) {
+        at[0] = value;
     }
 }
 
@@ -197,6 +225,10 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         fill_glyph_cache();
     }
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    // A shown single-byte character in plain mode: its cached 16 lines fit
+    // the cell (they always do), the lines below them blank.
+    bool glyph_fits = height >= top + kGlyphCacheEntrySize;
+    uint16_t glyph_bottom = static_cast<uint16_t>(height - top - kGlyphCacheEntrySize);
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
     // colour. Nothing passes the last column.
@@ -215,23 +247,27 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint16_t length = 0;
         uint16_t width = 1;
         capture_buffers.tables.colours[m] = colour;
-        if (second != 0) {
-            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
-            code = static_cast<uint16_t>((jis_first << 8) | second);
-            // A full-width character in the last column has no room for its
-            // right half: a space stands in.
-            if (!is_half_width(jis_first) && m == columns - 1) {
-                code = kSpace;
-            } else if (!is_half_width(jis_first)) {
-                width = 2;
+        if (second == 0 && glyph_fits && (attribute & (kShownBit | simple_graphics)) == kShownBit) {
+            lay_out_glyph(&text_row.bits[0][m], glyph_cache.entries[first], top, glyph_bottom, reverse);
+        } else {
+            if (second != 0) {
+                uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
+                code = static_cast<uint16_t>((jis_first << 8) | second);
+                // A full-width character in the last column has no room for its
+                // right half: a space stands in.
+                if (!is_half_width(jis_first) && m == columns - 1) {
+                    code = kSpace;
+                } else if (!is_half_width(jis_first)) {
+                    width = 2;
+                }
             }
+            const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
+            lay_out_cell(&text_row.bits[0][m], pattern, width, length, top,
+                width == 2 ? font_cell_info.double_height : height, reverse);
+            // The right half's cell is covered: its bytes are not read, it takes
+            // the left half's colour.
+            capture_buffers.tables.colours[m + width - 1] = colour;
         }
-        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
-        lay_out_cell(&text_row.bits[0][m], pattern, width, length, top,
-            width == 2 ? font_cell_info.double_height : height, reverse);
-        // The right half's cell is covered: its bytes are not read, it takes
-        // the left half's colour.
-        capture_buffers.tables.colours[m + width - 1] = colour;
         if ((attribute & kBit4 & ~simple_graphics) != 0) {
             draw_vertical_line(m, width, height);
         }
