@@ -44,10 +44,13 @@ const uint16_t kSpace = 0x20;
 uint8_t block_pattern[kGlyphCacheEntrySize];
 const uint8_t* simple_graphics_pattern(uint8_t code)
 {
-    for (uint16_t e = 0; e < kGlyphCacheEntrySize; ++e) {
-        uint16_t q = static_cast<uint16_t>(e >> 2);
-        block_pattern[e] = static_cast<uint8_t>(
-            (((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
+    for (uint16_t e = 0; e < kGlyphCacheEntrySize; e = static_cast<uint16_t>(e + 4), code >>= 1) {
+        uint8_t line
+            = static_cast<uint8_t>(((code & 0x01) != 0 ? 0xF0 : 0x00) | ((code & 0x10) != 0 ? 0x0F : 0x00));
+        block_pattern[e] = line;
+        block_pattern[e + 1] = line;
+        block_pattern[e + 2] = line;
+        block_pattern[e + 3] = line;
     }
     return block_pattern;
 }
