@@ -64,9 +64,9 @@ bool is_half_width(uint8_t jis_first)
     return jis_first >= 0x29 && jis_first <= 0x2B;
 }
 
-uint16_t smallest(uint32_t a, uint16_t b)
+uint16_t smallest(uint16_t a, uint16_t b)
 {
-    return a < b ? static_cast<uint16_t>(a) : b;
+    return a < b ? a : b;
 }
 
 // One BIOS read of code into font_read_buffer; answers how many of its
@@ -76,8 +76,10 @@ uint16_t read_font(uint16_t code)
 {
     uint16_t dx = code < 0x100 ? static_cast<uint16_t>(0x8000 | code) : code;
     bios_read_font(dx, &font_read_buffer.width_units);
-    uint32_t length = static_cast<uint32_t>(font_read_buffer.width_units) * font_read_buffer.height_units * 8;
-    return smallest(length, kFontPatternRoom);
+    // Units of 8 bytes: their product fits 16 bits, and beyond 4 of them
+    // the buffer is full anyway (no 32-bit multiply).
+    uint16_t units = static_cast<uint16_t>(font_read_buffer.width_units * font_read_buffer.height_units);
+    return units >= kFontPatternRoom / 8 ? kFontPatternRoom : static_cast<uint16_t>(units * 8);
 }
 
 void fill_glyph_cache()
