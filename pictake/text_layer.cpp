@@ -243,7 +243,7 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint8_t first = cells[2 * m];
         uint8_t second = cells[2 * m + 1];
         uint8_t attribute = attributes[2 * m];
-        uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
+        uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
         // The index in every byte, without the 16-bit processors' long
         // multiply.
         uint16_t twice = static_cast<uint16_t>(text_colour_table.index[attribute >> 5] * 0x0101u);
