@@ -239,10 +239,13 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
     // colour. Nothing passes the last column.
     uint8_t* underline = text_row.bits[height - 1];
     uint8_t spill = 0;
-    for (uint16_t m = 0; m < columns; ++m) {
-        uint8_t first = cells[2 * m];
-        uint8_t second = cells[2 * m + 1];
-        uint8_t attribute = attributes[2 * m];
+    // cell walks the character bytes; its attribute byte lies one row of
+    // cells further on.
+    const uint8_t* cell = cells;
+    for (uint16_t m = 0; m < columns; ++m, cell += 2) {
+        uint8_t first = cell[0];
+        uint8_t second = cell[1];
+        uint8_t attribute = cell[kTextColumns * 2];
         uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
         // The index in every byte, without the 16-bit processors' long
         // multiply.
@@ -276,8 +279,10 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         if ((attribute & kBit4 & ~simple_graphics) != 0) {
             draw_vertical_line(m, width, height);
         }
-        underline[m] = static_cast<uint8_t>(underline[m] | spill);
-        spill = 0;
+        if (spill != 0) {
+            underline[m] = static_cast<uint8_t>(underline[m] | spill);
+            spill = 0;
+        }
         if ((attribute & kUnderlineBit) != 0) {
             // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
             // of the next column.
@@ -287,5 +292,6 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
             spill = kUnderlineSpill;
         }
         m = static_cast<uint16_t>(m + width - 1);
+        cell += 2 * (width - 1);
     }
 }
