@@ -230,6 +230,8 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         fill_glyph_cache();
     }
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    // Bit 4 draws the vertical line unless it asks for simple graphics.
+    uint8_t vertical_line_bit = static_cast<uint8_t>(kBit4 ^ simple_graphics);
     // A shown single-byte character in plain mode: its cached 16 lines fit
     // the cell (they always do), the lines below them blank.
     bool glyph_fits = height >= top + kGlyphCacheEntrySize;
@@ -276,7 +278,7 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
             // the left half's colour.
             capture_buffers.tables.colours[m + width - 1] = colour;
         }
-        if ((attribute & kBit4 & ~simple_graphics) != 0) {
+        if ((attribute & vertical_line_bit) != 0) {
             draw_vertical_line(m, width, height);
         }
         if (spill != 0) {
