@@ -232,9 +232,12 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
     // Bit 4 draws the vertical line unless it asks for simple graphics.
     uint8_t vertical_line_bit = static_cast<uint8_t>(kBit4 ^ simple_graphics);
-    // A shown single-byte character in plain mode: its cached 16 lines fit
-    // the cell (they always do), the lines below them blank.
-    bool glyph_fits = height >= top + kGlyphCacheEntrySize;
+    // A shown single-byte character in plain mode takes the short way: its
+    // cached 16 lines, the lines below them blank. These bits of its
+    // attribute are kShownBit alone; none are when the 16 lines would not
+    // fit the cell (they always do).
+    uint8_t glyph_bits
+        = height >= top + kGlyphCacheEntrySize ? static_cast<uint8_t>(kShownBit | simple_graphics) : 0;
     uint16_t glyph_bottom = static_cast<uint16_t>(height - top - kGlyphCacheEntrySize);
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
@@ -257,7 +260,7 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint16_t length = 0;
         uint16_t width = 1;
         capture_buffers.tables.colours[m] = colour;
-        if (second == 0 && glyph_fits && (attribute & (kShownBit | simple_graphics)) == kShownBit) {
+        if (second == 0 && static_cast<uint8_t>(attribute & glyph_bits) == kShownBit) {
             lay_out_glyph(&text_row.bits[0][m], glyph_cache.entries[first], top, glyph_bottom, reverse);
         } else {
             if (second != 0) {
