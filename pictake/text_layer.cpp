@@ -44,10 +44,13 @@ const uint16_t kSpace = 0x20;
 uint8_t block_pattern[kGlyphCacheEntrySize];
 const uint8_t* simple_graphics_pattern(uint8_t code)
 {
-    for (uint16_t e = 0; e < kGlyphCacheEntrySize; ++e) {
-        uint16_t q = static_cast<uint16_t>(e >> 2);
-        block_pattern[e] = static_cast<uint8_t>(
-            (((code >> q) & 1) != 0 ? 0xF0 : 0x00) | (((code >> (q + 4)) & 1) != 0 ? 0x0F : 0x00));
+    for (uint16_t e = 0; e < kGlyphCacheEntrySize; e = static_cast<uint16_t>(e + 4), code >>= 1) {
+        uint8_t line
+            = static_cast<uint8_t>(((code & 0x01) != 0 ? 0xF0 : 0x00) | ((code & 0x10) != 0 ? 0x0F : 0x00));
+        block_pattern[e] = line;
+        block_pattern[e + 1] = line;
+        block_pattern[e + 2] = line;
+        block_pattern[e + 3] = line;
     }
     return block_pattern;
 }
@@ -61,9 +64,9 @@ bool is_half_width(uint8_t jis_first)
     return jis_first >= 0x29 && jis_first <= 0x2B;
 }
 
-uint16_t smallest(uint32_t a, uint16_t b)
+uint16_t smallest(uint16_t a, uint16_t b)
 {
-    return a < b ? static_cast<uint16_t>(a) : b;
+    return a < b ? a : b;
 }
 
 // One BIOS read of code into font_read_buffer; answers how many of its
@@ -73,8 +76,10 @@ uint16_t read_font(uint16_t code)
 {
     uint16_t dx = code < 0x100 ? static_cast<uint16_t>(0x8000 | code) : code;
     bios_read_font(dx, &font_read_buffer.width_units);
-    uint32_t length = static_cast<uint32_t>(font_read_buffer.width_units) * font_read_buffer.height_units * 8;
-    return smallest(length, kFontPatternRoom);
+    // Units of 8 bytes: their product fits 16 bits, and beyond 4 of them
+    // the buffer is full anyway (no 32-bit multiply).
+    uint16_t units = static_cast<uint16_t>(font_read_buffer.width_units * font_read_buffer.height_units);
+    return units >= kFontPatternRoom / 8 ? kFontPatternRoom : static_cast<uint16_t>(units * 8);
 }
 
 void fill_glyph_cache()
@@ -100,53 +105,70 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
     return font_read_buffer.pattern;
 }
 
-// count cell lines from at on (one capture_buffers.text_row line apart) take value, or the
-// pattern's lines exclusive-ored with value.
-template <uint16_t kBytesPerLine> inline uint8_t* fill_lines(uint8_t* at, uint16_t count, uint8_t value)
+// One cell's lines, width bytes a line (1 or 2) from at on, one
+// capture_buffers.text_row line apart: top blank lines (value), then the
+// pattern's lines exclusive-ored with value, then blank lines to height. A
+// blank line writes at[0] and at[width - 1], so one loop serves both widths.
+// The pattern lines go four a turn from one pointer (constant offsets keep
+// every value in a register): a cell has 16 or 20 lines.
+void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top,
+    uint16_t height, uint8_t value)
 {
-    for (uint16_t e = 0; e < count; ++e, at += kTextColumns) {
-        for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-            at[b] = value;
+    uint16_t lines
+        = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
+    uint16_t bottom = static_cast<uint16_t>(height - top - lines);
+    for (; top > 0; --top, at += kTextColumns) {
+        at[0] = value;
+        at[width - 1] = value;
+    }
+    if (width == 1) {
+        for (; lines >= 4; lines = static_cast<uint16_t>(lines - 4), at += 4 * kTextColumns, pattern += 4) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+            at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
+            at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
+            at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
+        }
+        for (; lines > 0; --lines, at += kTextColumns, ++pattern) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+        }
+    } else {
+        for (; lines > 0; --lines, at += kTextColumns, pattern += 2) {
+            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+            at[1] = static_cast<uint8_t>(pattern[1] ^ value);
         }
     }
-    return at;
-}
-
-template <uint16_t kBytesPerLine> inline void copy_line(uint8_t* at, const uint8_t* pattern, uint8_t value)
-{
-    for (uint16_t b = 0; b < kBytesPerLine; ++b) {
-        at[b] = static_cast<uint8_t>(pattern[b] ^ value);
+    for (; bottom > 0; --bottom, at += kTextColumns) {
+        at[0] = value;
+        at[width - 1] = value;
     }
 }
 
-// Four lines a turn while four are left: a cell has 16 or 20 lines, and the
-// steps of the loop cost as much as the copy of one line.
-template <uint16_t kBytesPerLine>
-inline uint8_t* copy_lines(uint8_t* at, const uint8_t* pattern, uint16_t count, uint8_t value)
+// A cached single-byte glyph in a cell of top + 16 + bottom lines: the
+// common cell, its 16 pattern lines written out one by one (no loop steps).
+void lay_out_glyph(uint8_t* at, const uint8_t* pattern, uint16_t top, uint16_t bottom, uint8_t value)
 {
-    const uint16_t kFour = 4 * kTextColumns;
-    for (; count >= 4; count = static_cast<uint16_t>(count - 4), at += kFour, pattern += 4 * kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
-        copy_line<kBytesPerLine>(at + kTextColumns, pattern + kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 2 * kTextColumns, pattern + 2 * kBytesPerLine, value);
-        copy_line<kBytesPerLine>(at + 3 * kTextColumns, pattern + 3 * kBytesPerLine, value);
+    for (; top > 0; --top, at += kTextColumns) {
+        at[0] = value;
     }
-    for (; count > 0; --count, at += kTextColumns, pattern += kBytesPerLine) {
-        copy_line<kBytesPerLine>(at, pattern, value);
+    at[0] = static_cast<uint8_t>(pattern[0] ^ value);
+    at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
+    at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
+    at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
+    at[4 * kTextColumns] = static_cast<uint8_t>(pattern[4] ^ value);
+    at[5 * kTextColumns] = static_cast<uint8_t>(pattern[5] ^ value);
+    at[6 * kTextColumns] = static_cast<uint8_t>(pattern[6] ^ value);
+    at[7 * kTextColumns] = static_cast<uint8_t>(pattern[7] ^ value);
+    at[8 * kTextColumns] = static_cast<uint8_t>(pattern[8] ^ value);
+    at[9 * kTextColumns] = static_cast<uint8_t>(pattern[9] ^ value);
+    at[10 * kTextColumns] = static_cast<uint8_t>(pattern[10] ^ value);
+    at[11 * kTextColumns] = static_cast<uint8_t>(pattern[11] ^ value);
+    at[12 * kTextColumns] = static_cast<uint8_t>(pattern[12] ^ value);
+    at[13 * kTextColumns] = static_cast<uint8_t>(pattern[13] ^ value);
+    at[14 * kTextColumns] = static_cast<uint8_t>(pattern[14] ^ value);
+    at[15 * kTextColumns] = static_cast<uint8_t>(pattern[15] ^ value);
+    for (at += kGlyphCacheEntrySize * kTextColumns; bottom > 0; --bottom, at += kTextColumns) {
+        at[0] = value;
     }
-    return at;
-}
-
-// One cell's lines: the pattern's, reversed by value, and blank lines
-// (value) above and below them.
-template <uint16_t kBytesPerLine>
-void lay_out_cell(
-    uint16_t column, const uint8_t* pattern, uint16_t length, uint16_t top, uint16_t height, uint8_t reverse)
-{
-    uint8_t* at = fill_lines<kBytesPerLine>(&capture_buffers.text_row.bits[0][column], top, reverse);
-    uint16_t lines = smallest(length / kBytesPerLine, static_cast<uint16_t>(height - top));
-    at = copy_lines<kBytesPerLine>(at, pattern, lines, reverse);
-    fill_lines<kBytesPerLine>(at, static_cast<uint16_t>(height - top - lines), reverse);
 }
 
 // The vertical line over every line of count columns from column on.
@@ -208,16 +230,28 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         fill_glyph_cache();
     }
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    // Bit 4 draws the vertical line unless it asks for simple graphics.
+    uint8_t vertical_line_bit = static_cast<uint8_t>(kBit4 ^ simple_graphics);
+    // A shown single-byte character in plain mode takes the short way: its
+    // cached 16 lines, the lines below them blank. These bits of its
+    // attribute are kShownBit alone; none are when the 16 lines would not
+    // fit the cell (they always do).
+    uint8_t glyph_bits
+        = height >= top + kGlyphCacheEntrySize ? static_cast<uint8_t>(kShownBit | simple_graphics) : 0;
+    uint16_t glyph_bottom = static_cast<uint16_t>(height - top - kGlyphCacheEntrySize);
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
     // colour. Nothing passes the last column.
     uint8_t* underline = text_row.bits[height - 1];
     uint8_t spill = 0;
-    for (uint16_t m = 0; m < columns; ++m) {
-        uint8_t first = cells[2 * m];
-        uint8_t second = cells[2 * m + 1];
-        uint8_t attribute = attributes[2 * m];
-        uint8_t reverse = (attribute & kReverseBit) != 0 ? 0xFF : 0x00;
+    // cell walks the character bytes; its attribute byte lies one row of
+    // cells further on.
+    const uint8_t* cell = cells;
+    for (uint16_t m = 0; m < columns; ++m, cell += 2) {
+        uint8_t first = cell[0];
+        uint8_t second = cell[1];
+        uint8_t attribute = cell[kTextColumns * 2];
+        uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
         // The index in every byte, without the 16-bit processors' long
         // multiply.
         uint16_t twice = static_cast<uint16_t>(text_colour_table.index[attribute >> 5] * 0x0101u);
@@ -226,31 +260,34 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint16_t length = 0;
         uint16_t width = 1;
         capture_buffers.tables.colours[m] = colour;
-        if (second != 0) {
-            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
-            code = static_cast<uint16_t>((jis_first << 8) | second);
-            // A full-width character in the last column has no room for its
-            // right half: a space stands in.
-            if (!is_half_width(jis_first) && m == columns - 1) {
-                code = kSpace;
-            } else if (!is_half_width(jis_first)) {
-                width = 2;
-            }
-        }
-        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
-        if (width == 2) {
-            lay_out_cell<2>(m, pattern, length, top, font_cell_info.double_height, reverse);
-            // The right half's cell is covered: its bytes are not read, it
-            // takes the left half's colour.
-            capture_buffers.tables.colours[m + 1] = colour;
+        if (second == 0 && static_cast<uint8_t>(attribute & glyph_bits) == kShownBit) {
+            lay_out_glyph(&text_row.bits[0][m], glyph_cache.entries[first], top, glyph_bottom, reverse);
         } else {
-            lay_out_cell<1>(m, pattern, length, top, height, reverse);
+            if (second != 0) {
+                uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
+                code = static_cast<uint16_t>((jis_first << 8) | second);
+                // A full-width character in the last column has no room for its
+                // right half: a space stands in.
+                if (!is_half_width(jis_first) && m == columns - 1) {
+                    code = kSpace;
+                } else if (!is_half_width(jis_first)) {
+                    width = 2;
+                }
+            }
+            const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
+            lay_out_cell(&text_row.bits[0][m], pattern, width, length, top,
+                width == 2 ? font_cell_info.double_height : height, reverse);
+            // The right half's cell is covered: its bytes are not read, it takes
+            // the left half's colour.
+            capture_buffers.tables.colours[m + width - 1] = colour;
         }
-        if ((attribute & kBit4 & ~simple_graphics) != 0) {
+        if ((attribute & vertical_line_bit) != 0) {
             draw_vertical_line(m, width, height);
         }
-        underline[m] = static_cast<uint8_t>(underline[m] | spill);
-        spill = 0;
+        if (spill != 0) {
+            underline[m] = static_cast<uint8_t>(underline[m] | spill);
+            spill = 0;
+        }
         if ((attribute & kUnderlineBit) != 0) {
             // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
             // of the next column.
@@ -260,5 +297,6 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
             spill = kUnderlineSpill;
         }
         m = static_cast<uint16_t>(m + width - 1);
+        cell += 2 * (width - 1);
     }
 }

@@ -239,13 +239,13 @@ line_0:
         jmp     line_done
 
         ; Eight colours alone four columns a turn (they cost the most), the
-        ; sixteen two, with text one: the resident code they take against
-        ; their speed.
+        ; sixteen and text alone two, text over graphics one: the resident
+        ; code they take against their speed.
         LINE_LOOP line_4, COL_4, 2
         LINE_LOOP line_3, COL_3, 2
         LINE_LOOP line_4t, COL_4T, 1
         LINE_LOOP line_3t, COL_3T, 1
-        LINE_LOOP line_0t, COL_0T, 1
+        LINE_LOOP line_0t, COL_0T, 2
 
         ; The next line: the screen line above, the cell line before.
 line_done:
