@@ -36,10 +36,10 @@ hook_chain::Order chain_order_for(uint8_t interrupt_number);
 // What the hook did since it was installed.
 const HotkeyCounts& hotkey_counts();
 
-// The handler's own stack. A capture with both layers used 378 bytes of it in
-// the emulator (406 with -rle), whose BIOS and DOS run natively and take
-// almost none, and 402 from the timer (IRQ 0) under REALDOS, whose
-// occurrences during the capture come in on it; the size leaves about 490
+// The handler's own stack. A capture with both layers used 278 bytes of it in
+// the emulator (256 with -rle), whose BIOS and DOS run natively and take
+// almost none, and as many from the timer (IRQ 0) under REALDOS, whose
+// occurrences during the capture come in on it; the size leaves about 610
 // bytes more for a real machine's BIOS, DOS and nested hardware interrupts
 // above the guard. The guard at the bottom is checked
 // after every capture; once it has been touched the handler captures no more
