@@ -148,12 +148,10 @@ disk_bios_watch_:
 ignore_break_:
         iret
 
-; INT 21h AH = 59h, BX = 0, into extended_error (the 11-word parameter list
-; of INT 21h 5D0Ah: AX, BX, CX, DX, SI, DI, DS, ES, reserved, computer,
-; process; the last three 0: this machine, the current process). Every
-; register is kept.
-        public  save_extended_error_
-save_extended_error_:
+; The extended-error calls keep every register of their caller but SS and SP:
+; they run inside the hotkey handler, between C++ code that expects its
+; registers as they were.
+SAVE_CALLER_REGISTERS macro
         push    ax
         push    bx
         push    cx
@@ -163,6 +161,27 @@ save_extended_error_:
         push    bp
         push    ds
         push    es
+endm
+
+RESTORE_CALLER_REGISTERS macro
+        pop     es
+        pop     ds
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+endm
+
+; INT 21h AH = 59h, BX = 0, into extended_error (the 11-word parameter list
+; of INT 21h 5D0Ah: AX, BX, CX, DX, SI, DI, DS, ES, reserved, computer,
+; process; the last three 0: this machine, the current process). Every
+; register is kept.
+        public  save_extended_error_
+save_extended_error_:
+        SAVE_CALLER_REGISTERS
         mov     ah, 59h
         xor     bx, bx
         int     21h
@@ -178,44 +197,20 @@ save_extended_error_:
         mov     cs:_extended_error+16, ax
         mov     cs:_extended_error+18, ax
         mov     cs:_extended_error+20, ax
-        pop     es
-        pop     ds
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
+        RESTORE_CALLER_REGISTERS
         ret
 
 ; INT 21h AX = 5D0Ah, DS:DX = extended_error: DOS's extended error
 ; information as save_extended_error found it. Every register is kept.
         public  restore_extended_error_
 restore_extended_error_:
-        push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    bp
-        push    ds
-        push    es
+        SAVE_CALLER_REGISTERS
         push    cs
         pop     ds
         mov     dx, offset DGROUP:_extended_error
         mov     ax, 5D0Ah
         int     21h
-        pop     es
-        pop     ds
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
+        RESTORE_CALLER_REGISTERS
         ret
 
 ; INT 24h during a capture: fail the DOS call instead of asking
