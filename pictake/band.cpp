@@ -7,6 +7,11 @@
 
 // Every text row is a whole number of puts.
 COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_every_cell_height);
+// Each band line on a paragraph: the tables and the text row before the
+// band are whole paragraphs, and so is a line.
+COMPILE_ASSERT(sizeof(BandLineTables) % 16 == 0 && sizeof(TextRow) % 16 == 0 && sizeof(PlaneLineBuffers) % 16 == 0
+        && kGraphicsWidth % 16 == 0,
+    band_lines_start_on_paragraphs);
 
 namespace {
 
@@ -38,22 +43,32 @@ inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
 }
 
 // One band line from cell line e of the row: the graphics of the loaded
-// plane line (planes 3 or 4; none: 0), then the text over them. One loop
-// with its tests inside: this is the older processors' path, where the
-// resident code it takes counts more than its speed.
-void compose_line(uint16_t planes, bool text, uint16_t e, EightPixels* out)
+// plane line (planes 3 or 4; none: 0), then the text of cells (null: none)
+// over them. One loop with its tests inside: this is the older processors'
+// path, where the resident code it takes counts more than its speed.
+void compose_line(uint16_t planes, const uint8_t* const* cells, uint16_t e, EightPixels* out)
 {
-    const uint8_t* bits = capture_buffers.text_row.bits[e];
     for (uint16_t k = 0; k < kPlaneBytesPerLine; ++k) {
         EightPixels pixels = { 0, 0 };
         if (planes != 0) {
             pixels = graphics_pixels(k, planes == 4);
         }
-        if (text) {
-            draw_text_pixels(&pixels, bits[k], capture_buffers.tables.colours[k]);
+        if (cells != 0) {
+            draw_text_pixels(&pixels, cells[k][e], capture_buffers.tables.colours[k]);
         }
         out[k] = pixels;
     }
+}
+
+// The cells that line e of band reads: the row's own, in a 20-line cell
+// those of the lines outside a cached glyph's 16; none without text.
+const uint8_t* const* cells_of_line(const BandRow& band, uint16_t e)
+{
+    if (!band.text) {
+        return 0;
+    }
+    return static_cast<uint16_t>(e - band.glyph_top) < kGlyphCacheEntrySize ? capture_buffers.text_row.cells
+                                                      : capture_buffers.text_row.edge_cells;
 }
 
 }
@@ -76,12 +91,11 @@ void start_band_row(const CaptureContext& context, const DisplayState& display, 
         // Looked at once for the file (fourth_plane_answers).
         band->planes = context.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
-    band->text = context.settings.text_layer;
     band->halved = display.graphics_lines == 200 ? 1 : 0;
     band->first_graphics_line = display.graphics_first_line;
-    if (band->text) {
-        lay_out_text_row(context, display, row);
-    }
+    band->glyph_top = context.font_cells.double_height == 20 ? 2 : 0;
+    // A row that shows no text pixel is built as if there were no text.
+    band->text = context.settings.text_layer && lay_out_text_row(context, display, row);
 }
 
 void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
@@ -92,23 +106,27 @@ void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
         uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
+        const uint8_t* const* cells = cells_of_line(band, e);
         uint8_t* line_out = out + i * kGraphicsWidth;
         if (platform_loop) {
-            // With 400 lines the rest of the lines in one call.
-            uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
-            BandLine line = { line_out, vram_line, planes, band.text ? capture_buffers.text_row.bits[e] : 0,
-                &capture_buffers.tables, lines };
+            // With 400 lines the rest of the lines that read the same cells
+            // in one call.
+            uint16_t lines = 1;
+            while (band.halved == 0 && i + lines < count && cells_of_line(band, static_cast<uint16_t>(e - lines)) == cells) {
+                ++lines;
+            }
+            BandLine line = { line_out, vram_line, planes, cells, &capture_buffers.tables, lines, e };
             build_band_line(line);
             i = static_cast<uint16_t>(i + lines - 1);
             continue;
         }
         if (planes != graphics_layer::None) {
             load_plane_line(vram_line, planes == graphics_layer::FourPlanes);
-        } else if (!band.text) {
+        } else if (cells == 0) {
             near_fill(line_out, 0, kGraphicsWidth);
             continue;
         }
-        compose_line(planes, band.text, e, reinterpret_cast<EightPixels*>(line_out));
+        compose_line(planes, cells, e, reinterpret_cast<EightPixels*>(line_out));
     }
 }
 

@@ -18,12 +18,14 @@ struct BandRow {
     // screen lines y, no graphics on the odd ones); else 0 (line y).
     uint16_t halved;
     uint16_t first_graphics_line;
+    // The cell lines above a cached glyph's 16: 2 in a 20-line cell, else 0.
+    uint16_t glyph_top;
 };
 
 // Starts text row row (0 to rows - 1): the graphics when the graphics layer
 // is on and display shows them (with the fourth plane when context says so),
-// the text when the text layer is on (laid out now, BIOS font reads). No
-// DOS call.
+// the text when the text layer is on and the row shows some (laid out now,
+// BIOS font reads). No DOS call.
 void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band);
 // Builds count lines of the row, from line first on (0 = the row's bottom
 // line, upwards), each 640 colour table indices, at out on: the graphics

@@ -10,12 +10,16 @@
 FontReadBuffer font_read_buffer;
 GlyphCache glyph_cache;
 
-const TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF } };
+const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9F9F9ul, 0xFDFDFDFDul,
+    0xFAFAFAFAul, 0xFEFEFEFEul, 0xFBFBFBFBul, 0xFFFFFFFFul } };
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
 // The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
+// A plain glyph's cell line e is read at its cache entry + e - 2 in a
+// 20-line cell: edge_cells names a blank pattern for the lines outside.
+COMPILE_ASSERT(kFontPatternRoom >= kMaxCellHeight, the_blank_pattern_covers_a_cell);
 
 namespace {
 
@@ -105,80 +109,29 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
     return font_read_buffer.pattern;
 }
 
-// One cell's lines, width bytes a line (1 or 2) from at on, one
-// capture_buffers.text_row line apart: top blank lines (value), then the
-// pattern's lines exclusive-ored with value, then blank lines to height. A
-// blank line writes at[0] and at[width - 1], so one loop serves both widths.
-// The pattern lines go four a turn from one pointer (constant offsets keep
-// every value in a register): a cell has 16 or 20 lines.
+// One laid-out cell of width columns (1 or 2) from at on, a column's lines
+// one after another and the right half's kMaxCellHeight further on: top
+// blank lines (value), then the pattern's lines exclusive-ored with value,
+// one byte a line a column, then blank lines to height. With width 1 both
+// halves are the same column, so one loop serves both widths.
 void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top,
     uint16_t height, uint8_t value)
 {
     uint16_t lines
         = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
-    uint16_t bottom = static_cast<uint16_t>(height - top - lines);
-    for (; top > 0; --top, at += kTextColumns) {
-        at[0] = value;
-        at[width - 1] = value;
+    uint8_t* right = at + (width - 1) * kMaxCellHeight;
+    uint16_t e = 0;
+    for (; e < top; ++e) {
+        at[e] = value;
+        right[e] = value;
     }
-    if (width == 1) {
-        for (; lines >= 4; lines = static_cast<uint16_t>(lines - 4), at += 4 * kTextColumns, pattern += 4) {
-            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
-            at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
-            at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
-            at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
-        }
-        for (; lines > 0; --lines, at += kTextColumns, ++pattern) {
-            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
-        }
-    } else {
-        for (; lines > 0; --lines, at += kTextColumns, pattern += 2) {
-            at[0] = static_cast<uint8_t>(pattern[0] ^ value);
-            at[1] = static_cast<uint8_t>(pattern[1] ^ value);
-        }
+    for (uint16_t i = 0; i < lines; ++i, ++e, pattern += width) {
+        at[e] = static_cast<uint8_t>(pattern[0] ^ value);
+        right[e] = static_cast<uint8_t>(pattern[width - 1] ^ value);
     }
-    for (; bottom > 0; --bottom, at += kTextColumns) {
-        at[0] = value;
-        at[width - 1] = value;
-    }
-}
-
-// A cached single-byte glyph in a cell of top + 16 + bottom lines: the
-// common cell, its 16 pattern lines written out one by one (no loop steps).
-void lay_out_glyph(uint8_t* at, const uint8_t* pattern, uint16_t top, uint16_t bottom, uint8_t value)
-{
-    for (; top > 0; --top, at += kTextColumns) {
-        at[0] = value;
-    }
-    at[0] = static_cast<uint8_t>(pattern[0] ^ value);
-    at[kTextColumns] = static_cast<uint8_t>(pattern[1] ^ value);
-    at[2 * kTextColumns] = static_cast<uint8_t>(pattern[2] ^ value);
-    at[3 * kTextColumns] = static_cast<uint8_t>(pattern[3] ^ value);
-    at[4 * kTextColumns] = static_cast<uint8_t>(pattern[4] ^ value);
-    at[5 * kTextColumns] = static_cast<uint8_t>(pattern[5] ^ value);
-    at[6 * kTextColumns] = static_cast<uint8_t>(pattern[6] ^ value);
-    at[7 * kTextColumns] = static_cast<uint8_t>(pattern[7] ^ value);
-    at[8 * kTextColumns] = static_cast<uint8_t>(pattern[8] ^ value);
-    at[9 * kTextColumns] = static_cast<uint8_t>(pattern[9] ^ value);
-    at[10 * kTextColumns] = static_cast<uint8_t>(pattern[10] ^ value);
-    at[11 * kTextColumns] = static_cast<uint8_t>(pattern[11] ^ value);
-    at[12 * kTextColumns] = static_cast<uint8_t>(pattern[12] ^ value);
-    at[13 * kTextColumns] = static_cast<uint8_t>(pattern[13] ^ value);
-    at[14 * kTextColumns] = static_cast<uint8_t>(pattern[14] ^ value);
-    at[15 * kTextColumns] = static_cast<uint8_t>(pattern[15] ^ value);
-    for (at += kGlyphCacheEntrySize * kTextColumns; bottom > 0; --bottom, at += kTextColumns) {
-        at[0] = value;
-    }
-}
-
-// The vertical line over every line of count columns from column on.
-void draw_vertical_line(uint16_t column, uint16_t count, uint16_t height)
-{
-    uint8_t* at = &capture_buffers.text_row.bits[0][column];
-    for (uint16_t e = 0; e < height; ++e, at += kTextColumns) {
-        for (uint16_t b = 0; b < count; ++b) {
-            at[b] = static_cast<uint8_t>(at[b] | kVerticalLine);
-        }
+    for (; e < height; ++e) {
+        at[e] = value;
+        right[e] = value;
     }
 }
 
@@ -207,7 +160,7 @@ void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
     rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
 }
 
-void lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
+bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
     const FontCellInfo& font_cell_info = context.font_cells;
     TextRow& text_row = capture_buffers.text_row;
@@ -232,17 +185,21 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
     uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
     // Bit 4 draws the vertical line unless it asks for simple graphics.
     uint8_t vertical_line_bit = static_cast<uint8_t>(kBit4 ^ simple_graphics);
-    // A shown single-byte character in plain mode takes the short way: its
-    // cached 16 lines, the lines below them blank. These bits of its
-    // attribute are kShownBit alone; none are when the 16 lines would not
-    // fit the cell (they always do).
-    uint8_t glyph_bits
-        = height >= top + kGlyphCacheEntrySize ? static_cast<uint8_t>(kShownBit | simple_graphics) : 0;
-    uint16_t glyph_bottom = static_cast<uint16_t>(height - top - kGlyphCacheEntrySize);
+    // A shown single-byte character with none of the bits that change its
+    // lines is read from the cache where it is: these bits of its attribute
+    // are kShownBit alone. None are when the 16 lines would not fit the cell
+    // (they always do).
+    uint8_t plain_bits = height >= top + kGlyphCacheEntrySize
+        ? static_cast<uint8_t>(kShownBit | kBit4 | kReverseBit | kUnderlineBit)
+        : 0;
+    // A space whose glyph is blank shows nothing: a row of them (and of
+    // hidden cells) has no text to draw.
+    bool space_blank = rt::memcmp(glyph_cache.entries[kSpace], kBlankPattern, kGlyphCacheEntrySize) == 0;
+    bool shown = false;
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
     // colour. Nothing passes the last column.
-    uint8_t* underline = text_row.bits[height - 1];
+    uint16_t last = static_cast<uint16_t>(height - 1);
     uint8_t spill = 0;
     // cell walks the character bytes; its attribute byte lies one row of
     // cells further on.
@@ -251,52 +208,58 @@ void lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint8_t first = cell[0];
         uint8_t second = cell[1];
         uint8_t attribute = cell[kTextColumns * 2];
+        uint32_t colour = text_colour_table.index[attribute >> 5];
+        capture_buffers.tables.colours[m] = colour;
+        if (second == 0 && spill == 0 && static_cast<uint8_t>(attribute & plain_bits) == kShownBit) {
+            text_row.cells[m] = glyph_cache.entries[first] - top;
+            text_row.edge_cells[m] = kBlankPattern;
+            shown = shown || first != kSpace || !space_blank;
+            continue;
+        }
         uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
-        // The index in every byte, without the 16-bit processors' long
-        // multiply.
-        uint16_t twice = static_cast<uint16_t>(text_colour_table.index[attribute >> 5] * 0x0101u);
-        uint32_t colour = static_cast<uint32_t>(twice) << 16 | twice;
         uint16_t code = first;
         uint16_t length = 0;
         uint16_t width = 1;
-        capture_buffers.tables.colours[m] = colour;
-        if (second == 0 && static_cast<uint8_t>(attribute & glyph_bits) == kShownBit) {
-            lay_out_glyph(&text_row.bits[0][m], glyph_cache.entries[first], top, glyph_bottom, reverse);
-        } else {
-            if (second != 0) {
-                uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
-                code = static_cast<uint16_t>((jis_first << 8) | second);
-                // A full-width character in the last column has no room for its
-                // right half: a space stands in.
-                if (!is_half_width(jis_first) && m == columns - 1) {
-                    code = kSpace;
-                } else if (!is_half_width(jis_first)) {
-                    width = 2;
-                }
+        if (second != 0) {
+            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
+            code = static_cast<uint16_t>((jis_first << 8) | second);
+            // A full-width character in the last column has no room for its
+            // right half: a space stands in.
+            if (!is_half_width(jis_first) && m == columns - 1) {
+                code = kSpace;
+            } else if (!is_half_width(jis_first)) {
+                width = 2;
             }
-            const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
-            lay_out_cell(&text_row.bits[0][m], pattern, width, length, top,
-                width == 2 ? font_cell_info.double_height : height, reverse);
-            // The right half's cell is covered: its bytes are not read, it takes
-            // the left half's colour.
-            capture_buffers.tables.colours[m + width - 1] = colour;
         }
+        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
+        uint8_t* at = text_row.laid_out[m];
+        uint8_t* right = at + (width - 1) * kMaxCellHeight;
+        lay_out_cell(at, pattern, width, length, top, height, reverse);
         if ((attribute & vertical_line_bit) != 0) {
-            draw_vertical_line(m, width, height);
+            for (uint16_t e = 0; e < height; ++e) {
+                at[e] = static_cast<uint8_t>(at[e] | kVerticalLine);
+                right[e] = static_cast<uint8_t>(right[e] | kVerticalLine);
+            }
         }
-        if (spill != 0) {
-            underline[m] = static_cast<uint8_t>(underline[m] | spill);
-            spill = 0;
-        }
+        at[last] = static_cast<uint8_t>(at[last] | spill);
+        spill = 0;
         if ((attribute & kUnderlineBit) != 0) {
             // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
             // of the next column.
-            underline[m] = static_cast<uint8_t>(underline[m] | kUnderlineOwn);
-            underline[m + width - 1]
-                = static_cast<uint8_t>(underline[m + width - 1] | (width == 2 ? 0xFF : 0x0F));
+            at[last] = static_cast<uint8_t>(at[last] | kUnderlineOwn);
+            right[last] = static_cast<uint8_t>(right[last] | (width == 2 ? 0xFF : 0x0F));
             spill = kUnderlineSpill;
         }
+        // The right half's cell is covered: its bytes are not read, it takes
+        // the left half's colour.
+        for (uint16_t half = 0; half < width; ++half) {
+            text_row.cells[m + half] = at + half * kMaxCellHeight;
+            text_row.edge_cells[m + half] = at + half * kMaxCellHeight;
+        }
+        capture_buffers.tables.colours[m + width - 1] = colour;
+        shown = true;
         m = static_cast<uint16_t>(m + width - 1);
         cell += 2 * (width - 1);
     }
+    return shown;
 }

@@ -39,30 +39,35 @@ extern GlyphCache glyph_cache;
 
 // Attribute bits 7 to 5 (green, red, blue) to a colour table index (000:
 // entry 0, black); these entries lie outside the graphics colours, so
-// palettes never change them.
+// palettes never change them. The index is in every byte of its word, as the
+// band lines merge it.
 struct TextColourTable {
-    uint8_t index[8];
+    uint32_t index[8];
 };
 extern const TextColourTable text_colour_table;
 
 // Lays out text row row (0 to rows - 1) of the text screen in
-// capture_buffers.text_row. Each cell's pattern comes from the cache for
-// single-byte codes (filled on the first row of the run, between port 68h
-// writes 0Bh and 0Ah), from a BIOS read every time for the others. The
-// pattern's bytes (the cache's 16, or as many as the BIOS reports, at most
-// 32) fill the cell line by line, one byte a line in an 8-dot cell, two in a
-// full-width one, bit 7 leftmost; in a 20-line cell two blank lines come
-// first. The cell's other lines are blank. The attribute, as the display
-// shows it: bits 7 to 5 choose the colour through text_colour_table (000 is
-// black); bit 0 clear hides the pattern; bit 1 (blink) changes nothing, the
-// picture takes the phase that shows the character; bit 2 reverses the whole
-// cell; bit 4 adds pixel 4 on every line (the vertical line) or, when
-// display says simple graphics, replaces a single-byte character by its
-// 2 x 4 blocks and a double-byte one by nothing; bit 3 lights pixels 4 to 7
-// of the cell's last line and pixels 0 to 3 of the next column's, in that
-// column's colour (capture_buffers.tables.colours). A full-width
-// character's right half takes the left half's attribute. No DOS call.
-void lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
+// capture_buffers.text_row. A shown single-byte character whose attribute
+// changes nothing of its lines (no reverse, bit 4, underline, and no
+// underline running into it) is read from the cache where it is (filled on
+// the first row of the run, between port 68h writes 0Bh and 0Ah); every
+// other cell is laid out, its pattern from the cache, or from a BIOS read
+// for the double-byte codes. The pattern's bytes (the cache's 16, or as many
+// as the BIOS reports, at most 32) fill the cell line by line, one byte a
+// line in an 8-dot cell, two in a full-width one, bit 7 leftmost; in a
+// 20-line cell two blank lines come first. The cell's other lines are
+// blank. The attribute, as the display shows it: bits 7 to 5 choose the
+// colour through text_colour_table (000 is black); bit 0 clear hides the
+// pattern; bit 1 (blink) changes nothing, the picture takes the phase that
+// shows the character; bit 2 reverses the whole cell; bit 4 adds pixel 4 on
+// every line (the vertical line) or, when display says simple graphics,
+// replaces a single-byte character by its 2 x 4 blocks and a double-byte
+// one by nothing; bit 3 lights pixels 4 to 7 of the cell's last line and
+// pixels 0 to 3 of the next column's, in that column's colour
+// (capture_buffers.tables.colours). A full-width character's right half
+// takes the left half's attribute. True when some cell shows a pixel (a
+// row of blank spaces and hidden cells shows none). No DOS call.
+bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
 
 // One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and
 // a copy of the pattern to destination: width units x height units x 8

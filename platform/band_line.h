@@ -17,31 +17,37 @@ const uint16_t kBandLinePixels = 640;
 // - plane[p][v]: pixel j is bit 7 - j of plane byte v times 1, 2, 4 or 8 (p
 //   = blue, red, green, fourth); the fourth plane's table also holds the
 //   first graphics entry in every byte, so the four added give the colour
-//   table index of every pixel. The blue table, 0 or 1 a pixel, times FFh
-//   is the mask of a text bits byte: FFh where the text colour replaces
-//   the graphics.
+//   table index of every pixel. The blue table, 0 or 1 a pixel, times a
+//   text colour index is that colour where a text bits byte is set, 0
+//   elsewhere.
+// - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
+//   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
 // The loops address the tables by their offsets from the start.
 struct BandLineTables {
     uint32_t plane[4][256][2];
+    uint32_t keep[256][2];
     uint32_t colours[kBandLineColumns];
 };
 COMPILE_ASSERT(
-    sizeof(BandLineTables) == 4 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
+    sizeof(BandLineTables) == 5 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
 // What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
 // green; the fourth plane's bit is set where any of them is, the
-// eight-colour rule) or 4. text_bits: the row's cell line for the first
-// line, one byte a column, bit 7 - j set where pixel j shows the text
-// colour, each next line's 80 bytes lower; null for no text. It is 16-byte
-// aligned (the 386 loop reaches it through a segment register of its own).
+// eight-colour rule) or 4. cells: null for no text; else the text bits of
+// column k on cell line e are cells[k][e], one byte a column, bit 7 - j set
+// where pixel j shows the text colour (each column's bytes may lie
+// anywhere: a glyph of the cache, a cell laid out for the row).
 struct BandLine {
-    uint8_t* out; // kBandLinePixels colour table indices a line
+    // kBandLinePixels colour table indices a line; on DOS on a paragraph
+    // (the 386 loop reaches each line through a segment register).
+    uint8_t* out;
     uint16_t y; // screen line of the first line, 0 = top: its plane bytes are at y * 80
     uint16_t planes;
-    const uint8_t* text_bits;
+    const uint8_t* const* cells;
     const BandLineTables* tables;
     uint16_t count; // lines, each from the screen line above the one before
+    uint16_t cell_line; // e of the first line; each next line's is one less
 };
 
 // True when build_band_line can be used: on DOS, a 386 or later.
@@ -50,6 +56,7 @@ bool band_line_available();
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or
 // BIOS call; reads video memory only.
 void build_band_line(BandLine& line);
-// Works out tables.plane (the colours are the text layout's), on every
-// processor: the portable band builder reads the same tables.
+// Works out tables.plane and tables.keep (the colours are the text
+// layout's), on every processor: the portable band builder reads the same
+// tables.
 void build_band_line_tables(BandLineTables& tables);

@@ -26,16 +26,21 @@ struct EightPixels {
     uint32_t right;
 };
 
-// One text row laid out for the band lines. bits[e][m] is line e (0 = top)
-// of cell column m: bit 7 - i set where pixel i of the cell shows the text
-// colour (the pattern bit, or its complement in a reverse cell); the colour
-// of column m (its table index in every byte) is tables.colours[m]. A
-// full-width character fills two columns, its left and right pattern byte.
-// Each line starts on 16 bytes (the 386 line loop, platform/band_line.h).
+// One text row as the band lines read it: the text bits of column m on cell
+// line e (0 = top) are cells[m][e], bit 7 - i set where pixel i of the cell
+// shows the text colour; the colour of column m (its table index in every
+// byte) is tables.colours[m]. A plain glyph is read where the glyph cache
+// holds it; every other cell (reverse, lines, a full-width character, its
+// two columns a left and a right pattern byte a line) is laid out in
+// laid_out[m]. In a 20-line cell the lines above and below the 16 of a
+// cached glyph are read through edge_cells, which names a blank pattern for
+// a plain glyph and the same bytes as cells for a laid-out cell.
 const uint16_t kTextColumns = 80;
 const uint16_t kMaxCellHeight = 20;
 struct TextRow {
-    uint8_t bits[kMaxCellHeight][kTextColumns];
+    uint8_t laid_out[kTextColumns][kMaxCellHeight];
+    const uint8_t* cells[kTextColumns];
+    const uint8_t* edge_cells[kTextColumns];
 };
 
 // The lines of the band written to the file with one DOS write: every text
@@ -45,10 +50,9 @@ struct TextRow {
 const uint16_t kBandLines = 4;
 
 struct CaptureBuffers {
-    // First, at the start of the room (16-byte aligned): the text row after
-    // it starts on 16 bytes too. Worked out before the first capture and
-    // kept (the text screen kept for a message at interrupt time goes over
-    // them; see screen.h).
+    // First, at the start of the room (on a paragraph, as the band after
+    // them). Worked out before the first capture and kept (the text screen
+    // kept for a message at interrupt time goes over them; see screen.h).
     BandLineTables tables;
     // The header is written before any row is laid out.
     union {
@@ -57,7 +61,7 @@ struct CaptureBuffers {
     };
     PlaneLineBuffers plane_lines;
     // The band's lines as they are built, eight pixels a cell column, until
-    // they are written. Until the row's first line is built, the text layout
+    // they are written; each line on a paragraph (platform/band_line.h). Until the row's first line is built, the text layout
     // keeps the row's character and attribute bytes here.
     EightPixels band_line[kBandLines * kPlaneBytesPerLine];
 };

@@ -15,7 +15,7 @@ bool band_line_available()
 
 namespace {
 
-void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, const uint8_t* bits)
+void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
 {
     const uint16_t kSegments[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
         pc98::kFourthPlaneSegment };
@@ -37,11 +37,14 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, const uint8_
                 }
             }
         }
-        if (bits != 0) {
+        if (line.cells != 0) {
+            uint8_t bits = line.cells[k][e];
             uint32_t colour = t.colours[k];
             for (uint16_t half = 0; half < 2; ++half) {
-                uint32_t mask = t.plane[0][bits[k]][half] * 0xFF;
-                pixels[half] = (pixels[half] & ~mask) | (colour & mask);
+                // Alone: the colour index times the blue table's 0 or 1 a
+                // pixel; over graphics: kept where keep is FFh.
+                pixels[half] = line.planes == 0 ? (colour & 0xFF) * t.plane[0][bits][half]
+                                                : ((pixels[half] ^ colour) & t.keep[bits][half]) ^ colour;
             }
         }
         for (uint16_t half = 0; half < 2; ++half) {
@@ -58,7 +61,7 @@ void build_band_line(BandLine& line)
 {
     for (uint16_t i = 0; i < line.count; ++i) {
         build_one_line(line, line.out + i * kBandLinePixels, static_cast<uint16_t>(line.y - i),
-            line.text_bits == 0 ? 0 : line.text_bits - i * kBandLineColumns);
+            static_cast<uint16_t>(line.cell_line - i));
     }
 }
 
@@ -72,6 +75,9 @@ void build_band_line_tables(BandLineTables& tables)
                 uint32_t& word = tables.plane[p][v][j / 4];
                 word = (word & ~(0xFFu << (8 * (j % 4)))) | static_cast<uint32_t>(value) << (8 * (j % 4));
             }
+            uint32_t& keep = tables.keep[v][j / 4];
+            uint32_t kept = bit != 0 ? 0u : 0xFFu;
+            keep = (keep & ~(0xFFu << (8 * (j % 4)))) | kept << (8 * (j % 4));
         }
     }
 }

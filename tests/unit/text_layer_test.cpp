@@ -278,7 +278,7 @@ TEST(TextColourTable, EntriesOutsideTheGraphicsColours)
 {
     const uint8_t expected[8] = { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE, 0xFB, 0xFF };
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(text_colour_table.index[i], expected[i]);
+        EXPECT_EQ(text_colour_table.index[i], expected[i] * 0x01010101u);
     }
 }
 
