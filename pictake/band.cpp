@@ -60,17 +60,6 @@ void compose_line(uint16_t planes, const uint8_t* const* cells, uint16_t e, Eigh
     }
 }
 
-// The cells that line e of band reads: the row's own, in a 20-line cell
-// those of the lines outside a cached glyph's 16; none without text.
-const uint8_t* const* cells_of_line(const BandRow& band, uint16_t e)
-{
-    if (!band.text) {
-        return 0;
-    }
-    return static_cast<uint16_t>(e - band.glyph_top) < kGlyphCacheEntrySize ? capture_buffers.text_row.cells
-                                                      : capture_buffers.text_row.edge_cells;
-}
-
 }
 
 void forget_band_tables()
@@ -93,7 +82,6 @@ void start_band_row(const CaptureContext& context, const DisplayState& display, 
     }
     band->halved = display.graphics_lines == 200 ? 1 : 0;
     band->first_graphics_line = display.graphics_first_line;
-    band->glyph_top = context.font_cells.double_height == 20 ? 2 : 0;
     // A row that shows no text pixel is built as if there were no text.
     band->text = context.settings.text_layer && lay_out_text_row(context, display, row);
 }
@@ -106,15 +94,11 @@ void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
         uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
-        const uint8_t* const* cells = cells_of_line(band, e);
+        const uint8_t* const* cells = band.text ? capture_buffers.text_row.cells : 0;
         uint8_t* line_out = out + i * kGraphicsWidth;
         if (platform_loop) {
-            // With 400 lines the rest of the lines that read the same cells
-            // in one call.
-            uint16_t lines = 1;
-            while (band.halved == 0 && i + lines < count && cells_of_line(band, static_cast<uint16_t>(e - lines)) == cells) {
-                ++lines;
-            }
+            // With 400 lines the rest of the lines in one call.
+            uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
             BandLine line = { line_out, vram_line, planes, cells, &capture_buffers.tables, lines, e };
             build_band_line(line);
             i = static_cast<uint16_t>(i + lines - 1);

@@ -18,8 +18,6 @@ struct BandRow {
     // screen lines y, no graphics on the odd ones); else 0 (line y).
     uint16_t halved;
     uint16_t first_graphics_line;
-    // The cell lines above a cached glyph's 16: 2 in a 20-line cell, else 0.
-    uint16_t glyph_top;
 };
 
 // Starts text row row (0 to rows - 1): the graphics when the graphics layer

@@ -1,6 +1,7 @@
 #include "pictake/text_layer.h"
 
 #include "pictake/capture.h"
+#include "platform/band_line.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/pc98.h"
@@ -17,9 +18,8 @@ COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
 // The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
-// A plain glyph's cell line e is read at its cache entry + e - 2 in a
-// 20-line cell: edge_cells names a blank pattern for the lines outside.
-COMPILE_ASSERT(kFontPatternRoom >= kMaxCellHeight, the_blank_pattern_covers_a_cell);
+// A cached glyph's entry, its blank bytes included, covers a cell.
+COMPILE_ASSERT(kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
 
 namespace {
 
@@ -45,10 +45,10 @@ const uint16_t kSpace = 0x20;
 
 // Simple graphics: code bit q lights the left half of block row q (pattern
 // lines 4q to 4q + 3), bit q + 4 its right half.
-uint8_t block_pattern[kGlyphCacheEntrySize];
+uint8_t block_pattern[kGlyphLines];
 const uint8_t* simple_graphics_pattern(uint8_t code)
 {
-    for (uint16_t e = 0; e < kGlyphCacheEntrySize; e = static_cast<uint16_t>(e + 4), code >>= 1) {
+    for (uint16_t e = 0; e < kGlyphLines; e = static_cast<uint16_t>(e + 4), code >>= 1) {
         uint8_t line
             = static_cast<uint8_t>(((code & 0x01) != 0 ? 0xF0 : 0x00) | ((code & 0x10) != 0 ? 0x0F : 0x00));
         block_pattern[e] = line;
@@ -90,7 +90,7 @@ void fill_glyph_cache()
 {
     port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
     for (uint16_t c = 0; c < 256; ++c) {
-        read_font_pattern(c, glyph_cache.entries[c], kGlyphCacheEntrySize);
+        read_font_pattern(c, glyph_cache.entries[c] + kGlyphBlankAbove, kGlyphLines);
     }
     port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
     glyph_cache.filled = 1;
@@ -102,8 +102,8 @@ void fill_glyph_cache()
 const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
 {
     if (code < 0x100) {
-        *length = kGlyphCacheEntrySize;
-        return glyph_cache.entries[code];
+        *length = kGlyphLines;
+        return glyph_cache.entries[code] + kGlyphBlankAbove;
     }
     *length = read_font(code);
     return font_read_buffer.pattern;
@@ -112,24 +112,24 @@ const uint8_t* glyph_pattern(uint16_t code, uint16_t* length)
 // One laid-out cell of width columns (1 or 2) from at on, a column's lines
 // one after another and the right half's kMaxCellHeight further on: top
 // blank lines (value), then the pattern's lines exclusive-ored with value,
-// one byte a line a column, then blank lines to height. With width 1 both
-// halves are the same column, so one loop serves both widths.
+// one byte a line a column, then blank lines to height.
 void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t length, uint16_t top,
     uint16_t height, uint8_t value)
 {
     uint16_t lines
         = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
+    uint16_t bottom = static_cast<uint16_t>(top + lines);
     uint8_t* right = at + (width - 1) * kMaxCellHeight;
-    uint16_t e = 0;
-    for (; e < top; ++e) {
+    for (uint16_t e = 0; e < top; ++e) {
         at[e] = value;
         right[e] = value;
     }
-    for (uint16_t i = 0; i < lines; ++i, ++e, pattern += width) {
-        at[e] = static_cast<uint8_t>(pattern[0] ^ value);
-        right[e] = static_cast<uint8_t>(pattern[width - 1] ^ value);
+    if (width == 1) {
+        copy_cell_lines(at + top, pattern, lines, value);
+    } else {
+        split_cell_lines(at + top, pattern, lines, value);
     }
-    for (; e < height; ++e) {
+    for (uint16_t e = bottom; e < height; ++e) {
         at[e] = value;
         right[e] = value;
     }
@@ -146,7 +146,7 @@ const uint8_t* cell_pattern(
         return kBlankPattern;
     }
     if ((attribute & simple_graphics) != 0) {
-        *length = kGlyphCacheEntrySize;
+        *length = kGlyphLines;
         return simple_graphics_pattern(static_cast<uint8_t>(code));
     }
     return glyph_pattern(code, length);
@@ -189,12 +189,12 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
     // lines is read from the cache where it is: these bits of its attribute
     // are kShownBit alone. None are when the 16 lines would not fit the cell
     // (they always do).
-    uint8_t plain_bits = height >= top + kGlyphCacheEntrySize
+    uint8_t plain_bits = height >= top + kGlyphLines
         ? static_cast<uint8_t>(kShownBit | kBit4 | kReverseBit | kUnderlineBit)
         : 0;
     // A space whose glyph is blank shows nothing: a row of them (and of
     // hidden cells) has no text to draw.
-    bool space_blank = rt::memcmp(glyph_cache.entries[kSpace], kBlankPattern, kGlyphCacheEntrySize) == 0;
+    bool space_blank = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
     bool shown = false;
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
@@ -210,11 +210,22 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
         uint8_t attribute = cell[kTextColumns * 2];
         uint32_t colour = text_colour_table.index[attribute >> 5];
         capture_buffers.tables.colours[m] = colour;
-        if (second == 0 && spill == 0 && static_cast<uint8_t>(attribute & plain_bits) == kShownBit) {
-            text_row.cells[m] = glyph_cache.entries[first] - top;
-            text_row.edge_cells[m] = kBlankPattern;
-            shown = shown || first != kSpace || !space_blank;
-            continue;
+        if (second == 0 && spill == 0) {
+            // The glyph with its blank bytes is the whole cell: read where it
+            // is, or reversed into the cell's own bytes.
+            const uint8_t* glyph = glyph_cache.entries[first] + kGlyphBlankAbove - top;
+            uint8_t bits = static_cast<uint8_t>(attribute & plain_bits);
+            if (bits == kShownBit) {
+                text_row.cells[m] = glyph;
+                shown = shown || first != kSpace || !space_blank;
+                continue;
+            }
+            if (bits == (kShownBit | kReverseBit)) {
+                copy_cell_lines(text_row.laid_out[m], glyph, height, 0xFF);
+                text_row.cells[m] = text_row.laid_out[m];
+                shown = true;
+                continue;
+            }
         }
         uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
         uint16_t code = first;
@@ -252,10 +263,8 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
         }
         // The right half's cell is covered: its bytes are not read, it takes
         // the left half's colour.
-        for (uint16_t half = 0; half < width; ++half) {
-            text_row.cells[m + half] = at + half * kMaxCellHeight;
-            text_row.edge_cells[m + half] = at + half * kMaxCellHeight;
-        }
+        text_row.cells[m] = at;
+        text_row.cells[m + width - 1] = right;
         capture_buffers.tables.colours[m + width - 1] = colour;
         shown = true;
         m = static_cast<uint16_t>(m + width - 1);

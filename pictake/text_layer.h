@@ -28,11 +28,18 @@ COMPILE_ASSERT(sizeof(FontReadBuffer) == 34, font_read_buffer_is_the_34_bytes_ha
 extern FontReadBuffer font_read_buffer;
 
 // The 256 single-byte patterns as the BIOS delivers them, read once, on the
-// first text drawn in the run. filled starts 0 (zeroed storage: the cache
-// still needs filling) and is set after the one fill.
-const uint16_t kGlyphCacheEntrySize = 16;
+// first text drawn in the run. Entry c holds two blank bytes, then the 16
+// pattern lines of code c; the next entry's blank bytes (after the last,
+// tail) follow, so that from an entry's first byte on lie the 20 lines of a
+// 20-line cell (2 blank, the 16, 2 blank), and two bytes later those of a
+// 16-line cell. filled starts 0 (zeroed storage: the cache still needs
+// filling) and is set after the one fill.
+const uint16_t kGlyphLines = 16;
+const uint16_t kGlyphBlankAbove = 2;
+const uint16_t kGlyphCacheEntrySize = kGlyphBlankAbove + kGlyphLines;
 struct GlyphCache {
     uint8_t entries[256][kGlyphCacheEntrySize];
+    uint8_t tail[kGlyphBlankAbove];
     uint16_t filled;
 };
 extern GlyphCache glyph_cache;

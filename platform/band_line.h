@@ -50,6 +50,17 @@ struct BandLine {
     uint16_t cell_line; // e of the first line; each next line's is one less
 };
 
+// The bytes of a laid-out text cell's column: one a cell line, the right
+// half of a full-width cell's this many bytes after its left half.
+const uint16_t kCellColumnBytes = 20;
+
+// at[i] = pattern[i] ^ value for i below lines: the lines of an 8-dot cell
+// column from a pattern of one byte a line.
+void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+// The same for a full-width cell from a pattern of two bytes a line (left,
+// right): at[i] the left half, at[i + kCellColumnBytes] the right.
+void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+
 // True when build_band_line can be used: on DOS, a 386 or later.
 bool band_line_available();
 // Builds line.count lines into line.out, one after another; line is the

@@ -32,15 +32,12 @@ struct EightPixels {
 // byte) is tables.colours[m]. A plain glyph is read where the glyph cache
 // holds it; every other cell (reverse, lines, a full-width character, its
 // two columns a left and a right pattern byte a line) is laid out in
-// laid_out[m]. In a 20-line cell the lines above and below the 16 of a
-// cached glyph are read through edge_cells, which names a blank pattern for
-// a plain glyph and the same bytes as cells for a laid-out cell.
+// laid_out[m].
 const uint16_t kTextColumns = 80;
-const uint16_t kMaxCellHeight = 20;
+const uint16_t kMaxCellHeight = kCellColumnBytes;
 struct TextRow {
     uint8_t laid_out[kTextColumns][kMaxCellHeight];
     const uint8_t* cells[kTextColumns];
-    const uint8_t* edge_cells[kTextColumns];
 };
 
 // The lines of the band written to the file with one DOS write: every text

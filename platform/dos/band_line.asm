@@ -3,22 +3,24 @@
 ; column, in 32-bit registers; and the tables it reads.
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count, y and text bits) and band_line_tables_ (AX
-; = the BandLineTables, 80186 code for every processor PICTAKE runs on) keep
+; changes as it goes: its count) and band_line_tables_ (AX = the
+; BandLineTables, 80186 code for every processor PICTAKE runs on) keep
 ; every register they use, the segment registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
-; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The text bits
-; line is 16-byte aligned: DS starts at it, so that DS:k is column k's
-; byte. The tables, the line's output and the BandLine are then reached
-; through SS, our segment: EBP = the tables, EDI = the output, SI = the
-; column k.
+; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The output line
+; is on a paragraph: DS starts at it, so that DS:k * 8 is column k's first
+; pixel. The tables, the cells and their bytes are reached through SS, our
+; segment: EBP = the tables, ECX = the cells (a near pointer a column), EDI
+; = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
-; pixels added for each plane), 11 for the text over them (its mask is the
-; blue table's entry times FFh) and 2 stores, and the loop's two
-; instructions a turn of one, two or four columns.
+; pixels added for each plane; 13 for eight colours), 2 to fetch its text
+; bits byte, 6 for the text over the graphics (kept where the keep table
+; says, the colour elsewhere) or 4 for the text alone (the colour index
+; times the blue table's entry), and 2 stores; the loop's two instructions
+; a turn of two columns.
 
         .386
 
@@ -29,15 +31,17 @@ T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
 T_FOURTH        equ 6144
-T_COLOURS       equ 8192
+T_KEEP          equ 8192
+T_COLOURS       equ 10240
 
 ; Offsets in BandLine.
 L_OUT           equ 0
 L_Y             equ 2
 L_PLANES        equ 4
-L_TEXT_BITS     equ 6
+L_CELLS         equ 6
 L_TABLES        equ 8
 L_COUNT         equ 10
+L_CELL_LINE     equ 12
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP
@@ -76,64 +80,52 @@ THREE_PLANES macro n
         add     edx, [ebp+ebx*8+T_GREEN+4]
 endm
 
-; reg = the blue table's entry half at disp (0 or 4) for index EBX, times FFh:
-; IMUL reg, [EBP+EBX*8+disp], 255 written out, since wasm gives 0FFh the
-; sign-extended byte form (a multiply by -1). modrm: 44h EAX, 4Ch ECX, 54h
-; EDX; SIB DDh: EBX*8 + EBP.
-MASK_OF macro modrm, disp
-        db      67h, 66h, 69h, modrm, 0DDh, T_BLUE+disp
-        dd      0FFh
+; EBX = the text bits byte of column k + n on cell line EDI: the column's
+; cell pointer, then its byte.
+TEXT_BITS macro n
+        movzx   ebx, word ptr ss:[ecx+esi*2+2*n]
+        movzx   ebx, byte ptr ss:[ebx+edi]
 endm
 
 ; The text colour over EAX and EDX where the bits byte of column k + n is
-; set: with x = pixels ^ colour and m the mask, (x ^ (x & m)) ^ colour.
+; set: ((pixels ^ colour) & keep) ^ colour.
 TEXT_OVER macro n
-        movzx   ebx, byte ptr ds:[si+n]
+        TEXT_BITS n
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
-        MASK_OF 4Ch, 0
-        and     ecx, eax
-        xor     eax, ecx
+        and     eax, [ebp+ebx*8+T_KEEP]
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
-        MASK_OF 4Ch, 4
-        and     ecx, edx
-        xor     edx, ecx
+        and     edx, [ebp+ebx*8+T_KEEP+4]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
 endm
 
-; The text colour alone: colour & mask.
+; The text colour alone: the colour index times the blue table's 0 or 1 a
+; pixel.
 TEXT_ALONE macro n
-        movzx   ebx, byte ptr ds:[si+n]
-        MASK_OF 44h, 0
-        and     eax, [ebp+esi*4+T_COLOURS+4*n]
-        MASK_OF 54h, 4
-        and     edx, [ebp+esi*4+T_COLOURS+4*n]
+        TEXT_BITS n
+        movzx   eax, byte ptr [ebp+esi*4+T_COLOURS+4*n]
+        mov     edx, eax
+        imul    eax, [ebp+ebx*8+T_BLUE]
+        imul    edx, [ebp+ebx*8+T_BLUE+4]
 endm
 
 STORE   macro n
-        mov     ss:[edi+esi*8+8*n], eax
-        mov     ss:[edi+esi*8+8*n+4], edx
+        mov     [esi*8+8*n], eax
+        mov     [esi*8+8*n+4], edx
 endm
 
-; A loop over the 80 columns, turn (1, 2 or 4) a turn; cols is a macro of
-; one column. ESI counts from -80 up to 0, so that its ADD ends the loop;
-; the columns' displacements add the 80 back (in 16 bits for the planes and
-; the text bits, in 32 for the tables and the output, where ESI is
-; negative).
-LINE_LOOP macro name, cols, turn
+; A loop over the 80 columns, two a turn; cols is a macro of one column.
+; ESI counts from -80 up to 0, so that its ADD ends the loop; the columns'
+; displacements add the 80 back (in 16 bits for the planes, in 32 for the
+; rest, where ESI is negative).
+LINE_LOOP macro name, cols
         local   again
 name:
         mov     esi, -80
 again:
         cols    80
-if turn gt 1
         cols    81
-endif
-if turn gt 2
-        cols    82
-        cols    83
-endif
-        add     esi, turn
+        add     esi, 2
         jnz     again
         jmp     line_done
 endm
@@ -170,95 +162,66 @@ band_line_386_:
         pushad
         push    ax
         mov     bx, ax
-        movzx   edi, word ptr [bx+L_OUT]
         movzx   ebp, word ptr [bx+L_TABLES]
-line_start:
-        ; The BandLine, at the top of our stack.
-        mov     bx, sp
-        mov     bx, ss:[bx]
-        mov     cx, ss:[bx+L_PLANES]
-        mov     dx, ss:[bx+L_TEXT_BITS]
-        push    ss
-        pop     ds
-        ; A cell line with no text bit (a blank line of the row) is built
-        ; as if there were no text: DX = 1 then, 0 for a call without text.
-        test    dx, dx
-        jz      text_known
-        push    cx
-        push    di
-        push    ds
-        pop     es
-        mov     di, dx
-        xor     eax, eax
-        mov     cx, 20
-        repe    scasd
-        pop     di
-        pop     cx
-        jne     text_known
-        mov     dx, 1
-text_known:
+        movzx   ecx, word ptr [bx+L_CELLS]
+        movzx   edi, word ptr [bx+L_CELL_LINE]
         ; 80 bytes a screen line: 5 paragraphs.
-        mov     ax, ss:[bx+L_Y]
+        mov     ax, [bx+L_Y]
         imul    ax, ax, 5
-        mov     si, 0A800h
-        add     si, ax
-        mov     es, si
-        mov     si, 0B800h
-        add     si, ax
-        mov     fs, si
-        mov     si, 0E000h
-        add     si, ax
-        mov     gs, si
-        cmp     dx, 1
-        jbe     no_text
-        shr     dx, 4
-        mov     ax, ds
+        mov     dx, 0A800h
         add     dx, ax
-        mov     ds, dx
-        cmp     cx, 4
+        mov     es, dx
+        mov     dx, 0B800h
+        add     dx, ax
+        mov     fs, dx
+        mov     dx, 0E000h
+        add     dx, ax
+        mov     gs, dx
+        mov     ax, [bx+L_OUT]
+        shr     ax, 4
+        mov     dx, ds
+        add     ax, dx
+        mov     ds, ax
+line_start:
+        ; BX = the BandLine.
+        mov     ax, ss:[bx+L_PLANES]
+        test    ecx, ecx
+        jz      no_text
+        cmp     ax, 4
         je      line_4t
-        cmp     cx, 3
+        cmp     ax, 3
         je      line_3t
         jmp     line_0t
 no_text:
-        cmp     cx, 4
+        cmp     ax, 4
         je      line_4
-        cmp     cx, 3
+        cmp     ax, 3
         je      line_3
-        ; Neither layer: index 0.
+        ; Neither layer: index 0 (CX is 0 without text, and stays so).
 line_0:
-        push    cx
-        push    di
-        push    ss
+        push    es
+        push    ds
         pop     es
         xor     eax, eax
+        xor     di, di
         mov     cx, 160
         rep     stosd
-        pop     di
-        pop     cx
+        pop     es
         jmp     line_done
 
-        ; Eight colours alone four columns a turn (they cost the most), the
-        ; sixteen and text alone two, text over graphics one: the resident
-        ; code they take against their speed.
-        LINE_LOOP line_4, COL_4, 2
-        LINE_LOOP line_3, COL_3, 2
-        LINE_LOOP line_4t, COL_4T, 1
-        LINE_LOOP line_3t, COL_3T, 1
-        LINE_LOOP line_0t, COL_0T, 2
+        LINE_LOOP line_4, COL_4
+        LINE_LOOP line_3, COL_3
+        LINE_LOOP line_4t, COL_4T
+        LINE_LOOP line_3t, COL_3T
+        LINE_LOOP line_0t, COL_0T
 
-        ; The next line: the screen line above, the cell line before.
+        ; The next line: the screen line above (each plane's segment five
+        ; paragraphs lower), the output 640 bytes on, the cell line before.
 line_done:
         mov     bx, sp
         mov     bx, ss:[bx]
-        add     edi, 640
         dec     word ptr ss:[bx+L_COUNT]
         jz      all_done
-        cmp     word ptr ss:[bx+L_TEXT_BITS], 0
-        jne     text_line
-        ; Without text (CX still the planes: the loops without text keep
-        ; it) the next line at once, each plane's segment five paragraphs
-        ; lower.
         mov     ax, es
         sub     ax, 5
         mov     es, ax
@@ -268,10 +231,10 @@ line_done:
         mov     ax, gs
         sub     ax, 5
         mov     gs, ax
-        jmp     no_text
-text_line:
-        dec     word ptr ss:[bx+L_Y]
-        sub     word ptr ss:[bx+L_TEXT_BITS], 80
+        mov     ax, ds
+        add     ax, 40
+        mov     ds, ax
+        dec     edi
         jmp     line_start
 all_done:
         pop     ax
@@ -292,6 +255,7 @@ all_done:
         .186
         public  band_line_tables_
 band_line_tables_:
+        push    es
         push    ax
         push    bx
         push    cx
@@ -365,6 +329,22 @@ endm
         jae     entries_done
         jmp     entry
 entries_done:
+        ; The keep table: each blue word (0 or 1 a byte) times FFh, inverted;
+        ; the multiply as (w << 8) - w, whose bytes do not borrow from each
+        ; other.
+        push    ds
+        pop     es
+        lea     si, [bx+T_BLUE]
+        lea     di, [bx+T_KEEP]
+        mov     cx, 1024
+keep_word:
+        lodsw
+        mov     dx, ax
+        shl     ax, 8
+        sub     ax, dx
+        not     ax
+        stosw
+        loop    keep_word
         pop     bp
         pop     di
         pop     si
@@ -372,6 +352,78 @@ entries_done:
         pop     cx
         pop     bx
         pop     ax
+        pop     es
+        ret
+
+; The lines of a laid-out text cell (platform/band_line.h), for every
+; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =
+; the lines, CL = the value exclusive-ored in) two lines a step;
+; cell_lines_split_ the same from a pattern of two bytes a line, the right
+; half kCellColumnBytes after the left.
+CELL_COLUMN_BYTES equ 20
+
+        public  cell_lines_copy_
+cell_lines_copy_:
+        push    es
+        push    si
+        push    di
+        push    ax
+        push    cx
+        push    dx
+        mov     di, ax
+        mov     si, dx
+        push    ds
+        pop     es
+        mov     dl, cl
+        mov     dh, cl
+        mov     cx, bx
+        shr     cx, 1
+        jnc     copy_words
+        lodsb
+        xor     al, dl
+        stosb
+copy_words:
+        jcxz    copy_done
+copy_word:
+        lodsw
+        xor     ax, dx
+        stosw
+        loop    copy_word
+copy_done:
+        pop     dx
+        pop     cx
+        pop     ax
+        pop     di
+        pop     si
+        pop     es
+        ret
+
+        public  cell_lines_split_
+cell_lines_split_:
+        push    si
+        push    di
+        push    ax
+        push    cx
+        push    dx
+        mov     di, ax
+        mov     si, dx
+        mov     dl, cl
+        mov     dh, cl
+        mov     cx, bx
+        jcxz    split_done
+split_line:
+        lodsw
+        xor     ax, dx
+        mov     [di], al
+        mov     [di+CELL_COLUMN_BYTES], ah
+        inc     di
+        loop    split_line
+split_done:
+        pop     dx
+        pop     cx
+        pop     ax
+        pop     di
+        pop     si
         ret
 
 _TEXT   ends

@@ -81,3 +81,18 @@ void build_band_line_tables(BandLineTables& tables)
         }
     }
 }
+
+void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
+{
+    for (uint16_t i = 0; i < lines; ++i) {
+        at[i] = static_cast<uint8_t>(pattern[i] ^ value);
+    }
+}
+
+void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
+{
+    for (uint16_t i = 0; i < lines; ++i) {
+        at[i] = static_cast<uint8_t>(pattern[2 * i] ^ value);
+        at[i + kCellColumnBytes] = static_cast<uint8_t>(pattern[2 * i + 1] ^ value);
+    }
+}

@@ -497,8 +497,8 @@ TEST_F(TextLayer, OversizedPatternsStayInsideCacheAndGlyphBuffer)
     put_cell(0, 79, 0x09, 0x21, 0xE1);
     build_band_of(0);
     for (uint16_t c = 0; c < 256; ++c) {
-        for (uint16_t i = 0; i < kGlyphCacheEntrySize; ++i) {
-            ASSERT_EQ(glyph_cache.entries[c][i], c) << "entry " << c;
+        for (uint16_t i = 0; i < kGlyphLines; ++i) {
+            ASSERT_EQ(glyph_cache.entries[c][kGlyphBlankAbove + i], c) << "entry " << c;
         }
     }
     EXPECT_EQ(glyph_cache.filled, 1);
