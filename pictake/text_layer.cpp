@@ -118,20 +118,22 @@ void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t 
 {
     uint16_t lines
         = smallest(static_cast<uint16_t>(length >> (width - 1)), static_cast<uint16_t>(height - top));
-    uint16_t bottom = static_cast<uint16_t>(top + lines);
-    uint8_t* right = at + (width - 1) * kMaxCellHeight;
-    for (uint16_t e = 0; e < top; ++e) {
-        at[e] = value;
-        right[e] = value;
-    }
     if (width == 1) {
         copy_cell_lines(at + top, pattern, lines, value);
     } else {
         split_cell_lines(at + top, pattern, lines, value);
     }
-    for (uint16_t e = bottom; e < height; ++e) {
-        at[e] = value;
-        right[e] = value;
+    if (lines != height) {
+        // The blank lines above and below.
+        uint8_t* right = at + (width - 1) * kMaxCellHeight;
+        for (uint16_t e = 0; e < top; ++e) {
+            at[e] = value;
+            right[e] = value;
+        }
+        for (uint16_t e = static_cast<uint16_t>(top + lines); e < height; ++e) {
+            at[e] = value;
+            right[e] = value;
+        }
     }
 }
 
@@ -228,6 +230,24 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
             }
         }
         uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
+        if (second != 0 && spill == 0 && static_cast<uint8_t>(attribute & (plain_bits & ~kReverseBit)) == kShownBit
+            && m + 1 < columns) {
+            // A shown full-width character, reversed or not: its two halves
+            // from one BIOS read.
+            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
+            if (!is_half_width(jis_first)) {
+                uint8_t* at = text_row.laid_out[m];
+                uint16_t length = read_font(static_cast<uint16_t>((jis_first << 8) | second));
+                lay_out_cell(at, font_read_buffer.pattern, 2, length, top, height, reverse);
+                text_row.cells[m] = at;
+                text_row.cells[m + 1] = at + kMaxCellHeight;
+                capture_buffers.tables.colours[m + 1] = colour;
+                shown = true;
+                ++m;
+                cell += 2;
+                continue;
+            }
+        }
         uint16_t code = first;
         uint16_t length = 0;
         uint16_t width = 1;
