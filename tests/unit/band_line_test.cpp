@@ -53,12 +53,26 @@ TEST_F(BandLine, SameBytesAsThePortableBuilder)
             sim::poke8(kPlanes[p], i, v);
         }
     }
-    // Single-byte characters under every attribute, reverse included; the
-    // first row left blank (lines without any text bit).
-    for (uint16_t row = 1; row < 25; ++row) {
+    // Single-byte characters under every attribute, reverse included, and
+    // full-width ones (read from the BIOS each time); the first row left
+    // blank (lines without any text bit), the second spaces (a row that
+    // shows nothing), the third reversed spaces.
+    for (uint16_t m = 0; m < 80; ++m) {
+        put_cell(1, m, 0x20, 0, 0xE1);
+        put_cell(2, m, 0x20, 0, 0x45);
+    }
+    for (uint16_t row = 3; row < 25; ++row) {
         for (uint16_t m = 0; m < 80; ++m) {
             uint32_t r = random();
-            put_cell(row, m, static_cast<uint8_t>(0x20 + r % 0x60), 0, static_cast<uint8_t>(r >> 8));
+            uint8_t attribute = static_cast<uint8_t>(r >> 8);
+            if (r % 3 == 0 && m < 79) {
+                uint8_t first = static_cast<uint8_t>(0x30 + (r >> 16) % 0x20);
+                uint8_t second = static_cast<uint8_t>(0x21 + (r >> 24) % 0x5E);
+                put_cell(row, m, first, second, attribute);
+                put_cell(row, ++m, first, second, attribute);
+            } else {
+                put_cell(row, m, static_cast<uint8_t>(0x20 + r % 0x60), 0, attribute);
+            }
         }
     }
     struct Case {
