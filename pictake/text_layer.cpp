@@ -14,6 +14,7 @@ const TextColourTable text_colour_table = { { 0x00, 0xFC, 0xF9, 0xFD, 0xFA, 0xFE
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+COMPILE_ASSERT(kGlyphCacheEntrySize == kFontTableEntrySize, a_cache_entry_is_a_font_table_entry);
 // The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 
@@ -82,12 +83,12 @@ uint16_t read_font(uint16_t code)
     return units >= kFontPatternRoom / 8 ? kFontPatternRoom : static_cast<uint16_t>(units * 8);
 }
 
+// The 256 reads in one platform loop: a call apiece cost more than the
+// BIOS's own work.
 void fill_glyph_cache()
 {
     port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
-    for (uint16_t c = 0; c < 256; ++c) {
-        read_font_pattern(c, glyph_cache.entries[c], kGlyphCacheEntrySize);
-    }
+    bios_read_font_table(&font_read_buffer.width_units, glyph_cache.entries[0]);
     port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
     glyph_cache.filled = 1;
 }
