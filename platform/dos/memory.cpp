@@ -55,37 +55,37 @@ void move_dwords(
     __modify exact [__ax __cx __si __di __es]
 // clang-format on
 
-// REPE SCAS over segment:DI, count bytes, for one that is not the value (AL,
-// copied to AH): two bytes a step (SCASW), or with dwords set four
+// REPE SCAS over segment:DI, count bytes, for one that is not the value (BL,
+// into AL and AH): two bytes a step (SCASW), or with dwords set four
 // (REPE SCASD, 66h F3h AFh, against EAX holding the value four times: AX
 // pushed twice, POP EAX, 66h 58h), then the one to three bytes left by
 // SCASB. AL answers 1 when every byte equals the value. A REP over no steps
-// leaves the flags of the SHR or AND before it, which found CX zero (ZF
-// set: nothing unequal). Only the high half of EAX changes besides the
+// leaves the flags as they were: after the SHR that found CX zero, or the
+// JNE that found ZF set (nothing unequal either way). Only the high half of EAX changes besides the
 // registers named; the compiled code never keeps a value there.
 bool all_equal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count, bool dwords);
 // clang-format off
 #pragma aux all_equal = \
     "mov es, dx" \
-    "mov ah, al" \
     "mov dx, cx" \
-    "test bl, bl" \
+    "test al, al" \
+    "mov al, bl" \
+    "mov ah, bl" \
     "jz words" \
     "push ax" \
     "push ax" \
     0x66 0x58 \
+    "and dx, 3" \
     "shr cx, 1" \
     "shr cx, 1" \
     0x66 0xF3 0xAF \
-    "jne done" \
-    "and dx, 3" \
-    "jmp short tail" \
+    "jmp short scanned" \
     "words:" \
+    "and dx, 1" \
     "shr cx, 1" \
     "repe scasw" \
+    "scanned:" \
     "jne done" \
-    "and dx, 1" \
-    "tail:" \
     "mov cx, dx" \
     "repe scasb" \
     "done:" \
@@ -93,7 +93,7 @@ bool all_equal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count, boo
     "jne unequal" \
     "inc ax" \
     "unequal:" \
-    __parm [__dx] [__di] [__al] [__cx] [__bl] \
+    __parm [__dx] [__di] [__bl] [__cx] [__al] \
     __value [__al] \
     __modify exact [__ax __cx __dx __di __es]
 // clang-format on
