@@ -61,8 +61,9 @@ void move_dwords(
 // pushed twice, POP EAX, 66h 58h), then the one to three bytes left by
 // SCASB. AL answers 1 when every byte equals the value. A REP over no steps
 // leaves the flags as they were: after the SHR that found CX zero, or the
-// JNE that found ZF set (nothing unequal either way). Only the high half of EAX changes besides the
-// registers named; the compiled code never keeps a value there.
+// JNE that found ZF set (nothing unequal either way). Only the high half of
+// EAX changes besides the registers named; the compiled code never keeps a
+// value there.
 bool all_equal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count, bool dwords);
 // clang-format off
 #pragma aux all_equal = \
