@@ -57,15 +57,17 @@ void write_default_colour_table(uint8_t* table)
     rt::memset(table, 0, kColourTableSize);
     for (uint16_t i = 0; i < sizeof(kColourEntries) / sizeof(kColourEntries[0]); ++i) {
         const ColourEntry& entry = kColourEntries[i];
-        table[entry.index * 4 + 0] = entry.blue;
-        table[entry.index * 4 + 1] = entry.green;
-        table[entry.index * 4 + 2] = entry.red;
+        uint8_t* at = table + entry.index * 4;
+        at[0] = entry.blue;
+        at[1] = entry.green;
+        at[2] = entry.red;
     }
 }
 
 void build_bmp_header(BmpHeader* header, const ScreenGeometry& geometry)
 {
-    rt::memset(header, 0, kBmpHeaderSize);
+    // The colour table is cleared by its own writer.
+    rt::memset(header, 0, kColourTableOffset);
     // 32-bit products: 640 * 400 does not fit 16 bits.
     uint32_t picture_size = static_cast<uint32_t>(geometry.stride) * geometry.height;
     header->file.type[0] = 'B';

@@ -19,7 +19,7 @@ void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t co
 bool fourth_plane_answers()
 {
     const uint16_t kPlaneBytes = kPlaneBytesPerLine * 400;
-    return far_span(FarPtr::at(pc98::kFourthPlaneSegment, 0), 0xFF, kPlaneBytes) != kPlaneBytes;
+    return !far_all_equal(FarPtr::at(pc98::kFourthPlaneSegment, 0), 0xFF, kPlaneBytes);
 }
 
 void load_plane_line(uint16_t y, bool fourth_plane)

@@ -35,9 +35,11 @@ const uint16_t kRed = 2;
 // A resident palette's triplet is green, red, blue.
 const uint8_t kTripletOrder[3] = { kGreen, kRed, kBlue };
 
-uint8_t* entry_of(uint8_t* colour_table, uint16_t colour)
+// Colour 0's entry; colour i's lies i entries on (graphics_index_table has
+// no gaps).
+uint8_t* first_entry(uint8_t* colour_table)
 {
-    return colour_table + graphics_index_table.index[colour] * 4;
+    return colour_table + kFirstGraphicsEntry * 4;
 }
 
 uint8_t intensity(uint16_t port)
@@ -75,9 +77,9 @@ bool analog_palette_present(bool fourth_plane)
 
 void load_analog_palette(uint8_t* colour_table)
 {
-    for (uint16_t colour = 0; colour < kColourCount; ++colour) {
+    uint8_t* entry = first_entry(colour_table);
+    for (uint16_t colour = 0; colour < kColourCount; ++colour, entry += 4) {
         port_out8(pc98::kPaletteNumberPort, static_cast<uint8_t>(colour));
-        uint8_t* entry = entry_of(colour_table, colour);
         entry[kGreen] = intensity(pc98::kPaletteGreenPort);
         entry[kRed] = intensity(pc98::kPaletteRedPort);
         entry[kBlue] = intensity(pc98::kPaletteBluePort);
@@ -129,11 +131,15 @@ void apply_resident_palette(uint8_t* colour_table)
         return;
     }
     uint8_t tone = far_read8(far_add(block, kResidentToneOffset));
-    for (uint16_t colour = 0; colour < kColourCount; ++colour) {
-        FarPtr triplet = far_add(block, static_cast<uint16_t>(kResidentTripletsOffset + 3 * colour));
-        uint8_t* entry = entry_of(colour_table, colour);
+    // The 16 triplets in one copy: read a byte at a time they cost more
+    // code than this stack space.
+    uint8_t levels[kColourCount * 3];
+    far_to_near(levels, far_add(block, kResidentTripletsOffset), sizeof(levels));
+    const uint8_t* level = levels;
+    uint8_t* entry = first_entry(colour_table);
+    for (uint16_t colour = 0; colour < kColourCount; ++colour, entry += 4) {
         for (uint16_t i = 0; i < 3; ++i) {
-            entry[kTripletOrder[i]] = scaled(far_read8(far_add(triplet, i)), tone);
+            entry[kTripletOrder[i]] = scaled(*level++, tone);
         }
     }
 }

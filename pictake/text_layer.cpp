@@ -16,8 +16,12 @@ const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
+COMPILE_ASSERT(kGlyphCacheEntrySize == kFontTableEntrySize, a_cache_entry_is_a_font_table_entry);
 // The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
+// The BIOS table fill writes the cache's entries as they are laid out.
+COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternSize == kGlyphLines,
+    the_font_table_is_the_glyph_cache);
 // A cached glyph's entry, its blank bytes included, covers a cell.
 COMPILE_ASSERT(kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
 
@@ -86,12 +90,12 @@ uint16_t read_font(uint16_t code)
     return units >= kFontPatternRoom / 8 ? kFontPatternRoom : static_cast<uint16_t>(units * 8);
 }
 
+// The 256 reads in one platform loop: a call apiece cost more than the
+// BIOS's own work.
 void fill_glyph_cache()
 {
     port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
-    for (uint16_t c = 0; c < 256; ++c) {
-        read_font_pattern(c, glyph_cache.entries[c] + kGlyphBlankAbove, kGlyphLines);
-    }
+    bios_read_font_table(&font_read_buffer.width_units, glyph_cache.entries[0] + kGlyphBlankAbove);
     port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
     glyph_cache.filled = 1;
 }

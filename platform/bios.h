@@ -15,6 +15,17 @@ uint8_t bios_key_sense(uint8_t group);
 const uint16_t kFontReadBufferSize = 34;
 void bios_read_font(uint16_t dx_code, uint8_t* buffer);
 
+// The 256 single-byte patterns in a table of entries kFontTableEntrySize
+// bytes apart (8 x 16 dots, the PC-98's single-byte font): for each code c
+// from 00h to FFh in turn, the font read of 8000h + c into buffer (as
+// bios_read_font), then its pattern bytes copied to table + 18 c on: as many
+// as the BIOS reports, width units x height units x 8, but never more than
+// 16. The bytes of an entry past a shorter report, and the two between the
+// patterns, keep what they held.
+const uint16_t kFontTableEntrySize = 18;
+const uint16_t kFontTablePatternSize = 16;
+void bios_read_font_table(uint8_t* buffer, uint8_t* table);
+
 // IBM video BIOS: INT 10h with AX = 1D02h and BX = FFFFh; answers BX on
 // return (FFFFh from a BIOS that does not know the function). Only for
 // telling machines apart: on a PC-98, INT 10h is not the video BIOS.

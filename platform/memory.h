@@ -20,11 +20,11 @@ void far_write16(FarPtr p, uint16_t value);
 void far_to_near(void* destination, FarPtr source, uint16_t count);
 void near_to_far(FarPtr destination, const void* source, uint16_t count);
 void far_copy(FarPtr destination, FarPtr source, uint16_t count);
-// REP STOS, four bytes a step.
+// REP STOS, two bytes a step.
 void far_fill(FarPtr destination, uint8_t value, uint16_t count);
-// REPE SCAS: how many of the count bytes from p on equal value before the
-// first that does not (count when all do). Reads only.
-uint16_t far_span(FarPtr p, uint8_t value, uint16_t count);
+// REPE SCAS: whether every one of the count bytes from p on equals value
+// (true for none), two bytes a step, four on a 386. Reads only.
+bool far_all_equal(FarPtr p, uint8_t value, uint16_t count);
 // The same inside the program's own segment: what rt::memcpy and rt::memset
 // come down to. The ranges of a copy do not overlap.
 void near_copy(void* destination, const void* source, uint16_t count);

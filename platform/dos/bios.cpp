@@ -41,6 +41,47 @@ void font_read_386(uint16_t dx_code, uint8_t* buffer);
     __modify [__es]
 // clang-format on
 
+// INT 18h AH = 14h for DX = 8000h to 80FFh, each pattern copied (REP MOVSW)
+// to its entry, DI moving 18 on. DS:SI is the buffer: a product of the two
+// size bytes below 2 (units of 8 bytes) copies 0 or 8 bytes, any larger one
+// 16 (a product of up to 255 x 255 fits AX). ES is set again after each
+// call: the BIOS may change it; it keeps SI and DI.
+void font_table(uint8_t* buffer, uint8_t* table);
+// clang-format off
+#pragma aux font_table = \
+    "mov dx, 8000h" \
+    "next:" \
+    "push dx" \
+    "mov cx, si" \
+    "mov bx, ds" \
+    "mov ah, 14h" \
+    "int 18h" \
+    "pop dx" \
+    "mov ax, [si]" \
+    "mul ah" \
+    "mov cx, 8" \
+    "cmp ax, 2" \
+    "jae whole" \
+    "shl ax, 1" \
+    "shl ax, 1" \
+    "mov cx, ax" \
+    "whole:" \
+    "push ds" \
+    "pop es" \
+    "push si" \
+    "push di" \
+    "inc si" \
+    "inc si" \
+    "rep movsw" \
+    "pop di" \
+    "pop si" \
+    "add di, 18" \
+    "inc dl" \
+    "jnz next" \
+    __parm [__si] [__di] \
+    __modify [__ax __bx __cx __dx __si __di __es]
+// clang-format on
+
 // INT 10h AX = 1D02h, BX = FFFFh: BX on return.
 uint16_t video_1d02();
 // clang-format off
@@ -80,6 +121,11 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer)
     } else {
         font_read(dx_code, buffer);
     }
+}
+
+void bios_read_font_table(uint8_t* buffer, uint8_t* table)
+{
+    font_table(buffer, table);
 }
 
 uint16_t ibm_video_1d02()

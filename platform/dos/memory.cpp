@@ -55,20 +55,48 @@ void move_dwords(
     __modify exact [__ax __cx __si __di __es]
 // clang-format on
 
-// REPE SCASB over segment:DI, count bytes, for one that is not value: CX
-// answers how many are left from it on (0 when every byte equals value).
-uint16_t scan_unequal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count);
+// REPE SCAS over segment:DI, count bytes, for one that is not the value (BL,
+// into AL and AH): two bytes a step (SCASW), or with dwords set four
+// (REPE SCASD, 66h F3h AFh, against EAX holding the value four times: AX
+// pushed twice, POP EAX, 66h 58h), then the one to three bytes left by
+// SCASB. AL answers 1 when every byte equals the value. A REP over no steps
+// leaves the flags as they were: after the SHR that found CX zero, or the
+// JNE that found ZF set (nothing unequal either way). Only the high half of
+// EAX changes besides the registers named; the compiled code never keeps a
+// value there.
+bool all_equal(uint16_t segment, uint16_t di, uint8_t value, uint16_t count, bool dwords);
 // clang-format off
-#pragma aux scan_unequal = \
+#pragma aux all_equal = \
     "mov es, dx" \
-    "jcxz done" \
+    "mov dx, cx" \
+    "test al, al" \
+    "mov al, bl" \
+    "mov ah, bl" \
+    "jz words" \
+    "push ax" \
+    "push ax" \
+    0x66 0x58 \
+    "and dx, 3" \
+    "shr cx, 1" \
+    "shr cx, 1" \
+    0x66 0xF3 0xAF \
+    "jmp short scanned" \
+    "words:" \
+    "and dx, 1" \
+    "shr cx, 1" \
+    "repe scasw" \
+    "scanned:" \
+    "jne done" \
+    "mov cx, dx" \
     "repe scasb" \
-    "je done" \
-    "inc cx" \
     "done:" \
-    __parm [__dx] [__di] [__al] [__cx] \
-    __value [__cx] \
-    __modify exact [__cx __di __es]
+    "mov al, 0" \
+    "jne unequal" \
+    "inc ax" \
+    "unequal:" \
+    __parm [__dx] [__di] [__bl] [__cx] [__al] \
+    __value [__al] \
+    __modify exact [__ax __cx __dx __di __es]
 // clang-format on
 
 // REP STOSW into segment:DI, count bytes of value, then the odd one.
@@ -142,9 +170,9 @@ void far_copy(FarPtr destination, FarPtr source, uint16_t count)
     move(source.segment, source.offset, destination.segment, destination.offset, count);
 }
 
-uint16_t far_span(FarPtr p, uint8_t value, uint16_t count)
+bool far_all_equal(FarPtr p, uint8_t value, uint16_t count)
 {
-    return static_cast<uint16_t>(count - scan_unequal(p.segment, p.offset, value, count));
+    return all_equal(p.segment, p.offset, value, count, processor_has_386_registers());
 }
 
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)

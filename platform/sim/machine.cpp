@@ -316,13 +316,14 @@ void near_fill(void* destination, uint8_t value, uint16_t count)
     std::memset(destination, value, count);
 }
 
-uint16_t far_span(FarPtr p, uint8_t value, uint16_t count)
+bool far_all_equal(FarPtr p, uint8_t value, uint16_t count)
 {
-    uint16_t n = 0;
-    while (n < count && far_read8(far_add(p, n)) == value) {
-        ++n;
+    for (uint16_t n = 0; n < count; ++n) {
+        if (far_read8(far_add(p, n)) != value) {
+            return false;
+        }
     }
-    return n;
+    return true;
 }
 
 void far_fill(FarPtr destination, uint8_t value, uint16_t count)
@@ -382,6 +383,15 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer)
     uint16_t length = static_cast<uint16_t>(buffer[0] * buffer[1] * 8);
     for (uint16_t i = 0; i < length; ++i) {
         buffer[2 + i] = static_cast<uint8_t>((i & 1) == 0 ? dx_code : i);
+    }
+}
+
+void bios_read_font_table(uint8_t* buffer, uint8_t* table)
+{
+    for (uint16_t c = 0; c < 256; ++c, table += kFontTableEntrySize) {
+        bios_read_font(static_cast<uint16_t>(0x8000 + c), buffer);
+        uint16_t units = static_cast<uint16_t>(buffer[0] * buffer[1]);
+        std::memcpy(table, buffer + 2, units >= 2 ? kFontTablePatternSize : units * 8u);
     }
 }
 

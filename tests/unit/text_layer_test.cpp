@@ -484,6 +484,51 @@ TEST_F(TextLayer, FontReadCopiesNoMoreThanTheRoom)
     }
 }
 
+TEST_F(TextLayer, CacheFillCopiesWhatTheBiosReportsUpToTheEntry)
+{
+    // Entry bytes past a shorter report keep what they held; a longer one
+    // never reaches the next entry (nor past the last).
+    struct Case {
+        uint8_t width_units;
+        uint8_t height_units;
+        uint16_t copied;
+    } const cases[] = {
+        { 1, 2, 16 },
+        { 2, 1, 16 },
+        { 4, 4, 16 },
+        { 255, 255, 16 },
+        { 1, 1, 8 },
+        { 0, 2, 0 },
+        { 2, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.width_units) << "x" << int(c.height_units));
+        std::memset(&glyph_cache, 0xCC, sizeof(glyph_cache));
+        glyph_cache.filled = 0;
+        machine().font_reader = [&](uint16_t dx, uint8_t* buffer) {
+            buffer[0] = c.width_units;
+            buffer[1] = c.height_units;
+            for (uint16_t i = 0; i < kFontPatternRoom; ++i) {
+                buffer[2 + i] = static_cast<uint8_t>(dx + i);
+            }
+        };
+        build_band_of(0);
+        // The two bytes before each pattern (its blank lines) are never
+        // written, nor the tail after the last.
+        for (uint16_t code = 0; code < 256; ++code) {
+            for (uint16_t i = 0; i < kGlyphCacheEntrySize; ++i) {
+                uint16_t p = static_cast<uint16_t>(i - kGlyphBlankAbove);
+                bool written = i >= kGlyphBlankAbove && p < c.copied;
+                ASSERT_EQ(glyph_cache.entries[code][i], written ? static_cast<uint8_t>(code + p) : 0xCC)
+                    << "entry " << code << " byte " << i;
+            }
+        }
+        EXPECT_EQ(glyph_cache.tail[0], 0xCC);
+        EXPECT_EQ(glyph_cache.tail[1], 0xCC);
+        EXPECT_EQ(glyph_cache.filled, 1);
+    }
+}
+
 TEST_F(TextLayer, OversizedPatternsStayInsideCacheAndGlyphBuffer)
 {
     machine().font_reader = [](uint16_t dx, uint8_t* buffer) {
