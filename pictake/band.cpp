@@ -9,8 +9,8 @@
 COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_every_cell_height);
 // Each band line on a paragraph: the tables and the text row before the
 // band are whole paragraphs, and so is a line.
-COMPILE_ASSERT(sizeof(BandLineTables) % 16 == 0 && sizeof(TextRow) % 16 == 0 && sizeof(PlaneLineBuffers) % 16 == 0
-        && kGraphicsWidth % 16 == 0,
+COMPILE_ASSERT(sizeof(BandLineTables) % 16 == 0 && sizeof(TextRow) % 16 == 0
+        && sizeof(PlaneLineBuffers) % 16 == 0 && kGraphicsWidth % 16 == 0,
     band_lines_start_on_paragraphs);
 
 namespace {
@@ -21,25 +21,14 @@ enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 
 bool tables_prepared;
 
-// Four pixels of text over four of graphics: spread holds 0 or 1 a pixel
-// (the bits byte spread by the blue table), times FFh the mask of the text
-// colour. The multiply goes in 16-bit halves, no byte carrying into the
-// next: a 16-bit processor has no 32-bit one.
-inline uint32_t text_over(uint32_t pixels, uint32_t colour, uint32_t spread)
-{
-    uint16_t low = static_cast<uint16_t>(static_cast<uint16_t>(spread) * 0xFFu);
-    uint16_t high = static_cast<uint16_t>(static_cast<uint16_t>(spread >> 16) * 0xFFu);
-    uint32_t mask = static_cast<uint32_t>(high) << 16 | low;
-    return (pixels & ~mask) | (colour & mask);
-}
-
 // The text of one cell line over eight pixels: where bits has a 1 the pixel
-// takes colour (an index in every byte), elsewhere it keeps its own.
+// takes colour (an index in every byte), elsewhere (keep FFh) it keeps its
+// own.
 inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
 {
-    const uint32_t* spread = capture_buffers.tables.plane[0][bits];
-    pixels->left = text_over(pixels->left, colour, spread[0]);
-    pixels->right = text_over(pixels->right, colour, spread[1]);
+    const uint32_t* keep = capture_buffers.tables.keep[bits];
+    pixels->left = ((pixels->left ^ colour) & keep[0]) ^ colour;
+    pixels->right = ((pixels->right ^ colour) & keep[1]) ^ colour;
 }
 
 // One band line from cell line e of the row: the graphics of the loaded

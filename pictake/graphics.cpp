@@ -44,9 +44,14 @@ EightPixels graphics_pixels(uint16_t k, bool fourth_plane)
     uint8_t green = capture_buffers.plane_lines.green[k];
     uint8_t fourth
         = fourth_plane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
-    const BandLineTables& t = capture_buffers.tables;
+    const uint16_t* b = capture_buffers.tables.plane[0][blue];
+    const uint16_t* r = capture_buffers.tables.plane[1][red];
+    const uint16_t* g = capture_buffers.tables.plane[2][green];
+    const uint16_t* f = capture_buffers.tables.plane[3][fourth];
     EightPixels pixels;
-    pixels.left = t.plane[0][blue][0] + t.plane[1][red][0] + t.plane[2][green][0] + t.plane[3][fourth][0];
-    pixels.right = t.plane[0][blue][1] + t.plane[1][red][1] + t.plane[2][green][1] + t.plane[3][fourth][1];
+    pixels.left = static_cast<uint32_t>(static_cast<uint16_t>(b[1] + r[1] + g[1] + f[1])) << 16
+        | static_cast<uint16_t>(b[0] + r[0] + g[0] + f[0]);
+    pixels.right = static_cast<uint32_t>(static_cast<uint16_t>(b[3] + r[3] + g[3] + f[3])) << 16
+        | static_cast<uint16_t>(b[2] + r[2] + g[2] + f[2]);
     return pixels;
 }

@@ -36,7 +36,7 @@ bool fourth_plane_answers();
 void load_plane_line(uint16_t y, bool fourth_plane);
 
 // The pixels of plane byte k of the loaded line: the four planes' table
-// entries added. Each byte of a 32-bit word is one pixel's colour code, at
+// entries added, a 16-bit word at a time. Each byte is one pixel's colour code, at
 // most 15, plus the first graphics entry, so the sums never carry into the
 // next pixel; the entries of graphics_index_table run on from
 // kFirstGraphicsEntry without a gap (a unit test checks that).

@@ -23,7 +23,8 @@ COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_
 COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternSize == kGlyphLines,
     the_font_table_is_the_glyph_cache);
 // A cached glyph's entry, its blank bytes included, covers a cell.
-COMPILE_ASSERT(kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
+COMPILE_ASSERT(
+    kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
 
 namespace {
 
@@ -200,7 +201,8 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
         : 0;
     // A space whose glyph is blank shows nothing: a row of them (and of
     // hidden cells) has no text to draw.
-    bool space_blank = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
+    bool space_blank
+        = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
     bool shown = false;
     // The underline is the cell's last line, four pixels late: the part that
     // falls into the next column is lit once that column is laid out, in its
@@ -234,7 +236,8 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
             }
         }
         uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
-        if (second != 0 && spill == 0 && static_cast<uint8_t>(attribute & (plain_bits & ~kReverseBit)) == kShownBit
+        if (second != 0 && spill == 0
+            && static_cast<uint8_t>(attribute & (plain_bits & ~kReverseBit)) == kShownBit
             && m + 1 < columns) {
             // A shown full-width character, reversed or not: its two halves
             // from one BIOS read.

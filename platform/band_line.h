@@ -13,7 +13,9 @@ const uint16_t kBandLineColumns = 80; // plane bytes a line, 8 pixels each
 const uint16_t kBandLinePixels = 640;
 
 // The tables a line is built from. Eight pixels a table entry, one byte each
-// in screen order (entry [v][0] holds pixels 0 to 3, [v][1] pixels 4 to 7):
+// in screen order (plane entry [v][0] holds pixels 0 and 1, [v][3] pixels 6
+// and 7: words, since the 16-bit processors add them a word at a time; keep
+// entry [v][0] pixels 0 to 3, [v][1] pixels 4 to 7):
 // - plane[p][v]: pixel j is bit 7 - j of plane byte v times 1, 2, 4 or 8 (p
 //   = blue, red, green, fourth); the fourth plane's table also holds the
 //   first graphics entry in every byte, so the four added give the colour
@@ -25,7 +27,7 @@ const uint16_t kBandLinePixels = 640;
 // - colours[m]: the text colour of column m of the row, in every byte.
 // The loops address the tables by their offsets from the start.
 struct BandLineTables {
-    uint32_t plane[4][256][2];
+    uint16_t plane[4][256][4];
     uint32_t keep[256][2];
     uint32_t colours[kBandLineColumns];
 };

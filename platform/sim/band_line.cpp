@@ -33,7 +33,8 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
                 : static_cast<uint8_t>(bytes[0] | bytes[1] | bytes[2]);
             for (uint16_t half = 0; half < 2; ++half) {
                 for (uint16_t p = 0; p < 4; ++p) {
-                    pixels[half] += t.plane[p][bytes[p]][half];
+                    const uint16_t* words = t.plane[p][bytes[p]];
+                    pixels[half] += static_cast<uint32_t>(words[2 * half + 1]) << 16 | words[2 * half];
                 }
             }
         }
@@ -43,7 +44,9 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
             for (uint16_t half = 0; half < 2; ++half) {
                 // Alone: the colour index times the blue table's 0 or 1 a
                 // pixel; over graphics: kept where keep is FFh.
-                pixels[half] = line.planes == 0 ? (colour & 0xFF) * t.plane[0][bits][half]
+                const uint16_t* blue = t.plane[0][bits];
+                uint32_t spread = static_cast<uint32_t>(blue[2 * half + 1]) << 16 | blue[2 * half];
+                pixels[half] = line.planes == 0 ? (colour & 0xFF) * spread
                                                 : ((pixels[half] ^ colour) & t.keep[bits][half]) ^ colour;
             }
         }
@@ -72,8 +75,8 @@ void build_band_line_tables(BandLineTables& tables)
             uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
             for (uint16_t p = 0; p < 4; ++p) {
                 uint8_t value = static_cast<uint8_t>((bit << p) + (p == 3 ? 0x10 : 0));
-                uint32_t& word = tables.plane[p][v][j / 4];
-                word = (word & ~(0xFFu << (8 * (j % 4)))) | static_cast<uint32_t>(value) << (8 * (j % 4));
+                uint16_t& word = tables.plane[p][v][j / 2];
+                word = static_cast<uint16_t>((word & ~(0xFFu << (8 * (j % 2)))) | value << (8 * (j % 2)));
             }
             uint32_t& keep = tables.keep[v][j / 4];
             uint32_t kept = bit != 0 ? 0u : 0xFFu;
