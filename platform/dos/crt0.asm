@@ -7,7 +7,7 @@
 ; (INT 21h AH=09h) and ends with status 255. What was found stays in
 ; processor_class for the program (platform/processor.h).
 ;
-; Then: switch to our own 3072-byte stack just above the near heap, clear
+; Then: switch to our own stack (STACK_BYTES) just above the near heap, clear
 ; the zero-initialised data, shrink the program's memory block to what it
 ; uses (INT 21h AH=4Ah, ES = PSP) so that everything else is free for DOS,
 ; and call into C++. startup_main answers the exit status, which goes to
@@ -26,7 +26,31 @@ ifndef PROCESSOR_FLOOR
 PROCESSOR_FLOOR equ 0
 endif
 
+; The main stack's size, given when this file is assembled; SCANCODE and
+; the test fixtures keep 3072 bytes. PICTAKE's (the Makefile's
+; PICTAKE_STACK_BYTES, 1536) was measured with REPORT_MAIN_STACK (the
+; PICSTACK build, tests/e2e/main_stack.test.js): at most 308 bytes in the
+; emulator, whose BIOS and DOS run natively, on the 386 and the 80186 path
+; alike, for the usage text, refused options, a file that cannot be
+; created, a write error in the middle of the picture, -now captures of
+; both layers, either layer, -rle, 8 and 16 colours, 20 and 25 rows, and a
+; resident run (start, EXEC of the interpreter, a capture, exit: the
+; capture itself runs on the handler's stack); 316 under REALDOS, whose
+; 100 Hz timer and INT 21h hook come in on it. The rest, 1220 bytes, is
+; for what a real machine adds on whatever stack is current: the BIOS's
+; INT 18h (key sense, the font reads), DOS's register saves on entry to
+; INT 21h, the timer, keyboard and disk IRQ handlers nesting inside one
+; another, and resident programs hooked on those vectors (a front-end
+; processor, a mouse driver, a disk cache) that do not switch stacks.
+; rt::near_allocate keeps 512 bytes below SP free as well; the one heap
+; block PICTAKE takes (the interpreter's 6-byte command tail) lies below
+; the stack.
+ifndef STACK_BYTES
 STACK_BYTES equ 3072
+endif
+
+; The measurement build's pattern in the unused stack.
+STACK_PATTERN equ 0A5h
 
 DGROUP  group BEGTEXT, CONST, CONST2, _DATA, _TEXT, _BSS, c_common, BSS_END
 
@@ -52,6 +76,12 @@ c_common ends
 BSS_END segment para public 'BSS'
         public  _near_heap_bottom
 _near_heap_bottom label byte
+; Two bytes of near heap, then the stack: stack_top is its first byte
+; above, the block's end before it is rounded up to a paragraph (the link
+; map shows it: tools/bench.js reads the block's size there).
+        db      2 + STACK_BYTES dup (?)
+        public  _stack_top
+_stack_top label byte
 BSS_END ends
 
         extrn   startup_main_:near
@@ -134,7 +164,7 @@ processor_ok:
         ; The loader put SP near the top of the 64 KiB segment, or lower
         ; when less memory was free; refuse to start if our layout does not
         ; fit.
-        mov     ax, offset DGROUP:_near_heap_bottom + 2 + STACK_BYTES
+        mov     ax, offset DGROUP:_stack_top
         cmp     sp, ax
         jb      no_memory
         cli
@@ -147,14 +177,26 @@ processor_ok:
         shr     cx, 1
         xor     ax, ax
         rep     stosw
+ifdef REPORT_MAIN_STACK
+        ; The stack below us filled with a pattern, for show_stack_depth.
+        mov     di, offset DGROUP:_near_heap_bottom + 2
+        mov     cx, STACK_BYTES
+        mov     al, STACK_PATTERN
+        rep     stosb
+endif
         ; Keep code, data, heap and stack; give the rest back to DOS.
-        mov     bx, offset DGROUP:_near_heap_bottom + 2 + STACK_BYTES + 15
+        mov     bx, offset DGROUP:_stack_top + 15
         mov     cl, 4
         shr     bx, cl
         mov     _program_paragraphs, bx
         mov     ah, 4Ah
         int     21h
         call    startup_main_
+ifdef REPORT_MAIN_STACK
+        push    ax
+        call    near ptr show_stack_depth
+        pop     ax
+endif
         mov     ah, 4Ch
         int     21h
 
@@ -165,6 +207,55 @@ refuse:
         int     21h
         mov     ax, 4CFFh
         int     21h
+ifdef REPORT_MAIN_STACK
+; "main stack: <n> of <size> bytes used" on standard output (INT 21h
+; AH=02h), n counted from the top to the lowest byte that no longer holds
+; the pattern. The two bytes of heap below the stack are not counted: the
+; interpreter's command tail (its length byte and CR) is written there.
+show_stack_depth:
+        mov     dx, offset DGROUP:main_stack_text
+        call    put_text
+        push    ds
+        pop     es
+        cld
+        mov     di, offset DGROUP:_near_heap_bottom + 2
+        mov     cx, STACK_BYTES
+        mov     al, STACK_PATTERN
+        repe    scasb
+        mov     ax, offset DGROUP:_stack_top + 1
+        sub     ax, di
+        call    put_number
+        mov     dx, offset DGROUP:main_stack_of
+        call    put_text
+        mov     ax, STACK_BYTES
+        call    put_number
+        mov     dx, offset DGROUP:main_stack_end
+put_text:
+        mov     ah, 09h
+        int     21h
+        ret
+; AX in decimal.
+put_number:
+        mov     bx, 10
+        xor     cx, cx
+next_digit:
+        xor     dx, dx
+        div     bx
+        push    dx
+        inc     cx
+        test    ax, ax
+        jnz     next_digit
+put_digit:
+        pop     dx
+        add     dl, '0'
+        mov     ah, 02h
+        int     21h
+        loop    put_digit
+        ret
+main_stack_text db 'main stack: $'
+main_stack_of   db ' of $'
+main_stack_end  db ' bytes used', 13, 10, '$'
+endif
 BEGTEXT ends
 
         end     _start

@@ -1,0 +1,110 @@
+// How deep PICTAKE's runs go on its main stack. PICSTACK's start-up fills the stack with a pattern and, at
+// exit, prints "main stack: N of SIZE bytes used" (platform/dos/crt0.asm): every kind of run, on the 386
+// path and on the 80186 one (cputype 286), must leave the margin that crt0.asm keeps for a real machine's
+// interrupt handlers and BIOS calls untouched. The figures are printed for crt0.asm's comment.
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
+const { CLUSTER, makeDisk } = require("./faults_lib");
+
+// What crt0.asm keeps free above the deepest use measured here.
+const MARGIN = 1024;
+
+// Each run's report goes to its own file (it is written with INT 21h; PICTAKE's messages go to the screen):
+// [what, scene painted first or null, PICSTACK's arguments, for a refusal or a failed save its message].
+const NOW_RUNS = [
+    ["usage", null, "-?", /^usage: Pictake/m],
+    ["a hotkey without its codes", null, "-key7", /^ホットキーのキーコードが指定されていません/m],
+    ["can't open", null, "-now C:\\NODIR\\SHOT", /can't open$/m],
+    ["16 colours, 25 rows, both layers", "SCENE 16 25 pal=1 g=1 t=1", "-now"],
+    ["16 colours, 25 rows, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle"],
+    ["16 colours, 25 rows, text only", "SCENE 16 25 pal=1 g=1 t=1", "-now -nograph"],
+    ["16 colours, 25 rows, graphics only", "SCENE 16 25 pal=1 g=1 t=1", "-now -notext"],
+    ["8 colours, 20 rows, both layers", "SCENE 8 20 g=2 t=1", "-now"],
+    ["8 colours, 20 rows, -rle", "SCENE 8 20 g=2 t=1", "-now -rle"],
+    ["16 colours, 20 rows, every cell, both layers", "SCENE 16 20 g=2 t=2", "-now"],
+    ["16 colours, 20 rows, every cell, text only", "SCENE 16 20 g=2 t=2", "-now -nograph"],
+    // B: has room for the header and a few bands: the write error comes in the middle of the picture.
+    ["write error in the bands", "SCENE 16 25 pal=1 g=1 t=1", "-now B:\\SHOT", /write error$/m],
+    ["write error in the bands, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle B:\\SHOT", /write error$/m],
+];
+
+// After the resident run, under REALDOS (tests/fixtures/realdos.asm): its timer ticks at 100 Hz and its
+// INT 21h waits for a vertical retrace with interrupts enabled, on PICTAKE's stack, as a real machine's
+// interrupt handlers and resident programs do.
+const REALDOS_RUNS = [
+    ["under REALDOS, both layers", "SCENE 16 25 pal=1 g=1 t=1", "-now"],
+    ["under REALDOS, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle"],
+];
+
+function depth(text, what) {
+    const match = /main stack: (\d+) of (\d+) bytes used/.exec(text || "");
+    assert.ok(match, `${what}: no report in ${JSON.stringify(text)}`);
+    return { used: Number(match[1]), size: Number(match[2]) };
+}
+
+// The -now runs, a resident run (start, a hotkey capture inside the interpreter, exit), the REALDOS runs.
+async function measure(cputype) {
+    const commands = [];
+    const outputs = [];
+    const addRuns = (runs) => {
+        for (const [what, scene, args, message] of runs) {
+            if (scene !== null) {
+                commands.push(scene);
+            }
+            const file = `S${commands.length}.TXT`;
+            outputs.push([what, file, commands.length, message]);
+            commands.push({ command: `PICSTACK ${args} > ${file}`, screen: true });
+        }
+    };
+    addRuns(NOW_RUNS);
+    commands.push("SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK", screen: true });
+    const residentStep = commands.length - 1;
+    commands.push("REALDOS > NUL");
+    addRuns(REALDOS_RUNS);
+    const run = await pc98.boot({
+        cputype,
+        files: {
+            "PICSTACK.COM": pc98.fixture("PICSTACK"),
+            "SCENE.COM": pc98.fixture("scene"),
+            "REALDOS.COM": pc98.fixture("realdos"),
+            "ROOM.HDM": makeDisk({ freeBytes: 8 * CLUSTER }),
+        },
+        mounts: ["imgmount b ROOM.HDM"],
+        commands,
+        timeoutMs: 40000,
+        interact: async (s) => {
+            await waitForInterpreter(s);
+            await pressHotkey(s, "IMAGE_00.BMP");
+            await s.waitForFile("IMAGE_00.BMP");
+            await s.type("exit\n");
+        },
+    });
+    const figures = outputs.map(([what, file, step, message]) => {
+        const { status, screen } = run.steps[step];
+        if (message) {
+            assert.ok(status !== 0 && message.test(screen.text), `${what}: status ${status}, ${screen.text}`);
+        } else {
+            assert.equal(status, 0, `${what}: ${screen.text}`);
+        }
+        const text = run.file(file);
+        return [what, depth(text && text.toString("latin1"), what)];
+    });
+    const resident = run.steps[residentStep];
+    assert.equal(resident.status, 0, resident.screen.text);
+    assert.match(resident.screen.text, /^1 image captured\.$/m);
+    figures.push(["resident: start, EXEC, a capture, exit", depth(resident.screen.text, "resident")]);
+    return figures;
+}
+
+for (const cputype of ["386", "286"]) {
+    test(`every run on the ${cputype} leaves ${MARGIN} bytes of the main stack untouched`, async () => {
+        const figures = await measure(cputype);
+        for (const [what, { used, size }] of figures) {
+            console.log(`main stack, ${cputype}, ${what}: ${used} of ${size} bytes used`);
+            assert.ok(used > 0 && used + MARGIN <= size, `${cputype}, ${what}: ${used} of ${size}`);
+        }
+    });
+}
