@@ -106,6 +106,9 @@ CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
 # PICTAKE's main stack: platform/dos/crt0.asm gives its measured depth and
 # the margin kept above it.
 PICTAKE_STACK_BYTES := 1536
+# PICTAKE's start-up (the 80186 floor), its stack, and its one-time part
+# placed with the other start-up code (dos/pictake_overlay.asm).
+PICTAKE_CRT0_FLAGS = -dPROCESSOR_FLOOR=1 -dSTACK_BYTES=$(PICTAKE_STACK_BYTES) -dTRANSIENT_START_UP
 HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 # The 32-bit arithmetic helpers and the EXEC call, in every program.
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
@@ -189,7 +192,7 @@ $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile
 # how deep the run used it.
 $(DOS_BUILD)/stack_report/crt0_186.obj: platform/dos/crt0.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=1 -dSTACK_BYTES=$(PICTAKE_STACK_BYTES) -dREPORT_MAIN_STACK -fo=$@ $<
+	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -dREPORT_MAIN_STACK -fo=$@ $<
 
 $(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
@@ -250,7 +253,7 @@ $(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)
 
 $(CRT0_186): platform/dos/crt0.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=1 -dSTACK_BYTES=$(PICTAKE_STACK_BYTES) -fo=$@ $<
+	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
 $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)

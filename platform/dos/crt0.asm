@@ -104,11 +104,27 @@ _program_paragraphs dw 0
 ___wcpp_4_data_init_fs_root_ dw 0
 _DATA   ends
 
+ifdef TRANSIENT_START_UP
+; PICTAKE: everything up to the call into C++ runs once, so it lies in the
+; start-up part that the capture's buffers take over afterwards
+; (dos/pictake_overlay.asm); only the jump to it stays at 100h.
+DGROUP  group TRANSIENT_TEXT
+TRANSIENT_TEXT segment word public 'TRANSIENT'
+TRANSIENT_TEXT ends
+endif
+
 BEGTEXT segment
         assume  cs:DGROUP, ds:DGROUP, es:DGROUP, ss:DGROUP
         org     100h
         public  _start
 _start:
+ifdef TRANSIENT_START_UP
+        jmp     near ptr set_up
+BEGTEXT ends
+
+TRANSIENT_TEXT segment
+set_up:
+endif
         ; 8086/8088, 80186 and V20/V30: flag bits 12-15 always read as 1.
         pushf
         pop     ax
@@ -191,6 +207,21 @@ endif
         mov     _program_paragraphs, bx
         mov     ah, 4Ah
         int     21h
+ifdef TRANSIENT_START_UP
+        jmp     near ptr run_program
+
+no_memory:
+        mov     dx, offset DGROUP:_startup_memory_message
+refuse:
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4CFFh
+        int     21h
+TRANSIENT_TEXT ends
+
+BEGTEXT segment
+run_program:
+endif
         call    startup_main_
 ifdef REPORT_MAIN_STACK
         push    ax
@@ -200,6 +231,7 @@ endif
         mov     ah, 4Ch
         int     21h
 
+ifndef TRANSIENT_START_UP
 no_memory:
         mov     dx, offset DGROUP:_startup_memory_message
 refuse:
@@ -207,6 +239,7 @@ refuse:
         int     21h
         mov     ax, 4CFFh
         int     21h
+endif
 ifdef REPORT_MAIN_STACK
 ; "main stack: <n> of <size> bytes used" on standard output (INT 21h
 ; AH=02h), n counted from the top to the lowest byte that no longer holds
