@@ -3,6 +3,9 @@
 #include "pictake/console_text.h"
 #include "pictake/hotkey.h"
 #include "runtime/system.h"
+#ifdef PICTAKE_REPORT_HANDLER_STACK
+#include "platform/memory.h"
+#endif
 
 namespace {
 
@@ -93,6 +96,20 @@ bool run_resident_shell(CaptureContext& context)
     put_console_text(" of ");
     put_console_number(kHandlerStackSize);
     put_console_text(" bytes used\n");
+    // The start-up filled the main stack with the same pattern: what is
+    // still there above the handler's part was never reached, neither by the
+    // main program nor by interrupts on its stack. The handler's part is
+    // filled again, so that the start-up's report at exit gives the main
+    // program's own depth.
+    const uint8_t* above = handler_stack() + kHandlerStackSize;
+    uint16_t untouched = 0;
+    while (above[untouched] == kStackPattern) {
+        ++untouched;
+    }
+    put_console_text("main stack above the handler's: ");
+    put_console_number(untouched);
+    put_console_text(" bytes untouched\n");
+    near_fill(handler_stack(), kStackPattern, kHandlerStackSize);
 #endif
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
     const CaptureTicks& ticks = hotkey_capture_ticks();

@@ -28,23 +28,27 @@ endif
 
 ; The main stack's size, given when this file is assembled; SCANCODE and
 ; the test fixtures keep 3072 bytes. PICTAKE's (the Makefile's
-; PICTAKE_STACK_BYTES, 1536) was measured with REPORT_MAIN_STACK (the
+; PICTAKE_STACK_BYTES, 2048) was measured with REPORT_MAIN_STACK (the
 ; PICSTACK build, tests/e2e/main_stack.test.js): at most 308 bytes in the
 ; emulator, whose BIOS and DOS run natively, on the 386 and the 80186 path
 ; alike, for the usage text, refused options, a file that cannot be
 ; created, a write error in the middle of the picture, -now captures of
 ; both layers, either layer, -rle, 8 and 16 colours, 20 and 25 rows, and a
-; resident run (start, EXEC of the interpreter, a capture, exit: the
-; capture itself runs on the handler's stack); 316 under REALDOS, whose
-; 100 Hz timer and INT 21h hook come in on it. The rest, 1220 bytes, is
-; for what a real machine adds on whatever stack is current: the BIOS's
-; INT 18h (key sense, the font reads), DOS's register saves on entry to
-; INT 21h, the timer, keyboard and disk IRQ handlers nesting inside one
-; another, and resident programs hooked on those vectors (a front-end
-; processor, a mouse driver, a disk cache) that do not switch stacks.
-; rt::near_allocate keeps 512 bytes below SP free as well; the one heap
-; block PICTAKE takes (the interpreter's 6-byte command tail) lies below
-; the stack.
+; resident run (start, EXEC of the interpreter, a capture, exit); 316 under
+; REALDOS, whose 100 Hz timer and INT 21h hook come in on it. A -now
+; capture runs on this stack: the 1732 bytes left are for what a real
+; machine adds on whatever stack is current: the BIOS's INT 18h (key
+; sense, the font reads), DOS's register saves on entry to INT 21h, the
+; timer, keyboard and disk IRQ handlers nesting inside one another, and
+; resident programs hooked on those vectors (a front-end processor, a mouse
+; driver, a disk cache) that do not switch stacks. While the hotkey's hook
+; is installed the bottom 1024 bytes are the handler's stack
+; (pictake/hotkey.h), and the main program, waiting inside the EXEC, keeps
+; 716 bytes untouched above them (708 under REALDOS with -int08) for the
+; interrupts that come in on it around that call. The near heap's
+; allocations (the interpreter's 6-byte command tail) stay in the 16 bytes
+; below main_stack_bottom; rt::near_allocate keeps 512 bytes below SP free
+; besides.
 ifndef STACK_BYTES
 STACK_BYTES equ 3072
 endif
@@ -76,10 +80,14 @@ c_common ends
 BSS_END segment para public 'BSS'
         public  _near_heap_bottom
 _near_heap_bottom label byte
-; Two bytes of near heap, then the stack: stack_top is its first byte
-; above, the block's end before it is rounded up to a paragraph (the link
-; map shows it: tools/bench.js reads the block's size there).
-        db      2 + STACK_BYTES dup (?)
+; Sixteen bytes of near heap (kNearHeapBytes, platform/process.h), then the
+; stack from main_stack_bottom: stack_top is its first byte above, the
+; block's end before it is rounded up to a paragraph (the link map shows
+; it: tools/bench.js reads the block's size there).
+        db      16 dup (?)
+        public  _main_stack_bottom
+_main_stack_bottom label byte
+        db      STACK_BYTES dup (?)
         public  _stack_top
 _stack_top label byte
 BSS_END ends
@@ -195,7 +203,7 @@ processor_ok:
         rep     stosw
 ifdef REPORT_MAIN_STACK
         ; The stack below us filled with a pattern, for show_stack_depth.
-        mov     di, offset DGROUP:_near_heap_bottom + 2
+        mov     di, offset DGROUP:_main_stack_bottom
         mov     cx, STACK_BYTES
         mov     al, STACK_PATTERN
         rep     stosb
@@ -243,15 +251,18 @@ endif
 ifdef REPORT_MAIN_STACK
 ; "main stack: <n> of <size> bytes used" on standard output (INT 21h
 ; AH=02h), n counted from the top to the lowest byte that no longer holds
-; the pattern. The two bytes of heap below the stack are not counted: the
-; interpreter's command tail (its length byte and CR) is written there.
+; the pattern. The heap below main_stack_bottom is not counted (the
+; interpreter's command tail is written there). After a resident run the
+; hotkey handler's part of the stack holds the pattern again: the report of
+; its use (pictake/shell.cpp) fills it anew, so that n is the main
+; program's own depth.
 show_stack_depth:
         mov     dx, offset DGROUP:main_stack_text
         call    put_text
         push    ds
         pop     es
         cld
-        mov     di, offset DGROUP:_near_heap_bottom + 2
+        mov     di, offset DGROUP:_main_stack_bottom
         mov     cx, STACK_BYTES
         mov     al, STACK_PATTERN
         repe    scasb

@@ -1,7 +1,10 @@
 // How deep PICTAKE's runs go on its main stack. PICSTACK's start-up fills the stack with a pattern and, at
 // exit, prints "main stack: N of SIZE bytes used" (platform/dos/crt0.asm): every kind of run, on the 386
 // path and on the 80186 one (cputype 286), must leave the margin that crt0.asm keeps for a real machine's
-// interrupt handlers and BIOS calls untouched. The figures are printed for crt0.asm's comment.
+// interrupt handlers and BIOS calls untouched. While the hotkey's hook is installed the bottom of the stack
+// is the handler's (pictake/hotkey.h): a resident run also reports how much lay untouched between the two,
+// which must hold the margin kept for interrupts on the main stack around the EXEC. The figures are printed
+// for crt0.asm's comment.
 "use strict";
 
 const test = require("node:test");
@@ -9,8 +12,10 @@ const assert = require("node:assert/strict");
 const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
 const { CLUSTER, makeDisk } = require("./faults_lib");
 
-// What crt0.asm keeps free above the deepest use measured here.
+// What crt0.asm keeps free above the deepest use measured here, and what hotkey.h keeps between the
+// main program and the handler's part of the stack while the hook is installed.
 const MARGIN = 1024;
+const WINDOW_MARGIN = 512;
 
 // Each run's report goes to its own file (it is written with INT 21h; PICTAKE's messages go to the screen):
 // [what, scene painted first or null, PICSTACK's arguments, for a refusal or a failed save its message].
@@ -42,7 +47,12 @@ const REALDOS_RUNS = [
 function depth(text, what) {
     const match = /main stack: (\d+) of (\d+) bytes used/.exec(text || "");
     assert.ok(match, `${what}: no report in ${JSON.stringify(text)}`);
-    return { used: Number(match[1]), size: Number(match[2]) };
+    const gap = /main stack above the handler's: (\d+) bytes untouched/.exec(text);
+    return { used: Number(match[1]), size: Number(match[2]), gap: gap ? Number(gap[1]) : null };
+}
+
+function count(text, part) {
+    return text.split(part).length - 1;
 }
 
 // The -now runs, a resident run (start, a hotkey capture inside the interpreter, exit), the REALDOS runs.
@@ -60,10 +70,13 @@ async function measure(cputype) {
         }
     };
     addRuns(NOW_RUNS);
-    commands.push("SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK", screen: true });
+    commands.push("SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK RES", screen: true });
     const residentStep = commands.length - 1;
     commands.push("REALDOS > NUL");
     addRuns(REALDOS_RUNS);
+    // Hooked on the timer under REALDOS: its occurrences come in on the main stack too, around the EXEC.
+    commands.push("SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK -int08 TIM", screen: true });
+    const timerStep = commands.length - 1;
     const run = await pc98.boot({
         cputype,
         files: {
@@ -76,10 +89,13 @@ async function measure(cputype) {
         commands,
         timeoutMs: 40000,
         interact: async (s) => {
-            await waitForInterpreter(s);
-            await pressHotkey(s, "IMAGE_00.BMP");
-            await s.waitForFile("IMAGE_00.BMP");
-            await s.type("exit\n");
+            for (const [shell, image] of [[1, "RES00.BMP"], [2, "TIM00.BMP"]]) {
+                await s.waitFor(() => count(s.stdout(), "command shell") >= shell, `interpreter ${shell}`);
+                await waitForInterpreter(s);
+                await pressHotkey(s, image);
+                await s.waitForFile(image);
+                await s.type("exit\n");
+            }
         },
     });
     const figures = outputs.map(([what, file, step, message]) => {
@@ -92,19 +108,28 @@ async function measure(cputype) {
         const text = run.file(file);
         return [what, depth(text && text.toString("latin1"), what)];
     });
-    const resident = run.steps[residentStep];
-    assert.equal(resident.status, 0, resident.screen.text);
-    assert.match(resident.screen.text, /^1 image captured\.$/m);
-    figures.push(["resident: start, EXEC, a capture, exit", depth(resident.screen.text, "resident")]);
+    for (const [what, step] of [
+        ["resident: start, EXEC, a capture, exit", residentStep],
+        ["resident under REALDOS, -int08", timerStep],
+    ]) {
+        const { status, screen } = run.steps[step];
+        assert.equal(status, 0, `${what}: ${screen.text}`);
+        assert.match(screen.text, /^1 image captured\.$/m, what);
+        const figure = depth(screen.text, what);
+        assert.ok(figure.gap !== null, `${what}: no report of the gap in ${screen.text}`);
+        figures.push([what, figure]);
+    }
     return figures;
 }
 
 for (const cputype of ["386", "286"]) {
     test(`every run on the ${cputype} leaves ${MARGIN} bytes of the main stack untouched`, async () => {
         const figures = await measure(cputype);
-        for (const [what, { used, size }] of figures) {
-            console.log(`main stack, ${cputype}, ${what}: ${used} of ${size} bytes used`);
+        for (const [what, { used, size, gap }] of figures) {
+            const between = gap === null ? "" : `, ${gap} untouched above the handler's part`;
+            console.log(`main stack, ${cputype}, ${what}: ${used} of ${size} bytes used${between}`);
             assert.ok(used > 0 && used + MARGIN <= size, `${cputype}, ${what}: ${used} of ${size}`);
+            assert.ok(gap === null || gap >= WINDOW_MARGIN, `${cputype}, ${what}: ${gap} bytes between`);
         }
     });
 }
