@@ -105,7 +105,7 @@ CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
 CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
 # PICTAKE's main stack: platform/dos/crt0.asm gives its measured depth and
 # the margin kept above it.
-PICTAKE_STACK_BYTES := 2048
+PICTAKE_STACK_BYTES := 1536
 # PICTAKE's start-up (the 80186 floor), its stack, and its one-time part
 # placed with the other start-up code (dos/pictake_overlay.asm).
 PICTAKE_CRT0_FLAGS = -dPROCESSOR_FLOOR=1 -dSTACK_BYTES=$(PICTAKE_STACK_BYTES) -dTRANSIENT_START_UP

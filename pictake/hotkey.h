@@ -39,10 +39,11 @@ const HotkeyCounts& hotkey_counts();
 // The handler's own stack: the bottom kHandlerStackSize bytes of the main
 // stack (main_stack_base, platform/process.h), which the main program does
 // not reach while the hook is installed: it then waits inside the EXEC of
-// the interpreter, 308 bytes deep at most (measured with PICSTACK), and the
-// main stack is 2048 bytes (the Makefile's PICTAKE_STACK_BYTES), which
-// leaves 716 bytes between the two for interrupts that come in on the main
-// stack around the EXEC. A capture with both layers used 278 bytes of the
+// the interpreter, 226 bytes deep (measured with PICSTACK), and the main
+// stack is 1536 bytes (the Makefile's PICTAKE_STACK_BYTES), which leaves
+// 286 bytes between the two for interrupts that come in on the main stack
+// around the EXEC; if they nest deeper, the hook's entry passes its
+// interrupt on without the body (platform/dos/crt0.asm says more). A capture with both layers used 278 bytes of the
 // handler's stack in the emulator (256 with -rle), whose BIOS and DOS run
 // natively and take almost none, and as many from the timer (IRQ 0) under
 // REALDOS, whose occurrences during the capture come in on it; the size

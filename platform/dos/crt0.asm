@@ -28,27 +28,33 @@ endif
 
 ; The main stack's size, given when this file is assembled; SCANCODE and
 ; the test fixtures keep 3072 bytes. PICTAKE's (the Makefile's
-; PICTAKE_STACK_BYTES, 2048) was measured with REPORT_MAIN_STACK (the
+; PICTAKE_STACK_BYTES, 1536) was measured with REPORT_MAIN_STACK (the
 ; PICSTACK build, tests/e2e/main_stack.test.js): at most 308 bytes in the
 ; emulator, whose BIOS and DOS run natively, on the 386 and the 80186 path
 ; alike, for the usage text, refused options, a file that cannot be
 ; created, a write error in the middle of the picture, -now captures of
 ; both layers, either layer, -rle, 8 and 16 colours, 20 and 25 rows, and a
-; resident run (start, EXEC of the interpreter, a capture, exit); 316 under
-; REALDOS, whose 100 Hz timer and INT 21h hook come in on it. A -now
-; capture runs on this stack: the 1732 bytes left are for what a real
-; machine adds on whatever stack is current: the BIOS's INT 18h (key
-; sense, the font reads), DOS's register saves on entry to INT 21h, the
-; timer, keyboard and disk IRQ handlers nesting inside one another, and
-; resident programs hooked on those vectors (a front-end processor, a mouse
-; driver, a disk cache) that do not switch stacks. While the hotkey's hook
-; is installed the bottom 1024 bytes are the handler's stack
-; (pictake/hotkey.h), and the main program, waiting inside the EXEC, keeps
-; 716 bytes untouched above them (708 under REALDOS with -int08) for the
-; interrupts that come in on it around that call. The near heap's
-; allocations (the interpreter's 6-byte command tail) stay in the 16 bytes
-; below main_stack_bottom; rt::near_allocate keeps 512 bytes below SP free
-; besides.
+; resident run; 316 under REALDOS, whose 100 Hz timer and INT 21h hook
+; come in on it. The start-up and a -now capture run on this stack: the
+; 1220 bytes left are for what a real machine adds on whatever stack is
+; current: the BIOS's INT 18h (key sense, the font reads), DOS's register
+; saves on entry to INT 21h, the timer, keyboard and disk IRQ handlers
+; nesting inside one another, and resident programs hooked on those
+; vectors (a front-end processor, a mouse driver, a disk cache) that do
+; not switch stacks.
+;
+; While the hotkey's hook is installed the bottom 1024 bytes are the
+; handler's stack (pictake/hotkey.h). The main program then waits inside
+; the EXEC of the interpreter, 226 bytes deep (measured as above, under
+; REALDOS with -int08 too), its stack frozen: interrupts meanwhile come in
+; on the interpreter's stack. Only in the moments around the call, while
+; the main program runs, can interrupts land on this stack: 286 bytes lie
+; between it and the handler's part, and the handler's part itself is idle
+; then; should they nest deeper than its top, the hook passes its
+; interrupt on without the capture (hook_entry.asm) rather than write over
+; them. The near heap's one allocation (the interpreter's 6-byte command
+; tail) stays in the 16 bytes below main_stack_bottom; rt::near_allocate
+; keeps 512 bytes below SP free besides.
 ifndef STACK_BYTES
 STACK_BYTES equ 3072
 endif

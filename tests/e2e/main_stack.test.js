@@ -13,9 +13,11 @@ const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
 const { CLUSTER, makeDisk } = require("./faults_lib");
 
 // What crt0.asm keeps free above the deepest use measured here, and what hotkey.h keeps between the
-// main program and the handler's part of the stack while the hook is installed.
+// main program and the handler's part of the stack while the hook is installed: room for the hook's own
+// entry and a few nested IRQ handlers in the moments around the EXEC when the main program runs (deeper
+// than that the hook passes the interrupt on without the capture).
 const MARGIN = 1024;
-const WINDOW_MARGIN = 512;
+const WINDOW_MARGIN = 256;
 
 // Each run's report goes to its own file (it is written with INT 21h; PICTAKE's messages go to the screen):
 // [what, scene painted first or null, PICSTACK's arguments, for a refusal or a failed save its message].
@@ -109,7 +111,7 @@ async function measure(cputype) {
         return [what, depth(text && text.toString("latin1"), what)];
     });
     for (const [what, step] of [
-        ["resident: start, EXEC, a capture, exit", residentStep],
+        ["resident: the hook installed, EXEC, a capture, exit", residentStep],
         ["resident under REALDOS, -int08", timerStep],
     ]) {
         const { status, screen } = run.steps[step];
