@@ -73,7 +73,8 @@ bool run_resident_shell(CaptureContext& context)
     // the report measures how deep the main program goes while the hook is
     // installed.
     uint8_t* above = handler_stack() + kHandlerStackSize;
-    near_fill(above, kStackPattern, static_cast<uint16_t>(stack_pointer() - 32 - reinterpret_cast<uintptr_t>(above)));
+    near_fill(above, kStackPattern,
+        static_cast<uint16_t>(stack_pointer() - 32 - reinterpret_cast<uintptr_t>(above)));
 #endif
     put_console_text("...to return, type \"exit\"\r\n");
     install_hotkey_hook(context);
