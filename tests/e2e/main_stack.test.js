@@ -9,7 +9,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
+const { pc98, sleep, waitForInterpreter, pressHotkey } = require("./resident_lib");
 const { CLUSTER, makeDisk } = require("./faults_lib");
 
 // What crt0.asm keeps free above the deepest use measured here, and what hotkey.h keeps between the
@@ -135,3 +135,30 @@ for (const cputype of ["386", "286"]) {
         }
     });
 }
+
+// The hook's entry (platform/dos/hook_entry.asm) leaves the body out when the interrupted code is on PICTAKE's
+// own stack at or below where the handler's stack starts: there the body would write over the frames of the
+// interrupts nested on it. RAISEINT DEEP raises INT 5 on a stack at 100h of PICTAKE's segment; the plain
+// INT 5 after it captures.
+test("an INT 5 that comes in deep on PICTAKE's own stack is passed on without a capture", async () => {
+    const run = await pc98.boot({
+        files: {
+            "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
+            "RAISEINT.COM": pc98.fixture("raiseint"),
+            "R.BAT": "raiseint 5 1 deep\r\nraiseint 5\r\n",
+        },
+        commands: [{ command: "PICTAKE -int5", screen: true }],
+        interact: async (s) => {
+            await waitForInterpreter(s);
+            await s.type("r\n");
+            await s.waitForFile("IMAGE_00.BMP");
+            await sleep(300);
+            await s.type("exit\n");
+        },
+    });
+    const { status, screen } = run.steps[0];
+    assert.equal(status, 0, screen.text);
+    assert.match(screen.text, /^1 image captured\.$/m);
+    assert.doesNotMatch(screen.text, /could not be saved/);
+    assert.deepEqual(run.files().filter((name) => /\.BMP$/i.test(name)), ["IMAGE_00.BMP"]);
+});
