@@ -103,6 +103,12 @@ objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
 # The start-up, assembled for a program's processor floor.
 CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
 CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
+# PICTAKE's main stack: platform/dos/crt0.asm gives its measured depth and
+# the margin kept above it.
+PICTAKE_STACK_BYTES := 1536
+# PICTAKE's start-up (the 80186 floor), its stack, and its one-time part
+# placed with the other start-up code (dos/pictake_overlay.asm).
+PICTAKE_CRT0_FLAGS = -dPROCESSOR_FLOOR=1 -dSTACK_BYTES=$(PICTAKE_STACK_BYTES) -dTRANSIENT_START_UP
 HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 # The 32-bit arithmetic helpers and the EXEC call, in every program.
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
@@ -175,13 +181,21 @@ fixtures: $(patsubst %,$(FIXTURE_DIR)/%.COM,$(FIXTURES)) $(FIXTURE_DIR)/PICSTACK
 -include tests/fixtures/asm.mk
 
 # PICTAKE that also reports, at exit, how deep its captures used the
-# handler's stack: the end-to-end tests measure the capture path with it.
+# handler's stack and how deep the whole run used the main stack: the
+# end-to-end tests measure both with it.
 $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_REPORT_HANDLER_STACK -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj,$(PICTAKE_OBJECTS)) $(DOS_BUILD)/stack_report/shell.obj \
+# Its start-up also fills the main stack with a pattern and reports at exit
+# how deep the run used it.
+$(DOS_BUILD)/stack_report/crt0_186.obj: platform/dos/crt0.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -dREPORT_MAIN_STACK -fo=$@ $<
+
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
+		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
 		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICSTACK)
@@ -239,7 +253,7 @@ $(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)
 
 $(CRT0_186): platform/dos/crt0.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=1 -fo=$@ $<
+	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
 $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)

@@ -10,11 +10,13 @@
 #include "platform/ports.h"
 #endif
 
-uint8_t handler_stack[kHandlerStackSize];
+uint8_t* handler_stack()
+{
+    return main_stack_base();
+}
 
 namespace {
 
-const uint8_t kStackPattern = 0xA5;
 const uint8_t kBreakInterrupt = 0x23;
 const uint8_t kCriticalErrorInterrupt = 0x24;
 const uint8_t kCopyKeyInterrupt = 5;
@@ -43,8 +45,9 @@ bool keeps_extended_error;
 
 bool stack_guard_intact()
 {
+    const uint8_t* stack = handler_stack();
     for (uint16_t i = 0; i < kHandlerStackGuard; ++i) {
-        if (handler_stack[i] != kStackPattern) {
+        if (stack[i] != kStackPattern) {
             return false;
         }
     }
@@ -76,8 +79,9 @@ bool dos_calls_allowed(uint8_t indos, uint8_t critical_error, uint16_t interrupt
 
 uint16_t handler_stack_used()
 {
+    const uint8_t* stack = handler_stack();
     uint16_t untouched = 0;
-    while (untouched < kHandlerStackSize && handler_stack[untouched] == kStackPattern) {
+    while (untouched < kHandlerStackSize && stack[untouched] == kStackPattern) {
         ++untouched;
     }
     return static_cast<uint16_t>(kHandlerStackSize - untouched);
@@ -208,16 +212,14 @@ void install_hotkey_hook(CaptureContext& context)
     stack_guard_touched = false;
     press_state = press::Released;
     keeps_extended_error = dos_version() >= kDosWithErrorRestore;
-    for (uint16_t i = 0; i < kHandlerStackSize; ++i) {
-        handler_stack[i] = kStackPattern;
-    }
+    near_fill(handler_stack(), kStackPattern, kHandlerStackSize);
     indos_flag = dos_indos_flag_address();
     critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
     uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
     // Before the hook, so that with -int1b the hook passes calls on to it.
     watch_disk_bios();
     install_interrupt_hook(
-        number, &hotkey_interrupt_body, chain_order_for(number), handler_stack, kHandlerStackSize);
+        number, &hotkey_interrupt_body, chain_order_for(number), handler_stack(), kHandlerStackSize);
 }
 
 void remove_hotkey_hook()

@@ -36,19 +36,29 @@ hook_chain::Order chain_order_for(uint8_t interrupt_number);
 // What the hook did since it was installed.
 const HotkeyCounts& hotkey_counts();
 
-// The handler's own stack. A capture with both layers used 278 bytes of it in
-// the emulator (256 with -rle), whose BIOS and DOS run natively and take
-// almost none, and as many from the timer (IRQ 0) under REALDOS, whose
-// occurrences during the capture come in on it; the size leaves about 610
-// bytes more for a real machine's BIOS, DOS and nested hardware interrupts
-// above the guard. The guard at the bottom is checked
-// after every capture; once it has been touched the handler captures no more
-// rather than risk writing below the area.
+// The handler's own stack: the bottom kHandlerStackSize bytes of the main
+// stack (main_stack_base, platform/process.h), which the main program does
+// not reach while the hook is installed: it then waits inside the EXEC of
+// the interpreter, 226 bytes deep (measured with PICSTACK), and the main
+// stack is 1536 bytes (the Makefile's PICTAKE_STACK_BYTES), which leaves
+// 286 bytes between the two for interrupts that come in on the main stack
+// around the EXEC; if they nest deeper, the hook's entry passes its
+// interrupt on without the body (platform/dos/crt0.asm says more).
+// A capture with both layers used 278 bytes of the handler's stack in the
+// emulator (256 with -rle), whose BIOS and DOS run natively and take almost
+// none, and as many from the timer (IRQ 0) under REALDOS, whose occurrences
+// during the capture come in on it; the size leaves about 610 bytes more for
+// a real machine's BIOS, DOS and nested hardware interrupts above the guard.
+// The guard at the bottom is checked after every capture; once it has been
+// touched the handler captures no more rather than risk writing below the
+// area.
 const uint16_t kHandlerStackSize = 1024;
 const uint16_t kHandlerStackGuard = 128;
-extern uint8_t handler_stack[kHandlerStackSize];
-// How many bytes of handler_stack the captures have used so far (the area is
-// filled with a pattern when the hook is installed).
+uint8_t* handler_stack();
+// The pattern the area is filled with when the hook is installed (the
+// measurement build's start-up fills the whole main stack with it too).
+const uint8_t kStackPattern = 0xA5;
+// How many bytes of the handler's stack the captures have used so far.
 uint16_t handler_stack_used();
 
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS

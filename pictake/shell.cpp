@@ -3,6 +3,10 @@
 #include "pictake/console_text.h"
 #include "pictake/hotkey.h"
 #include "runtime/system.h"
+#ifdef PICTAKE_REPORT_HANDLER_STACK
+#include "platform/memory.h"
+#include "platform/process.h"
+#endif
 
 namespace {
 
@@ -63,6 +67,15 @@ void put_ticks(uint32_t ticks)
 
 bool run_resident_shell(CaptureContext& context)
 {
+#ifdef PICTAKE_REPORT_HANDLER_STACK
+    // The main stack above the handler's part holds the pattern again (the
+    // start-up filled it; the set-up went deeper than we are now), so that
+    // the report measures how deep the main program goes while the hook is
+    // installed.
+    uint8_t* above = handler_stack() + kHandlerStackSize;
+    near_fill(above, kStackPattern,
+        static_cast<uint16_t>(stack_pointer() - 32 - reinterpret_cast<uintptr_t>(above)));
+#endif
     put_console_text("...to return, type \"exit\"\r\n");
     install_hotkey_hook(context);
     uint16_t error = rt::run_interpreter("");
@@ -93,6 +106,19 @@ bool run_resident_shell(CaptureContext& context)
     put_console_text(" of ");
     put_console_number(kHandlerStackSize);
     put_console_text(" bytes used\n");
+    // What still holds the pattern above the handler's part was never
+    // reached while the hook was installed, neither by the main program nor
+    // by interrupts on its stack. The handler's part is filled again, so
+    // that the start-up's report at exit gives the main program's own
+    // depth.
+    uint16_t untouched = 0;
+    while (above[untouched] == kStackPattern) {
+        ++untouched;
+    }
+    put_console_text("main stack above the handler's: ");
+    put_console_number(untouched);
+    put_console_text(" bytes untouched\n");
+    near_fill(handler_stack(), kStackPattern, kHandlerStackSize);
 #endif
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
     const CaptureTicks& ticks = hotkey_capture_ticks();

@@ -26,3 +26,10 @@ uint16_t dos_exec(const char* program, const void* command_tail);
 // is the current stack pointer, which the heap must stay well below.
 uint8_t* near_heap_start();
 uintptr_t stack_pointer();
+
+// The lowest byte of the main stack, above the first kNearHeapBytes of the
+// heap. While the program waits inside an EXEC its stack holds only the
+// frames down to that call, far above this end: an interrupt handler of
+// ours may take the bottom of the stack as its own then.
+const uint16_t kNearHeapBytes = 16;
+uint8_t* main_stack_base();

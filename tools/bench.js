@@ -138,19 +138,20 @@ function currentBuild() {
 }
 
 // PICTAKE's own DOS block in bytes (PSP included), from its link map: the baseline's GNU ld map has the
-// symbol its linker script defines, __block_paragraphs; the current wlink map the heap's start,
-// _near_heap_bottom, above which the start-up (crt0.asm) keeps 2 bytes of heap and the 3072-byte stack.
+// symbol its linker script defines, __block_paragraphs; the current wlink map the stack's top, _stack_top
+// (crt0.asm: the heap's start, 2 bytes of heap and the stack above it), rounded up to a paragraph as the
+// start-up does when it shrinks the block.
 function blockBytes(mapFile) {
     const text = fs.readFileSync(mapFile, "latin1");
     const ld = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);
     if (ld) {
         return parseInt(ld[1], 16) * 16;
     }
-    const wlink = /^0000:([0-9a-f]{4})\s+_near_heap_bottom$/m.exec(text);
+    const wlink = /^0000:([0-9a-f]{4})\*?\s+_stack_top$/m.exec(text);
     if (!wlink) {
-        throw new Error(`neither __block_paragraphs nor _near_heap_bottom in ${mapFile}`);
+        throw new Error(`neither __block_paragraphs nor _stack_top in ${mapFile}`);
     }
-    return Math.ceil((parseInt(wlink[1], 16) + 2 + 3072) / 16) * 16;
+    return Math.ceil(parseInt(wlink[1], 16) / 16) * 16;
 }
 
 // ---- the boots (each in a worker process: one emulator per process) ----

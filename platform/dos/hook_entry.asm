@@ -72,6 +72,19 @@ save_16:
 saved:
         cmp     _hook_busy, 0
         jne     pass_on
+        ; The body's stack is the bottom of our main stack (pictake/hotkey.h),
+        ; which the main program, waiting inside the EXEC, leaves alone. Only
+        ; interrupts nested deep on the main stack while it runs could reach
+        ; that far: if the interrupted code is on our stack at or below the
+        ; body's starting SP, the body would write over their frames, and
+        ; this occurrence is passed on without it.
+        mov     ax, ss
+        mov     bx, cs
+        cmp     ax, bx
+        jne     stack_free
+        cmp     sp, _hook_stack_start
+        jbe     pass_on
+stack_free:
         mov     _hook_busy, 1
         ; The body's stack: SS and SP each loaded with interrupts disabled.
         mov     _interrupted_ss, ss

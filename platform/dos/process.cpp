@@ -4,8 +4,10 @@
 #include "platform/dos/psp.h"
 #include "platform/memory.h"
 
-// The first byte after the zero-initialised data, on a paragraph (crt0.asm).
+// The first byte after the zero-initialised data, on a paragraph, and the
+// main stack's lowest byte, kNearHeapBytes above it (crt0.asm).
 extern "C" uint8_t near_heap_bottom[];
+extern "C" uint8_t main_stack_bottom[];
 // INT 21h AX = 4B00h (hook_entry.asm): AX = 0, or the DOS error.
 extern "C" uint16_t exec_program(const char* program, const void* parameters);
 
@@ -63,6 +65,11 @@ uint16_t dos_exec(const char* program, const void* command_tail)
 uint8_t* near_heap_start()
 {
     return near_heap_bottom;
+}
+
+uint8_t* main_stack_base()
+{
+    return main_stack_bottom;
 }
 
 uintptr_t stack_pointer()

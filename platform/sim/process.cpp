@@ -83,6 +83,11 @@ uint8_t* near_heap_start()
     return sim::heap_area.data();
 }
 
+uint8_t* main_stack_base()
+{
+    return near_heap_start() + kNearHeapBytes;
+}
+
 uintptr_t stack_pointer()
 {
     return reinterpret_cast<uintptr_t>(near_heap_start()) + the_process.near_heap_size

@@ -29,8 +29,9 @@ struct Process {
     std::function<uint16_t()> child;
 
     // The near heap: near_heap_size bytes below a stack pointer stack_gap
-    // bytes above its end.
-    uint16_t near_heap_size = 3074;
+    // bytes above its end (PICTAKE's: kNearHeapBytes and its 1536-byte
+    // main stack).
+    uint16_t near_heap_size = 1552;
     uint16_t stack_gap = 0;
 };
 

@@ -352,7 +352,7 @@ TEST_F(Resident, TouchedStackGuardStopsFurtherCaptures)
 {
     interpreter([&] {
         press(0x28, 1);
-        handler_stack[0] = 0; // as if a capture had reached the guard
+        handler_stack()[0] = 0; // as if a capture had reached the guard
         press(0x28, 1);
         press(0x28, 3);
     });
