@@ -167,61 +167,136 @@ void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
     rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
 }
 
+namespace {
+
+// What the cells of a row are laid out by, and the underline that runs into
+// the next column (see lay_out_text_row).
+struct RowLayout {
+    uint16_t columns;
+    uint16_t top;
+    uint16_t height;
+    uint8_t simple_graphics;
+    uint8_t vertical_line_bit;
+    uint8_t spill;
+};
+
+// Cell m of the row (cell: its character bytes; the attribute follows a row
+// of cells on) laid out in its own bytes: every cell but a plain or a
+// reversed glyph. Answers its width in columns. A function of its own, so
+// that the common cells' loop keeps its values in registers.
+uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
+{
+    TextRow& text_row = capture_buffers.text_row;
+    uint8_t first = cell[0];
+    uint8_t second = cell[1];
+    uint8_t attribute = cell[kTextColumns * 2];
+    uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
+    uint16_t code = first;
+    uint16_t width = 1;
+    if (second != 0) {
+        uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
+        code = static_cast<uint16_t>((jis_first << 8) | second);
+        // A full-width character in the last column has no room for its
+        // right half: a space stands in.
+        if (!is_half_width(jis_first) && m == layout.columns - 1) {
+            code = kSpace;
+        } else if (!is_half_width(jis_first)) {
+            width = 2;
+        }
+    }
+    uint16_t length = 0;
+    const uint8_t* pattern;
+    if (width == 2 && static_cast<uint8_t>(attribute & (kShownBit | layout.simple_graphics)) == kShownBit) {
+        // A shown full-width character: both halves from one read.
+        length = read_font(code);
+        pattern = font_read_buffer.pattern;
+    } else {
+        pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
+    }
+    uint8_t* at = text_row.laid_out[m];
+    uint8_t* right = at + (width - 1) * kMaxCellHeight;
+    lay_out_cell(at, pattern, width, length, layout.top, layout.height, reverse);
+    if ((attribute & (layout.vertical_line_bit | kUnderlineBit)) != 0 || layout.spill != 0) {
+        uint16_t last = static_cast<uint16_t>(layout.height - 1);
+        if ((attribute & layout.vertical_line_bit) != 0) {
+            for (uint16_t e = 0; e < layout.height; ++e) {
+                at[e] = static_cast<uint8_t>(at[e] | kVerticalLine);
+                right[e] = static_cast<uint8_t>(right[e] | kVerticalLine);
+            }
+        }
+        at[last] = static_cast<uint8_t>(at[last] | layout.spill);
+        layout.spill = 0;
+        if ((attribute & kUnderlineBit) != 0) {
+            // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
+            // of the next column.
+            at[last] = static_cast<uint8_t>(at[last] | kUnderlineOwn);
+            right[last] = static_cast<uint8_t>(right[last] | (width == 2 ? 0xFF : 0x0F));
+            layout.spill = kUnderlineSpill;
+        }
+    }
+    // The right half's cell is covered: its bytes are not read, it takes the
+    // left half's colour.
+    text_row.cells[m] = at;
+    text_row.cells[m + width - 1] = right;
+    capture_buffers.tables.colours[m + width - 1] = capture_buffers.tables.colours[m];
+    return width;
+}
+
+}
+
 bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
 {
     const FontCellInfo& font_cell_info = context.font_cells;
     TextRow& text_row = capture_buffers.text_row;
-    uint16_t columns = context.geometry.columns;
-    uint16_t height = font_cell_info.single_height;
+    RowLayout layout;
+    layout.columns = context.geometry.columns;
+    layout.height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
     // of 8 dots, 4 of 16).
-    uint16_t top = font_cell_info.double_height == 20 ? 2 : 0;
+    layout.top = font_cell_info.double_height == 20 ? 2 : 0;
 
     // The row's character bytes, then its attribute bytes, in the band line
     // (free until the row's lines are built).
     uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
     uint8_t* attributes = cells + kTextColumns * 2;
-    uint16_t k = static_cast<uint16_t>(row * columns * 2);
-    far_to_near(cells, text_screen_codes(k), static_cast<uint16_t>(columns * 2));
-    far_to_near(attributes, text_screen_attributes(k), static_cast<uint16_t>(columns * 2));
+    uint16_t k = static_cast<uint16_t>(row * layout.columns * 2);
+    far_to_near(cells, text_screen_codes(k), static_cast<uint16_t>(layout.columns * 2));
+    far_to_near(attributes, text_screen_attributes(k), static_cast<uint16_t>(layout.columns * 2));
     // The first row of the first capture that draws text fills the cache,
     // whatever its cells show.
     if (glyph_cache.filled == 0) {
         fill_glyph_cache();
     }
-    uint8_t simple_graphics = display.simple_graphics ? kBit4 : 0;
+    layout.simple_graphics = display.simple_graphics ? kBit4 : 0;
     // Bit 4 draws the vertical line unless it asks for simple graphics.
-    uint8_t vertical_line_bit = static_cast<uint8_t>(kBit4 ^ simple_graphics);
+    layout.vertical_line_bit = static_cast<uint8_t>(kBit4 ^ layout.simple_graphics);
+    // The underline is the cell's last line, four pixels late: the part that
+    // falls into the next column is lit once that column is laid out, in its
+    // colour. Nothing passes the last column.
+    layout.spill = 0;
     // A shown single-byte character with none of the bits that change its
-    // lines is read from the cache where it is: these bits of its attribute
-    // are kShownBit alone. None are when the 16 lines would not fit the cell
-    // (they always do).
-    uint8_t plain_bits = height >= top + kGlyphLines
+    // lines is read from the cache where it is, or, reversed, copied whole:
+    // these bits of its attribute are kShownBit alone, or with kReverseBit.
+    // None are when the 16 lines would not fit the cell (they always do).
+    uint8_t plain_bits = layout.height >= layout.top + kGlyphLines
         ? static_cast<uint8_t>(kShownBit | kBit4 | kReverseBit | kUnderlineBit)
         : 0;
+    // A glyph's bytes from its entry on: the blank lines above the pattern.
+    uint16_t glyph_start = static_cast<uint16_t>(kGlyphBlankAbove - layout.top);
     // A space whose glyph is blank shows nothing: a row of them (and of
     // hidden cells) has no text to draw.
     bool space_blank
         = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
     bool shown = false;
-    // The underline is the cell's last line, four pixels late: the part that
-    // falls into the next column is lit once that column is laid out, in its
-    // colour. Nothing passes the last column.
-    uint16_t last = static_cast<uint16_t>(height - 1);
-    uint8_t spill = 0;
     // cell walks the character bytes; its attribute byte lies one row of
     // cells further on.
     const uint8_t* cell = cells;
-    for (uint16_t m = 0; m < columns; ++m, cell += 2) {
+    for (uint16_t m = 0; m < layout.columns; ++m, cell += 2) {
         uint8_t first = cell[0];
-        uint8_t second = cell[1];
         uint8_t attribute = cell[kTextColumns * 2];
-        uint32_t colour = text_colour_table.index[attribute >> 5];
-        capture_buffers.tables.colours[m] = colour;
-        if (second == 0 && spill == 0) {
-            // The glyph with its blank bytes is the whole cell: read where it
-            // is, or reversed into the cell's own bytes.
-            const uint8_t* glyph = glyph_cache.entries[first] + kGlyphBlankAbove - top;
+        capture_buffers.tables.colours[m] = text_colour_table.index[attribute >> 5];
+        if (cell[1] == 0 && layout.spill == 0) {
+            const uint8_t* glyph = glyph_cache.entries[first] + glyph_start;
             uint8_t bits = static_cast<uint8_t>(attribute & plain_bits);
             if (bits == kShownBit) {
                 text_row.cells[m] = glyph;
@@ -229,70 +304,13 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
                 continue;
             }
             if (bits == (kShownBit | kReverseBit)) {
-                copy_cell_lines(text_row.laid_out[m], glyph, height, 0xFF);
+                copy_cell_lines(text_row.laid_out[m], glyph, layout.height, 0xFF);
                 text_row.cells[m] = text_row.laid_out[m];
                 shown = true;
                 continue;
             }
         }
-        uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
-        if (second != 0 && spill == 0
-            && static_cast<uint8_t>(attribute & (plain_bits & ~kReverseBit)) == kShownBit
-            && m + 1 < columns) {
-            // A shown full-width character, reversed or not: its two halves
-            // from one BIOS read.
-            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
-            if (!is_half_width(jis_first)) {
-                uint8_t* at = text_row.laid_out[m];
-                uint16_t length = read_font(static_cast<uint16_t>((jis_first << 8) | second));
-                lay_out_cell(at, font_read_buffer.pattern, 2, length, top, height, reverse);
-                text_row.cells[m] = at;
-                text_row.cells[m + 1] = at + kMaxCellHeight;
-                capture_buffers.tables.colours[m + 1] = colour;
-                shown = true;
-                ++m;
-                cell += 2;
-                continue;
-            }
-        }
-        uint16_t code = first;
-        uint16_t length = 0;
-        uint16_t width = 1;
-        if (second != 0) {
-            uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
-            code = static_cast<uint16_t>((jis_first << 8) | second);
-            // A full-width character in the last column has no room for its
-            // right half: a space stands in.
-            if (!is_half_width(jis_first) && m == columns - 1) {
-                code = kSpace;
-            } else if (!is_half_width(jis_first)) {
-                width = 2;
-            }
-        }
-        const uint8_t* pattern = cell_pattern(code, second == 0, attribute, simple_graphics, &length);
-        uint8_t* at = text_row.laid_out[m];
-        uint8_t* right = at + (width - 1) * kMaxCellHeight;
-        lay_out_cell(at, pattern, width, length, top, height, reverse);
-        if ((attribute & vertical_line_bit) != 0) {
-            for (uint16_t e = 0; e < height; ++e) {
-                at[e] = static_cast<uint8_t>(at[e] | kVerticalLine);
-                right[e] = static_cast<uint8_t>(right[e] | kVerticalLine);
-            }
-        }
-        at[last] = static_cast<uint8_t>(at[last] | spill);
-        spill = 0;
-        if ((attribute & kUnderlineBit) != 0) {
-            // Pixels 4 to 7 of the cell (of both halves, 4 to 15), and 0 to 3
-            // of the next column.
-            at[last] = static_cast<uint8_t>(at[last] | kUnderlineOwn);
-            right[last] = static_cast<uint8_t>(right[last] | (width == 2 ? 0xFF : 0x0F));
-            spill = kUnderlineSpill;
-        }
-        // The right half's cell is covered: its bytes are not read, it takes
-        // the left half's colour.
-        text_row.cells[m] = at;
-        text_row.cells[m + width - 1] = right;
-        capture_buffers.tables.colours[m + width - 1] = colour;
+        uint16_t width = lay_out_own_cell(layout, m, cell);
         shown = true;
         m = static_cast<uint16_t>(m + width - 1);
         cell += 2 * (width - 1);
