@@ -245,12 +245,15 @@ all_done:
         pop     ds
         ret
 
-; The plane tables, for every processor PICTAKE runs on (80186 code): the
+; The tables, for every processor PICTAKE runs on (80186 code): the
 ; spreads of the 16 nibbles first (4 bytes each, byte j = bit 3 - j of the
-; nibble; in the colours' room, which the text layout fills later), then
-; every byte's entry from its two nibbles', a word at a time (no byte of a
-; spread grows past 8, so no carry crosses into the next): times 1, 2, 4,
-; and 8 plus the first graphics entry (10h) in every byte.
+; nibble) for each table, one set of 64 bytes a table in the colours' room
+; (the text layout fills it later): times 1, 2, 4, and 8 plus the first
+; graphics entry (10h) in every byte, then the keep table's, each 0 or 1
+; byte times FFh, inverted (the multiply as (w << 8) - w, whose bytes do
+; not borrow from each other). Then each table's entry v is the set's
+; spread of v's high nibble followed by that of its low one: the five
+; tables lie one after the other, each written in one pass.
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
         public  band_line_tables_
@@ -264,6 +267,9 @@ band_line_tables_:
         push    di
         push    bp
         mov     bx, ax
+        push    ds
+        pop     es
+        lea     di, [bx+T_COLOURS]
         xor     si, si
 nibble:
         mov     ax, si
@@ -276,75 +282,65 @@ nibble:
         mov     dh, al
         and     cx, 0101h
         and     dx, 0101h
-        mov     di, si
-        shl     di, 2
-        mov     [bx+di+T_COLOURS], cx
-        mov     [bx+di+T_COLOURS+2], dx
-        inc     si
-        cmp     si, 16
-        jb      nibble
-        xor     si, si
-entry:
-        mov     di, si
-        shr     di, 4
-        shl     di, 2
-        mov     ax, [bx+di+T_COLOURS]
-        mov     dx, [bx+di+T_COLOURS+2]
-        mov     di, si
-        and     di, 15
-        shl     di, 2
-        mov     cx, [bx+di+T_COLOURS]
-        mov     bp, [bx+di+T_COLOURS+2]
-        mov     di, si
-        shl     di, 3
-        add     di, bx
-PLANE_ENTRY macro table
-        mov     [di+table], ax
-        mov     [di+table+2], dx
-        mov     [di+table+4], cx
-        mov     [di+table+6], bp
-endm
-        PLANE_ENTRY T_BLUE
-        add     ax, ax
-        add     dx, dx
-        add     cx, cx
-        add     bp, bp
-        PLANE_ENTRY T_RED
-        add     ax, ax
-        add     dx, dx
-        add     cx, cx
-        add     bp, bp
-        PLANE_ENTRY T_GREEN
-        add     ax, ax
-        add     dx, dx
-        add     cx, cx
-        add     bp, bp
-        add     ax, 1010h
-        add     dx, 1010h
-        add     cx, 1010h
-        add     bp, 1010h
-        PLANE_ENTRY T_FOURTH
-        inc     si
-        cmp     si, 256
-        jae     entries_done
-        jmp     entry
-entries_done:
-        ; The keep table: each blue word (0 or 1 a byte) times FFh, inverted;
-        ; the multiply as (w << 8) - w, whose bytes do not borrow from each
-        ; other.
-        push    ds
-        pop     es
-        lea     si, [bx+T_BLUE]
-        lea     di, [bx+T_KEEP]
-        mov     cx, 1024
-keep_word:
-        lodsw
-        mov     dx, ax
+        mov     ax, cx
+        shl     ax, 8
+        sub     ax, cx
+        not     ax
+        mov     [di+4*64], ax
+        mov     ax, dx
         shl     ax, 8
         sub     ax, dx
         not     ax
-        stosw
-        loop    keep_word
+        mov     [di+4*64+2], ax
+        mov     [di], cx
+        mov     [di+2], dx
+        add     cx, cx
+        add     dx, dx
+        mov     [di+64], cx
+        mov     [di+64+2], dx
+        add     cx, cx
+        add     dx, dx
+        mov     [di+2*64], cx
+        mov     [di+2*64+2], dx
+        add     cx, cx
+        add     dx, dx
+        add     cx, 1010h
+        add     dx, 1010h
+        mov     [di+3*64], cx
+        mov     [di+3*64+2], dx
+        add     di, 4
+        inc     si
+        cmp     si, 16
+        jb      nibble
+        ; BP = the table's set, BX = its high nibble's spread, SI its low
+        ; nibble's; DI runs through the tables.
+        lea     di, [bx+T_BLUE]
+        lea     bp, [bx+T_COLOURS]
+        lea     ax, [bx+T_COLOURS+5*64]
+        push    ax
+table_pass:
+        mov     bx, bp
+high_nibble:
+        mov     ax, [bx]
+        mov     dx, [bx+2]
+        mov     si, bp
+        mov     cx, 16
+low_nibble:
+        mov     [di], ax
+        mov     [di+2], dx
+        add     di, 4
+        movsw
+        movsw
+        loop    low_nibble
+        add     bx, 4
+        lea     cx, [bp+64]
+        cmp     bx, cx
+        jb      high_nibble
+        mov     bp, bx
+        mov     bx, sp
+        cmp     bp, [bx]
+        jb      table_pass
+        pop     ax
         pop     bp
         pop     di
         pop     si
