@@ -353,9 +353,9 @@ low_nibble:
 
 ; The lines of a laid-out text cell (platform/band_line.h), for every
 ; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =
-; the lines, CL = the value exclusive-ored in) two lines a step;
-; cell_lines_split_ the same from a pattern of two bytes a line, the right
-; half kCellColumnBytes after the left.
+; the lines, CL = the value exclusive-ored in) and cell_lines_split_ (the
+; same from a pattern of two bytes a line, the right half kCellColumnBytes
+; after the left) two lines a step.
 CELL_COLUMN_BYTES equ 20
 
         public  cell_lines_copy_
@@ -406,14 +406,26 @@ cell_lines_split_:
         mov     dl, cl
         mov     dh, cl
         mov     cx, bx
-        jcxz    split_done
-split_line:
+        shr     cx, 1
+        jnc     split_pairs
         lodsw
         xor     ax, dx
         mov     [di], al
         mov     [di+CELL_COLUMN_BYTES], ah
         inc     di
-        loop    split_line
+split_pairs:
+        jcxz    split_done
+split_pair:
+        lodsw
+        xor     ax, dx
+        mov     [di], al
+        mov     [di+CELL_COLUMN_BYTES], ah
+        lodsw
+        xor     ax, dx
+        mov     [di+1], al
+        mov     [di+CELL_COLUMN_BYTES+1], ah
+        add     di, 2
+        loop    split_pair
 split_done:
         pop     dx
         pop     cx
