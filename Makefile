@@ -84,12 +84,13 @@ WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
-# link places it by that folder. The interrupt hook of the DOS backend
-# and its 386 line loop belong to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp,$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
+# link places it by that folder. The interrupt hook of the DOS backend (its
+# installation in startup/) and its 386 line loop belong to PICTAKE alone.
+PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
+PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
-PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) $(PICTAKE_PLATFORM)
 SCANCODE := $(wildcard scancode/*.cpp)
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 

@@ -5,6 +5,7 @@
 #include "pictake/hotkey.h"
 #include "pictake/settings.h"
 #include "pictake/shell.h"
+#include "pictake/startup/hotkey_setup.h"
 #include "platform/files.h"
 #include "platform/interrupt_hook.h"
 #include "platform/sim/interrupt_hook.h"
