@@ -115,7 +115,11 @@ HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
 
 # The capture's line loop for the 386 is hand-written (platform/dos/band_line.asm).
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
+# PICTAKE calls nothing of runtime/format.cpp; linked, its string literals
+# would stay (option eliminate drops unused functions, not the literals in
+# CONST) and take resident memory.
+PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)

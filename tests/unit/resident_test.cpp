@@ -11,7 +11,7 @@
 #include "platform/sim/interrupt_hook.h"
 #include "platform/sim/process.h"
 #include "platform/vectors.h"
-#include "runtime/string.h"
+#include "runtime/startup/string.h"
 #include "runtime/system.h"
 #include "sim_fixture.h"
 
