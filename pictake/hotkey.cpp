@@ -154,7 +154,8 @@ void hotkey_interrupt_body()
     // A capture calls DOS and, through it, the disk BIOS: in the middle of
     // either that would corrupt them. The press may still find them free.
     if (hotkey_state.stack_guard_touched || disk_bios_depth() != 0
-        || !dos_calls_allowed(far_read8(hotkey_state.indos_flag), far_read8(hotkey_state.critical_error_flag), hooked_interrupt)) {
+        || !dos_calls_allowed(far_read8(hotkey_state.indos_flag), far_read8(hotkey_state.critical_error_flag),
+            hooked_interrupt)) {
         if (every_occurrence) {
             ++hotkey_state.counts.unsaved;
         } else {

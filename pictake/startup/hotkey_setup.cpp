@@ -31,7 +31,8 @@ void install_hotkey_hook(CaptureContext& context)
     near_fill(handler_stack(), kStackPattern, kHandlerStackSize);
     FarPtr indos_flag = dos_indos_flag_address();
     hotkey_state.indos_flag = indos_flag;
-    hotkey_state.critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
+    hotkey_state.critical_error_flag
+        = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
     uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
     // Before the hook, so that with -int1b the hook passes calls on to it.
     watch_disk_bios();
