@@ -366,9 +366,9 @@ FUZZ_TEST_SECONDS := 5
 # target compares the messages in that same encoding.
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 # Its sources: the front end's folders without the capture (run_capture is
-# the target's stub, so the capture's set-up stays out too).
+# the target's stub, so the capture's set-up and the hotkey's stay out too).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
-	$(filter-out pictake/startup/capture_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
+	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \

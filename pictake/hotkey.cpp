@@ -11,11 +11,6 @@
 #include "platform/ports.h"
 #endif
 
-uint8_t* handler_stack()
-{
-    return main_stack_base();
-}
-
 namespace {
 
 const uint8_t kBreakInterrupt = 0x23;
@@ -96,8 +91,9 @@ const CaptureTicks& hotkey_capture_ticks()
 
 namespace {
 
-// A press that ends with nothing captured counts once as not saved.
-void end_press()
+// A press that ends with nothing captured counts once as not saved. Inline:
+// the hook's body runs it on every occurrence that finds the hotkey up.
+inline void end_press()
 {
     if (hotkey_state.press_state == press::Skipped) {
         ++hotkey_state.counts.unsaved;

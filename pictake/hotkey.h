@@ -4,6 +4,7 @@
 
 #include "pictake/capture.h"
 #include "pictake/settings.h"
+#include "platform/process.h"
 
 #include <stdint.h>
 
@@ -44,7 +45,10 @@ const HotkeyCounts& hotkey_counts();
 // area.
 const uint16_t kHandlerStackSize = 1024;
 const uint16_t kHandlerStackGuard = 128;
-uint8_t* handler_stack();
+inline uint8_t* handler_stack()
+{
+    return main_stack_base();
+}
 // The pattern the area is filled with when the hook is installed (the
 // measurement build's start-up fills the whole main stack with it too).
 const uint8_t kStackPattern = 0xA5;
