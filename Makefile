@@ -84,12 +84,13 @@ WASMFLAGS := -zq
 
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's
-# link places it by that folder. The interrupt hook of the DOS backend
-# and its 386 line loop belong to PICTAKE alone.
-PLATFORM_DOS := $(filter-out platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp,$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
+# link places it by that folder. The interrupt hook of the DOS backend (its
+# installation in startup/) and its 386 line loop belong to PICTAKE alone.
+PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
+PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
-PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) platform/dos/interrupt_hook.cpp platform/dos/band_line.cpp
+PICTAKE := $(wildcard pictake/*.cpp pictake/*/*.cpp) $(PICTAKE_PLATFORM)
 SCANCODE := $(wildcard scancode/*.cpp)
 SHARED_DOS := $(PLATFORM_DOS) $(RUNTIME) $(COMMON)
 
@@ -114,7 +115,11 @@ HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
 
 # The capture's line loop for the 386 is hand-written (platform/dos/band_line.asm).
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(SHARED_DOS) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
+# PICTAKE calls nothing of runtime/format.cpp; linked, its string literals
+# would stay (option eliminate drops unused functions, not the literals in
+# CONST) and take resident memory.
+PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
@@ -361,9 +366,9 @@ FUZZ_TEST_SECONDS := 5
 # target compares the messages in that same encoding.
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 # Its sources: the front end's folders without the capture (run_capture is
-# the target's stub, so the capture's set-up stays out too).
+# the target's stub, so the capture's set-up and the hotkey's stay out too).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
-	$(filter-out pictake/startup/capture_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
+	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \

@@ -1,6 +1,7 @@
 #include "pictake/hotkey.h"
 
 #include "common/key_state.h"
+#include "pictake/hotkey_state.h"
 #include "platform/dos_state.h"
 #include "platform/interrupt_hook.h"
 #include "platform/memory.h"
@@ -10,38 +11,10 @@
 #include "platform/ports.h"
 #endif
 
-uint8_t* handler_stack()
-{
-    return main_stack_base();
-}
-
 namespace {
 
 const uint8_t kBreakInterrupt = 0x23;
 const uint8_t kCriticalErrorInterrupt = 0x24;
-const uint8_t kCopyKeyInterrupt = 5;
-// The PC-98's IRQ vectors: 08h-0Fh the master 8259, 10h-17h the slave.
-const uint8_t kFirstIrqVector = 0x08;
-const uint8_t kLastIrqVector = 0x17;
-
-// One capture a press: a press is Taken once a capture has been made in it
-// (saved or not), Skipped while every occurrence in it found DOS, the disk
-// BIOS or the stack guard in the way; an occurrence that finds the hotkey
-// up ends it (Released).
-namespace press {
-enum State { Released, Skipped, Taken };
-}
-
-// The run's context and counts while the hook is installed.
-CaptureContext* hook_context;
-HotkeyCounts counts;
-FarPtr indos_flag;
-// The critical-error flag of DOS 3 and later is the byte before InDOS.
-FarPtr critical_error_flag;
-bool stack_guard_touched;
-press::State press_state;
-// DOS 3.10 and later: the extended error information is kept around a save.
-bool keeps_extended_error;
 
 bool stack_guard_intact()
 {
@@ -55,6 +28,8 @@ bool stack_guard_intact()
 }
 
 }
+
+HotkeyState hotkey_state;
 
 bool all_hotkeys_held(const HotkeyList& list)
 {
@@ -116,13 +91,14 @@ const CaptureTicks& hotkey_capture_ticks()
 
 namespace {
 
-// A press that ends with nothing captured counts once as not saved.
-void end_press()
+// A press that ends with nothing captured counts once as not saved. Inline:
+// the hook's body runs it on every occurrence that finds the hotkey up.
+inline void end_press()
 {
-    if (press_state == press::Skipped) {
-        ++counts.unsaved;
+    if (hotkey_state.press_state == press::Skipped) {
+        ++hotkey_state.counts.unsaved;
     }
-    press_state = press::Released;
+    hotkey_state.press_state = press::Released;
 }
 
 // save_screen as our own process, whatever program was interrupted: the
@@ -134,7 +110,7 @@ void end_press()
 bool save_as_our_process(CaptureContext& context)
 {
     DosExtendedError their_error;
-    if (keeps_extended_error) {
+    if (hotkey_state.keeps_extended_error) {
         dos_get_extended_error(&their_error);
     }
     uint16_t their_psp = dos_current_psp();
@@ -149,46 +125,49 @@ bool save_as_our_process(CaptureContext& context)
     dos_set_vector(kCriticalErrorInterrupt, their_critical_error);
     dos_set_vector(kBreakInterrupt, their_break);
     dos_set_current_psp(their_psp);
-    if (keeps_extended_error) {
+    if (hotkey_state.keeps_extended_error) {
         dos_set_extended_error(&their_error);
     }
     return saved;
 }
 
+}
+
 void hotkey_interrupt_body()
 {
     uint8_t hooked_interrupt = hooked_interrupt_number();
-    CaptureContext& context = *hook_context;
+    CaptureContext& context = *hotkey_state.context;
     bool every_occurrence = hooked_interrupt == kCopyKeyInterrupt;
     if (!every_occurrence) {
         if (!all_hotkeys_held(context.settings.hotkeys)) {
             end_press();
             return;
         }
-        if (press_state == press::Taken) {
+        if (hotkey_state.press_state == press::Taken) {
             return;
         }
     }
     // A capture calls DOS and, through it, the disk BIOS: in the middle of
     // either that would corrupt them. The press may still find them free.
-    if (stack_guard_touched || disk_bios_depth() != 0
-        || !dos_calls_allowed(far_read8(indos_flag), far_read8(critical_error_flag), hooked_interrupt)) {
+    if (hotkey_state.stack_guard_touched || disk_bios_depth() != 0
+        || !dos_calls_allowed(far_read8(hotkey_state.indos_flag), far_read8(hotkey_state.critical_error_flag),
+            hooked_interrupt)) {
         if (every_occurrence) {
-            ++counts.unsaved;
+            ++hotkey_state.counts.unsaved;
         } else {
-            press_state = press::Skipped;
+            hotkey_state.press_state = press::Skipped;
         }
         return;
     }
-    press_state = press::Taken;
+    hotkey_state.press_state = press::Taken;
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
     uint32_t started = time_stamp();
 #endif
     arm_text_screen_keeper();
     if (save_as_our_process(context)) {
-        ++counts.saved;
+        ++hotkey_state.counts.saved;
     } else {
-        ++counts.unsaved;
+        ++hotkey_state.counts.unsaved;
     }
     put_kept_text_screen_back();
 #ifdef PICTAKE_REPORT_CAPTURE_TICKS
@@ -198,28 +177,8 @@ void hotkey_interrupt_body()
     }
 #endif
     if (!stack_guard_intact()) {
-        stack_guard_touched = true;
+        hotkey_state.stack_guard_touched = true;
     }
-}
-
-}
-
-void install_hotkey_hook(CaptureContext& context)
-{
-    hook_context = &context;
-    counts.saved = 0;
-    counts.unsaved = 0;
-    stack_guard_touched = false;
-    press_state = press::Released;
-    keeps_extended_error = dos_version() >= kDosWithErrorRestore;
-    near_fill(handler_stack(), kStackPattern, kHandlerStackSize);
-    indos_flag = dos_indos_flag_address();
-    critical_error_flag = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
-    uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
-    // Before the hook, so that with -int1b the hook passes calls on to it.
-    watch_disk_bios();
-    install_interrupt_hook(
-        number, &hotkey_interrupt_body, chain_order_for(number), handler_stack(), kHandlerStackSize);
 }
 
 void remove_hotkey_hook()
@@ -229,19 +188,7 @@ void remove_hotkey_hook()
     end_press();
 }
 
-hook_chain::Order chain_order_for(uint8_t interrupt_number)
-{
-    // INT 5 (the COPY key) is ours alone: its previous handler is not called.
-    if (interrupt_number == kCopyKeyInterrupt) {
-        return hook_chain::Unchained;
-    }
-    if (interrupt_number >= kFirstIrqVector && interrupt_number <= kLastIrqVector) {
-        return hook_chain::PreviousFirst;
-    }
-    return hook_chain::PreviousAfterBody;
-}
-
 const HotkeyCounts& hotkey_counts()
 {
-    return counts;
+    return hotkey_state.counts;
 }

@@ -4,20 +4,13 @@
 
 #include "pictake/capture.h"
 #include "pictake/settings.h"
-#include "platform/interrupt_hook.h"
+#include "platform/process.h"
 
 #include <stdint.h>
 
 // True when every code of the list is held, testing up to the first that is
 // not; false for an empty list.
 bool all_hotkeys_held(const HotkeyList& list);
-
-// Hooks context.settings.interrupt_number with the handler, which captures
-// with context (its hotkey list and the blocks) until the hook is removed;
-// INT 1Bh is watched meanwhile (a capture waits while a caller is inside).
-// @pre context stays valid and unchanged but for its file counter until
-// remove_hotkey_hook.
-void install_hotkey_hook(CaptureContext& context);
 
 // Images saved, and presses of the hotkey that wrote no file (the save
 // failed, or DOS or the disk BIOS was busy for the whole press). A press
@@ -28,11 +21,9 @@ struct HotkeyCounts {
     uint16_t saved;
     uint16_t unsaved;
 };
-// Puts the old vector back, whatever the vector holds now, and INT 1Bh's.
+// Puts the old vector back, whatever the vector holds now, and INT 1Bh's
+// (install_hotkey_hook, pictake/startup/hotkey_setup.h, installed them).
 void remove_hotkey_hook();
-// How the hook passes the interrupt on: the previous handler first for the
-// IRQ vectors 08h-17h, never for interrupt 5, afterwards for the others.
-hook_chain::Order chain_order_for(uint8_t interrupt_number);
 // What the hook did since it was installed.
 const HotkeyCounts& hotkey_counts();
 
@@ -54,7 +45,10 @@ const HotkeyCounts& hotkey_counts();
 // area.
 const uint16_t kHandlerStackSize = 1024;
 const uint16_t kHandlerStackGuard = 128;
-uint8_t* handler_stack();
+inline uint8_t* handler_stack()
+{
+    return main_stack_base();
+}
 // The pattern the area is filled with when the hook is installed (the
 // measurement build's start-up fills the whole main stack with it too).
 const uint8_t kStackPattern = 0xA5;

@@ -65,19 +65,17 @@ void put_ticks(uint32_t ticks)
 
 }
 
-bool run_resident_shell(CaptureContext& context)
+bool run_resident_shell()
 {
 #ifdef PICTAKE_REPORT_HANDLER_STACK
     // The main stack above the handler's part holds the pattern again (the
     // start-up filled it; the set-up went deeper than we are now), so that
     // the report measures how deep the main program goes while the hook is
-    // installed.
+    // installed (it is, by now: start_resident_shell).
     uint8_t* above = handler_stack() + kHandlerStackSize;
     near_fill(above, kStackPattern,
         static_cast<uint16_t>(stack_pointer() - 32 - reinterpret_cast<uintptr_t>(above)));
 #endif
-    put_console_text("...to return, type \"exit\"\r\n");
-    install_hotkey_hook(context);
     uint16_t error = rt::run_interpreter("");
     remove_hotkey_hook();
     const HotkeyCounts& counts = hotkey_counts();

@@ -4,7 +4,8 @@
 
 #include "pictake/capture.h"
 
-// Prints the notice, hooks the hotkey, runs the interpreter, gives the
-// interrupt back and reports the captures. True when at least one image was
-// captured while the interpreter ran.
-bool run_resident_shell(CaptureContext& context);
+// Runs the interpreter, gives the interrupt back and reports the captures.
+// True when at least one image was captured while the interpreter ran. @pre
+// start_resident_shell (pictake/startup/hotkey_setup.h) has printed the
+// notice and hooked the hotkey.
+bool run_resident_shell();

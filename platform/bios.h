@@ -28,7 +28,8 @@ void bios_read_font_table(uint8_t* buffer, uint8_t* table);
 
 // IBM video BIOS: INT 10h with AX = 1D02h and BX = FFFFh; answers BX on
 // return (FFFFh from a BIOS that does not know the function). Only for
-// telling machines apart: on a PC-98, INT 10h is not the video BIOS.
+// telling machines apart, at start: on a PC-98, INT 10h is not the video
+// BIOS.
 uint16_t ibm_video_1d02();
 
 // PC-98 CRT BIOS, INT 18h with AH = function, AL = al, CH = ch; nothing is

@@ -40,6 +40,11 @@ enum Order {
 // left them (disabled), except with PreviousFirst (enabled).
 typedef void (*HookBody)();
 
+// The installation (install_interrupt_hook, watch_disk_bios,
+// dos_indos_flag_address) runs once, before the hook is needed: on DOS it is
+// start-up code (platform/dos/startup/hook_setup.cpp); the rest stays in
+// memory while the hook is installed.
+//
 // Points interrupt number at the entry (INT 21h, AH = 25h) after keeping the
 // vector that was there (INT 21h, AH = 35h). The body's stack is the
 // stack_size bytes at stack_area; it starts 4 bytes below their top, aligned

@@ -13,13 +13,6 @@ uint16_t strlen(const char* s)
     return n;
 }
 
-char* strcpy(char* destination, const char* source)
-{
-    char* d = destination;
-    while ((*d++ = *source++) != 0) { }
-    return destination;
-}
-
 bool copy_bounded(char* destination, uint16_t size, const char* source)
 {
     uint16_t i = 0;
@@ -38,16 +31,6 @@ bool append_bounded(char* destination, uint16_t size, const char* source)
         return false;
     }
     return copy_bounded(destination + used, static_cast<uint16_t>(size - used), source);
-}
-
-const char* strchr(const char* s, char c)
-{
-    for (; *s != 0; ++s) {
-        if (*s == c) {
-            return s;
-        }
-    }
-    return c == 0 ? s : 0;
 }
 
 int memcmp(const void* a, const void* b, uint16_t count)

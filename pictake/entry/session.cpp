@@ -2,6 +2,7 @@
 
 #include "pictake/shell.h"
 #include "pictake/startup/capture_setup.h"
+#include "pictake/startup/hotkey_setup.h"
 #include "platform/memblocks.h"
 
 void free_dos_block(FarPtr block)
@@ -16,7 +17,8 @@ bool run_capture(CaptureContext& context)
     set_up_capture(context);
     bool result;
     if (context.settings.resident) {
-        result = run_resident_shell(context);
+        start_resident_shell(context);
+        result = run_resident_shell();
     } else {
         result = save_screen(context);
     }

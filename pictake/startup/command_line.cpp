@@ -7,6 +7,7 @@
 #include "runtime/startup/dbcs.h"
 #include "runtime/startup/keyword.h"
 #include "runtime/startup/path.h"
+#include "runtime/startup/string.h"
 #include "runtime/startup/strtol.h"
 #include "runtime/string.h"
 

@@ -82,19 +82,6 @@ void font_table(uint8_t* buffer, uint8_t* table);
     __modify [__ax __bx __cx __dx __si __di __es]
 // clang-format on
 
-// INT 10h AX = 1D02h, BX = FFFFh: BX on return.
-uint16_t video_1d02();
-// clang-format off
-#pragma aux video_1d02 = \
-    "push bp" \
-    "mov ax, 1D02h" \
-    "mov bx, 0FFFFh" \
-    "int 10h" \
-    "pop bp" \
-    __value [__bx] \
-    __modify [__ax __bx __cx __dx __si __di __es]
-// clang-format on
-
 // INT 18h AH = function, AL = al, CH = ch. The CRT BIOS keeps no promise
 // about the other registers.
 void crt_call(uint16_t ax, uint16_t cx);
@@ -126,11 +113,6 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer)
 void bios_read_font_table(uint8_t* buffer, uint8_t* table)
 {
     font_table(buffer, table);
-}
-
-uint16_t ibm_video_1d02()
-{
-    return video_1d02();
 }
 
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)

@@ -86,28 +86,6 @@ uint32_t get_attributes(const char* path, uint16_t* attributes);
     __modify exact [__ax __cx __dx]
 // clang-format on
 
-// INT 21h AH = 19h: AL = drive.
-uint8_t current_drive();
-// clang-format off
-#pragma aux current_drive = \
-    "mov ah, 19h" \
-    "int 21h" \
-    __value [__al] \
-    __modify exact [__ax]
-// clang-format on
-
-// INT 21h AH = 47h, DL = drive, DS:SI = 64-byte buffer.
-uint32_t current_directory(uint8_t drive, char* buffer64);
-// clang-format off
-#pragma aux current_directory = \
-    "mov ah, 47h" \
-    "int 21h" \
-    "sbb dx, dx" \
-    __parm [__dl] [__si] \
-    __value [__dx __ax] \
-    __modify exact [__ax __dx]
-// clang-format on
-
 uint16_t near_offset(const void* p)
 {
     return reinterpret_cast<uint16_t>(p);
@@ -165,14 +143,4 @@ uint16_t dos_get_attributes(const char* path, uint16_t* attributes)
         *attributes = found;
     }
     return dos_call::error(answer);
-}
-
-uint8_t dos_current_drive()
-{
-    return current_drive();
-}
-
-uint16_t dos_current_directory(uint8_t drive, char* buffer64)
-{
-    return dos_call::error(current_directory(drive, buffer64));
 }

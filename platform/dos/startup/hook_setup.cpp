@@ -1,0 +1,53 @@
+// The hook's installation, which runs once before the interpreter starts:
+// the entry's state is set up here, what runs while the hook is installed
+// stays in memory (platform/dos/interrupt_hook.cpp).
+#include "platform/interrupt_hook.h"
+
+#include "platform/dos/dos_call.h"
+#include "platform/dos/hook_entry.h"
+
+#include "platform/dos_state.h"
+#include "platform/vectors.h"
+
+namespace {
+
+// INT 21h AH = 30h: AL major, AH minor (BX and CX hold the OEM's numbers).
+uint16_t version();
+// clang-format off
+#pragma aux version = \
+    "mov ah, 30h" \
+    "int 21h" \
+    "xchg al, ah" \
+    __value [__ax] \
+    __modify exact [__ax __bx __cx]
+// clang-format on
+
+}
+
+void install_interrupt_hook(
+    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
+{
+    hook_body = body;
+    hook_chain_order = static_cast<uint16_t>(order);
+    hook_number = number;
+    hook_stack_start = static_cast<uint16_t>((reinterpret_cast<uint16_t>(stack_area) + stack_size - 4) & ~3u);
+    previous_vector = dos_get_vector(number);
+    dos_set_vector(number, near_code_address(&hook_interrupt));
+}
+
+FarPtr dos_indos_flag_address()
+{
+    return dos_call::far_answer(0x34);
+}
+
+void watch_disk_bios()
+{
+    disk_bios_nesting = 0;
+    previous_disk_bios = dos_get_vector(kDiskBiosInterrupt);
+    dos_set_vector(kDiskBiosInterrupt, near_code_address(&disk_bios_watch));
+}
+
+uint16_t dos_version()
+{
+    return version();
+}
