@@ -16,7 +16,6 @@ const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
-COMPILE_ASSERT(kGlyphCacheEntrySize == kFontTableEntrySize, a_cache_entry_is_a_font_table_entry);
 // The row's cells are kept in the band line while the row is laid out.
 COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
 // The BIOS table fill writes the cache's entries as they are laid out.

@@ -58,8 +58,9 @@ struct CaptureBuffers {
     };
     PlaneLineBuffers plane_lines;
     // The band's lines as they are built, eight pixels a cell column, until
-    // they are written; each line on a paragraph (platform/band_line.h). Until the row's first line is built,
-    // the text layout keeps the row's character and attribute bytes here.
+    // they are written; each line on a paragraph (platform/band_line.h).
+    // Until the row's first line is built, the text layout keeps the row's
+    // character and attribute bytes here.
     EightPixels band_line[kBandLines * kPlaneBytesPerLine];
 };
 extern CaptureBuffers capture_buffers;
