@@ -19,7 +19,9 @@ namespace graphics_layer {
 enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 }
 
-bool tables_prepared;
+// The planes the line tables were built for: 3 or 4, 0 when not built
+// (or overwritten).
+uint16_t tables_planes;
 
 // The text of one cell line over eight pixels: where bits has a 1 the pixel
 // takes colour (an index in every byte), elsewhere (keep FFh) it keeps its
@@ -53,21 +55,22 @@ void compose_line(uint16_t planes, const uint8_t* const* cells, uint16_t e, Eigh
 
 void forget_band_tables()
 {
-    tables_prepared = false;
+    tables_planes = graphics_layer::None;
 }
 
 void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band)
 {
-    if (!tables_prepared) {
-        build_band_line_tables(capture_buffers.tables);
-        tables_prepared = true;
+    // Looked at once for the file (fourth_plane_answers).
+    uint16_t planes = context.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
+    if (tables_planes != planes) {
+        build_band_line_tables(capture_buffers.tables, planes == graphics_layer::ThreePlanes);
+        tables_planes = planes;
     }
     band->row = row;
     band->lines = context.geometry.rows == 20 ? 20 : 16;
     band->planes = graphics_layer::None;
     if (context.settings.graphics_layer && display.graphics_shown) {
-        // Looked at once for the file (fourth_plane_answers).
-        band->planes = context.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
+        band->planes = planes;
     }
     band->halved = display.graphics_lines == 200 ? 1 : 0;
     band->first_graphics_line = display.graphics_first_line;

@@ -42,16 +42,21 @@ EightPixels graphics_pixels(uint16_t k, bool fourth_plane)
     uint8_t blue = capture_buffers.plane_lines.blue[k];
     uint8_t red = capture_buffers.plane_lines.red[k];
     uint8_t green = capture_buffers.plane_lines.green[k];
-    uint8_t fourth
-        = fourth_plane ? capture_buffers.plane_lines.fourth[k] : static_cast<uint8_t>(blue | red | green);
+    // Eight colours: the fourth table read with the blue byte.
+    uint8_t fourth = blue;
+    if (fourth_plane) {
+        fourth = capture_buffers.plane_lines.fourth[k];
+    } else {
+        blue = 0;
+    }
     const uint16_t* b = capture_buffers.tables.plane[0][blue];
     const uint16_t* r = capture_buffers.tables.plane[1][red];
     const uint16_t* g = capture_buffers.tables.plane[2][green];
     const uint16_t* f = capture_buffers.tables.plane[3][fourth];
     EightPixels pixels;
-    pixels.left = static_cast<uint32_t>(static_cast<uint16_t>(b[1] + r[1] + g[1] + f[1])) << 16
-        | static_cast<uint16_t>(b[0] + r[0] + g[0] + f[0]);
-    pixels.right = static_cast<uint32_t>(static_cast<uint16_t>(b[3] + r[3] + g[3] + f[3])) << 16
-        | static_cast<uint16_t>(b[2] + r[2] + g[2] + f[2]);
+    pixels.left = static_cast<uint32_t>(static_cast<uint16_t>(b[1] | r[1] | g[1] | f[1])) << 16
+        | static_cast<uint16_t>(b[0] | r[0] | g[0] | f[0]);
+    pixels.right = static_cast<uint32_t>(static_cast<uint16_t>(b[3] | r[3] | g[3] | f[3])) << 16
+        | static_cast<uint16_t>(b[2] | r[2] | g[2] | f[2]);
     return pixels;
 }

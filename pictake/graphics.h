@@ -36,13 +36,12 @@ bool fourth_plane_answers();
 void load_plane_line(uint16_t y, bool fourth_plane);
 
 // The pixels of plane byte k of the loaded line: the four planes' table
-// entries added, a 16-bit word at a time. Each byte is one pixel's colour code, at
-// most 15, plus the first graphics entry, so the sums never carry into the
-// next pixel; the entries of graphics_index_table run on from
-// kFirstGraphicsEntry without a gap (a unit test checks that).
-// Without the fourth plane its bit is the eight-colour rule's: the seven
-// colours take the codes 9 to 15, so it is set exactly where any of the
-// three planes is.
+// entries ORed, a 16-bit word at a time. Each byte is one pixel's colour
+// code, at most 15, with the first graphics entry (10h); the entries of
+// graphics_index_table run on from kFirstGraphicsEntry without a gap (a
+// unit test checks that). Without the fourth plane (the eight-colour
+// tables) its bit is the eight-colour rule's: the seven colours take the
+// codes 9 to 15, so it is set exactly where any of the three planes is.
 EightPixels graphics_pixels(uint16_t k, bool fourth_plane);
 
 // Stores value at line + x. line is the far address of one band line; the

@@ -14,14 +14,18 @@ const uint16_t kBandLinePixels = 640;
 
 // The tables a line is built from. Eight pixels a table entry, one byte each
 // in screen order (plane entry [v][0] holds pixels 0 and 1, [v][3] pixels 6
-// and 7: words, since the 16-bit processors add them a word at a time; keep
+// and 7: words, since the 16-bit processors OR them a word at a time; keep
 // entry [v][0] pixels 0 to 3, [v][1] pixels 4 to 7):
 // - plane[p][v]: pixel j is bit 7 - j of plane byte v times 1, 2, 4 or 8 (p
 //   = blue, red, green, fourth); the fourth plane's table also holds the
-//   first graphics entry in every byte, so the four added give the colour
+//   first graphics entry in every byte, so the four ORed give the colour
 //   table index of every pixel. The blue table, 0 or 1 a pixel, times a
 //   text colour index is that colour where a text bits byte is set, 0
 //   elsewhere.
+// - For eight colours the fourth plane's bit is set wherever any of the
+//   three planes' is: the red and green tables hold 10 and 12 where their
+//   bit is set, and the fourth table, read with the blue plane's byte, 9
+//   (with the first graphics entry). Blue's own table stays as it is.
 // - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
 //   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
@@ -35,8 +39,7 @@ COMPILE_ASSERT(
     sizeof(BandLineTables) == 5 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
 // What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
-// green; the fourth plane's bit is set where any of them is, the
-// eight-colour rule) or 4. cells: null for no text; else the text bits of
+// green through the eight-colour tables) or 4. cells: null for no text; else the text bits of
 // column k on cell line e are cells[k][e], one byte a column, bit 7 - j set
 // where pixel j shows the text colour (each column's bytes may lie
 // anywhere: a glyph of the cache, a cell laid out for the row).
@@ -70,6 +73,6 @@ bool band_line_available();
 // BIOS call; reads video memory only.
 void build_band_line(BandLine& line);
 // Works out tables.plane and tables.keep (the colours are the text
-// layout's), on every processor: the portable band builder reads the same
-// tables.
-void build_band_line_tables(BandLineTables& tables);
+// layout's), for sixteen colours or eight, on every processor: the portable
+// band builder reads the same tables.
+void build_band_line_tables(BandLineTables& tables, bool eight_colours);

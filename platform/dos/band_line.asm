@@ -4,7 +4,8 @@
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
 ; changes as it goes: its count) and band_line_tables_ (AX = the
-; BandLineTables, 80186 code for every processor PICTAKE runs on) keep
+; BandLineTables, DX = not 0 for eight colours; 80186 code for every
+; processor PICTAKE runs on) keep
 ; every register they use, the segment registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
@@ -16,7 +17,7 @@
 ; = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
-; pixels added for each plane; 13 for eight colours), 2 to fetch its text
+; pixels added for each plane; 9 for eight colours), 2 to fetch its text
 ; bits byte, 6 for the text over the graphics (kept where the keep table
 ; says, the colour elsewhere) or 4 for the text alone (the colour index
 ; times the blue table's entry), and 2 stores; the loop's two instructions
@@ -62,22 +63,21 @@ FOUR_PLANES macro n
         add     edx, [ebp+ebx*8+T_FOURTH+4]
 endm
 
-; The same with three planes: the fourth plane's entry is that of the three
-; bytes ORed together (the eight-colour rule).
+; The same with three planes, from the eight-colour tables: there the red and
+; green entries hold the fourth plane's bit with their own, and the fourth
+; table, read with the blue byte, holds it with blue's (the eight-colour
+; rule: the fourth bit wherever any of the three is). Those entries share
+; bits, so they are ORed.
 THREE_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
-        mov     eax, [ebp+ebx*8+T_BLUE]
-        mov     edx, [ebp+ebx*8+T_BLUE+4]
-        or      bl, es:[si+n+8000h]
-        or      bl, fs:[si+n]
-        add     eax, [ebp+ebx*8+T_FOURTH]
-        add     edx, [ebp+ebx*8+T_FOURTH+4]
+        mov     eax, [ebp+ebx*8+T_FOURTH]
+        mov     edx, [ebp+ebx*8+T_FOURTH+4]
         movzx   ebx, byte ptr es:[si+n+8000h]
-        add     eax, [ebp+ebx*8+T_RED]
-        add     edx, [ebp+ebx*8+T_RED+4]
+        or      eax, [ebp+ebx*8+T_RED]
+        or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
-        add     eax, [ebp+ebx*8+T_GREEN]
-        add     edx, [ebp+ebx*8+T_GREEN+4]
+        or      eax, [ebp+ebx*8+T_GREEN]
+        or      edx, [ebp+ebx*8+T_GREEN+4]
 endm
 
 ; EBX = the text bits byte of column k + n on cell line EDI: the column's
@@ -251,7 +251,10 @@ all_done:
 ; (the text layout fills it later): times 1, 2, 4, and 8 plus the first
 ; graphics entry (10h) in every byte, then the keep table's, each 0 or 1
 ; byte times FFh, inverted (the multiply as (w << 8) - w, whose bytes do
-; not borrow from each other). Then each table's entry v is the set's
+; not borrow from each other). For eight colours (DX not 0) the red and
+; green sets then take the fourth plane's bit wherever their own is set (2
+; and 4 become 10 and 12), and the fourth set blue's bit beside its own.
+; Then each table's entry v is the set's
 ; spread of v's high nibble followed by that of its low one: the five
 ; tables lie one after the other, each written in one pass.
         ; 80186 instructions only from here: no 386 jump forms either.
@@ -267,6 +270,7 @@ band_line_tables_:
         push    di
         push    bp
         mov     bx, ax
+        mov     bp, dx
         push    ds
         pop     es
         lea     di, [bx+T_COLOURS]
@@ -312,6 +316,19 @@ nibble:
         inc     si
         cmp     si, 16
         jb      nibble
+        test    bp, bp
+        jz      sets_done
+        lea     si, [bx+T_COLOURS]
+        mov     cx, 32
+eight_colours:
+        imul    ax, [si+64], 5
+        mov     [si+64], ax
+        imul    ax, [si+2*64], 3
+        mov     [si+2*64], ax
+        lodsw
+        or      [si+3*64-2], ax
+        loop    eight_colours
+sets_done:
         ; BP = the table's set, BX = its high nibble's spread, SI its low
         ; nibble's; DI runs through the tables.
         lea     di, [bx+T_BLUE]

@@ -6,7 +6,7 @@
 #include "platform/processor.h"
 
 extern "C" void band_line_386(BandLine* line);
-extern "C" void band_line_tables(BandLineTables* tables);
+extern "C" void band_line_tables(BandLineTables* tables, uint16_t eight_colours);
 extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
@@ -20,9 +20,9 @@ void build_band_line(BandLine& line)
     band_line_386(&line);
 }
 
-void build_band_line_tables(BandLineTables& tables)
+void build_band_line_tables(BandLineTables& tables, bool eight_colours)
 {
-    band_line_tables(&tables);
+    band_line_tables(&tables, eight_colours);
 }
 
 void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)

@@ -30,11 +30,16 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
             }
             bytes[3] = line.planes == 4
                 ? far_read8(FarPtr::at(kSegments[3], static_cast<uint16_t>(offset + k)))
-                : static_cast<uint8_t>(bytes[0] | bytes[1] | bytes[2]);
+                : 0;
+            // Eight colours: the fourth table read with the blue byte.
+            if (line.planes == 3) {
+                bytes[3] = bytes[0];
+                bytes[0] = 0;
+            }
             for (uint16_t half = 0; half < 2; ++half) {
                 for (uint16_t p = 0; p < 4; ++p) {
                     const uint16_t* words = t.plane[p][bytes[p]];
-                    pixels[half] += static_cast<uint32_t>(words[2 * half + 1]) << 16 | words[2 * half];
+                    pixels[half] |= static_cast<uint32_t>(words[2 * half + 1]) << 16 | words[2 * half];
                 }
             }
         }
@@ -68,13 +73,16 @@ void build_band_line(BandLine& line)
     }
 }
 
-void build_band_line_tables(BandLineTables& tables)
+void build_band_line_tables(BandLineTables& tables, bool eight_colours)
 {
     for (uint16_t v = 0; v < 256; ++v) {
         for (uint16_t j = 0; j < 8; ++j) {
             uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
             for (uint16_t p = 0; p < 4; ++p) {
                 uint8_t value = static_cast<uint8_t>((bit << p) + (p == 3 ? 0x10 : 0));
+                if (eight_colours && p != 0) {
+                    value = static_cast<uint8_t>(value | (bit << (p == 3 ? 0 : 3)));
+                }
                 uint16_t& word = tables.plane[p][v][j / 2];
                 word = static_cast<uint16_t>((word & ~(0xFFu << (8 * (j % 2)))) | value << (8 * (j % 2)));
             }
