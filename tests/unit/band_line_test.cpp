@@ -18,11 +18,16 @@ protected:
         PictureTest::TearDown();
     }
 
-    // The whole picture, every row from the bottom up, as put_band puts it.
-    std::vector<uint8_t> picture(bool platform_loop)
+    // The whole picture, every row from the bottom up, as put_band puts it,
+    // the fourth plane looked at first as for a file; fresh: the line
+    // tables built anew, else kept from the picture before.
+    std::vector<uint8_t> picture(bool platform_loop, bool fresh = true)
     {
         sim_band_line_enabled = platform_loop;
-        forget_band_tables();
+        if (fresh) {
+            forget_band_tables();
+        }
+        context.fourth_plane = fourth_plane_answers();
         std::vector<uint8_t> bytes;
         BmpSink sink = { &put_into, 0, &bytes };
         for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
@@ -38,21 +43,26 @@ protected:
         v->insert(v->end(), from, from + count);
         return true;
     }
+
+    void fill_planes(std::mt19937& random)
+    {
+        const uint16_t kPlanes[] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment,
+            pc98::kGreenPlaneSegment, pc98::kFourthPlaneSegment };
+        for (uint16_t p = 0; p < 4; ++p) {
+            for (uint16_t i = 0; i < 32000; ++i) {
+                // Whole bytes of 0 and FFh as well as noise: the tables' ends.
+                uint32_t r = random();
+                uint8_t v = r % 4 == 0 ? 0x00 : r % 4 == 1 ? 0xFF : static_cast<uint8_t>(r >> 8);
+                sim::poke8(kPlanes[p], i, v);
+            }
+        }
+    }
 };
 
 TEST_F(BandLine, SameBytesAsThePortableBuilder)
 {
     std::mt19937 random(17);
-    const uint16_t kPlanes[] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
-        pc98::kFourthPlaneSegment };
-    for (uint16_t p = 0; p < 4; ++p) {
-        for (uint16_t i = 0; i < 32000; ++i) {
-            // Whole bytes of 0 and FFh as well as noise: the tables' ends.
-            uint32_t r = random();
-            uint8_t v = r % 4 == 0 ? 0x00 : r % 4 == 1 ? 0xFF : static_cast<uint8_t>(r >> 8);
-            sim::poke8(kPlanes[p], i, v);
-        }
-    }
+    fill_planes(random);
     // Single-byte characters under every attribute, reverse included, and
     // full-width ones (read from the BIOS each time); the first row left
     // blank (lines without any text bit), the second spaces (a row that
@@ -109,6 +119,30 @@ TEST_F(BandLine, SameBytesAsThePortableBuilder)
         }
         EXPECT_EQ(first, portable.size())
             << what << ": the first difference, line from the bottom " << first / 640 << " x " << first % 640;
+    }
+}
+
+// One run's files one after another, the fourth plane answering for one
+// and not the next (a program switching colour modes between hotkey
+// presses): each file's tables are those of its own mode.
+TEST_F(BandLine, TablesFollowTheColourModeFromFileToFile)
+{
+    std::mt19937 random(5);
+    fill_planes(random);
+    for (uint16_t m = 0; m < 80; ++m) {
+        put_cell(4, m, static_cast<uint8_t>(0x41 + m % 26), 0, 0xE1);
+    }
+    for (bool platform_loop : { false, true }) {
+        std::string loop = platform_loop ? "platform loop" : "portable builder";
+        for (bool first_fourth : { true, false }) {
+            machine().fourth_plane_connected = first_fourth;
+            picture(platform_loop);
+            machine().fourth_plane_connected = !first_fourth;
+            std::vector<uint8_t> after = picture(platform_loop, false);
+            std::vector<uint8_t> fresh = picture(platform_loop);
+            EXPECT_TRUE(after == fresh)
+                << loop << ", " << (first_fourth ? "16 then 8" : "8 then 16") << " colours";
+        }
     }
 }
 
