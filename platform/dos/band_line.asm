@@ -17,7 +17,8 @@
 ; = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
-; pixels added for each plane; 9 for eight colours), 2 to fetch its text
+; pixels added for each plane; 9 for eight colours, three planes from
+; their own tables), 2 to fetch its text
 ; bits byte, 6 for the text over the graphics (kept where the keep table
 ; says, the colour elsewhere) or 4 for the text alone (the colour index
 ; times the blue table's entry), and 2 stores; the loop's two instructions
