@@ -80,7 +80,9 @@ WPP_OPTIMISE := -os
 # (its portable loop grows by 600 bytes for no gain).
 $(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/bmp.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
-WASMFLAGS := -zq
+# -we: a warning stops the build, as with wpp (an operand whose size wasm
+# guesses is one).
+WASMFLAGS := -zq -we
 
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start; PICTAKE's

@@ -322,9 +322,9 @@ nibble:
         lea     si, [bx+T_COLOURS]
         mov     cx, 32
 eight_colours:
-        imul    ax, [si+64], 5
+        imul    ax, word ptr [si+64], 5
         mov     [si+64], ax
-        imul    ax, [si+2*64], 3
+        imul    ax, word ptr [si+2*64], 3
         mov     [si+2*64], ax
         lodsw
         or      [si+3*64-2], ax
