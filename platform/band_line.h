@@ -39,10 +39,11 @@ COMPILE_ASSERT(
     sizeof(BandLineTables) == 5 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
 // What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
-// green through the eight-colour tables) or 4. cells: null for no text; else the text bits of
-// column k on cell line e are cells[k][e], one byte a column, bit 7 - j set
-// where pixel j shows the text colour (each column's bytes may lie
-// anywhere: a glyph of the cache, a cell laid out for the row).
+// green through the eight-colour tables) or 4. cells: null for no text;
+// else the text bits of column k on cell line e are cells[k][e], one byte a
+// column, bit 7 - j set where pixel j shows the text colour (each column's
+// bytes may lie anywhere: a glyph of the cache, a cell laid out for the
+// row).
 struct BandLine {
     // kBandLinePixels colour table indices a line; on DOS on a paragraph
     // (the 386 loop reaches each line through a segment register).

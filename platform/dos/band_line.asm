@@ -5,8 +5,8 @@
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
 ; changes as it goes: its count) and band_line_tables_ (AX = the
 ; BandLineTables, DX = not 0 for eight colours; 80186 code for every
-; processor PICTAKE runs on) keep
-; every register they use, the segment registers with them.
+; processor PICTAKE runs on) keep every register they use, the segment
+; registers with them.
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
@@ -17,12 +17,11 @@
 ; = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
-; pixels added for each plane; 9 for eight colours, three planes from
-; their own tables), 2 to fetch its text
-; bits byte, 6 for the text over the graphics (kept where the keep table
-; says, the colour elsewhere) or 4 for the text alone (the colour index
-; times the blue table's entry), and 2 stores; the loop's two instructions
-; a turn of two columns.
+; pixels ORed in for each plane; 9 for eight colours, three planes from
+; their own tables), 2 to fetch its text bits byte, 6 for the text over the
+; graphics (kept where the keep table says, the colour elsewhere) or 4 for
+; the text alone (the colour index times the blue table's entry), and 2
+; stores; the loop's two instructions a turn of two columns.
 
         .386
 
@@ -48,27 +47,27 @@ L_CELL_LINE     equ 12
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP
 
-; EAX and EDX = the four graphics planes of column k + n.
+; EAX and EDX = the four graphics planes of column k + n, their entries ORed
+; (as the eight-colour ones must be, which share bits).
 FOUR_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_BLUE]
         mov     edx, [ebp+ebx*8+T_BLUE+4]
         movzx   ebx, byte ptr es:[si+n+8000h]
-        add     eax, [ebp+ebx*8+T_RED]
-        add     edx, [ebp+ebx*8+T_RED+4]
+        or      eax, [ebp+ebx*8+T_RED]
+        or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
-        add     eax, [ebp+ebx*8+T_GREEN]
-        add     edx, [ebp+ebx*8+T_GREEN+4]
+        or      eax, [ebp+ebx*8+T_GREEN]
+        or      edx, [ebp+ebx*8+T_GREEN+4]
         movzx   ebx, byte ptr gs:[si+n]
-        add     eax, [ebp+ebx*8+T_FOURTH]
-        add     edx, [ebp+ebx*8+T_FOURTH+4]
+        or      eax, [ebp+ebx*8+T_FOURTH]
+        or      edx, [ebp+ebx*8+T_FOURTH+4]
 endm
 
 ; The same with three planes, from the eight-colour tables: there the red and
 ; green entries hold the fourth plane's bit with their own, and the fourth
 ; table, read with the blue byte, holds it with blue's (the eight-colour
-; rule: the fourth bit wherever any of the three is). Those entries share
-; bits, so they are ORed.
+; rule: the fourth bit wherever any of the three is).
 THREE_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_FOURTH]
@@ -255,9 +254,9 @@ all_done:
 ; not borrow from each other). For eight colours (DX not 0) the red and
 ; green sets then take the fourth plane's bit wherever their own is set (2
 ; and 4 become 10 and 12), and the fourth set blue's bit beside its own.
-; Then each table's entry v is the set's
-; spread of v's high nibble followed by that of its low one: the five
-; tables lie one after the other, each written in one pass.
+; Then each table's entry v is the set's spread of v's high nibble followed
+; by that of its low one: the five tables lie one after the other, each
+; written in one pass.
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
         public  band_line_tables_

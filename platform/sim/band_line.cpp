@@ -28,12 +28,12 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
             for (uint16_t p = 0; p < 3; ++p) {
                 bytes[p] = far_read8(FarPtr::at(kSegments[p], static_cast<uint16_t>(offset + k)));
             }
-            bytes[3] = line.planes == 4
-                ? far_read8(FarPtr::at(kSegments[3], static_cast<uint16_t>(offset + k)))
-                : 0;
-            // Eight colours: the fourth table read with the blue byte.
-            if (line.planes == 3) {
-                bytes[3] = bytes[0];
+            // Eight colours: the fourth table read with the blue byte, blue's
+            // own left out.
+            bytes[3] = bytes[0];
+            if (line.planes == 4) {
+                bytes[3] = far_read8(FarPtr::at(kSegments[3], static_cast<uint16_t>(offset + k)));
+            } else {
                 bytes[0] = 0;
             }
             for (uint16_t half = 0; half < 2; ++half) {
