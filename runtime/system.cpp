@@ -1,5 +1,6 @@
 #include "runtime/system.h"
 
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "runtime/string.h"
@@ -14,8 +15,6 @@ const uintptr_t kStackReserve = 512;
 const uint16_t kMaxProgramPath = 128;
 // An environment block is at most 32 KiB.
 const uint16_t kMaxEnvironment = 0x8000;
-// DOS's error for too little memory.
-const uint16_t kNotEnoughMemory = 8;
 
 char environment_byte(FarPtr environment, uint16_t at)
 {
@@ -33,15 +32,12 @@ uint16_t next_string(FarPtr environment, uint16_t at)
 
 }
 
-uint8_t* near_allocate(uint16_t bytes, bool paragraph_aligned)
+uint8_t* near_allocate(uint16_t bytes)
 {
     if (heap_end == 0) {
         heap_end = near_heap_start();
     }
     uintptr_t start = reinterpret_cast<uintptr_t>(heap_end);
-    if (paragraph_aligned) {
-        start = (start + 15) & ~static_cast<uintptr_t>(15);
-    }
     uintptr_t end = start + bytes;
     uintptr_t sp = stack_pointer();
     if (sp < kStackReserve || end >= sp - kStackReserve) {
@@ -94,9 +90,9 @@ uint16_t run_interpreter(const char* command)
     if (command_length > 122) {
         return kCommandTooLong;
     }
-    uint8_t* tail = near_allocate(static_cast<uint16_t>(command_length + 6), false);
+    uint8_t* tail = near_allocate(static_cast<uint16_t>(command_length + 6));
     if (tail == 0) {
-        return kNotEnoughMemory;
+        return dos_error::kNotEnoughMemory;
     }
     if (command_length == 0) {
         tail[0] = 0;

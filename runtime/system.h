@@ -5,11 +5,10 @@
 
 namespace rt {
 
-// Takes bytes from the near heap, starting on a paragraph boundary when
-// paragraph_aligned. The heap grows into the unused part of the main stack
+// Takes bytes from the near heap. The heap grows into the unused part of the main stack
 // while its end stays more than 512 bytes below the stack pointer; answers
 // null when it would not.
-uint8_t* near_allocate(uint16_t bytes, bool paragraph_aligned);
+uint8_t* near_allocate(uint16_t bytes);
 // Gives back everything from mark on (a pointer near_allocate answered).
 void near_release(uint8_t* mark);
 

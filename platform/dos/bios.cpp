@@ -1,7 +1,5 @@
 #include "platform/bios.h"
 
-#include "platform/processor.h"
-
 namespace {
 
 // INT 18h AH = 04h, AL = group: AH = the group's key bits.
@@ -25,20 +23,6 @@ void font_read(uint16_t dx_code, uint8_t* buffer);
     "int 18h" \
     __parm [__dx] [__cx] \
     __modify [__ax __bx __cx __dx __es]
-// clang-format on
-
-// The same, keeping every 32-bit register (PUSHAD/POPAD: 66h 60h, 66h 61h):
-// the 386 code of the text layer calls it, and a BIOS may use them.
-void font_read_386(uint16_t dx_code, uint8_t* buffer);
-// clang-format off
-#pragma aux font_read_386 = \
-    0x66 0x60 \
-    "mov bx, ds" \
-    "mov ah, 14h" \
-    "int 18h" \
-    0x66 0x61 \
-    __parm [__dx] [__cx] \
-    __modify [__es]
 // clang-format on
 
 // INT 18h AH = 14h for DX = 8000h to 80FFh, each pattern copied (REP MOVSW)
@@ -103,11 +87,7 @@ uint8_t bios_key_sense(uint8_t group)
 
 void bios_read_font(uint16_t dx_code, uint8_t* buffer)
 {
-    if (processor_has_386_registers()) {
-        font_read_386(dx_code, buffer);
-    } else {
-        font_read(dx_code, buffer);
-    }
+    font_read(dx_code, buffer);
 }
 
 void bios_read_font_table(uint8_t* buffer, uint8_t* table)

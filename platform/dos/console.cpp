@@ -2,10 +2,11 @@
 
 namespace {
 
-// INT 29h, AL = byte.
+// INT 29h, AL = byte. DOS does not promise to keep AX across it (the
+// handler may be a resident console driver of another program).
 void fast_console_output(uint8_t byte);
 // clang-format off
-#pragma aux fast_console_output = "int 29h" __parm [__al] __modify exact []
+#pragma aux fast_console_output = "int 29h" __parm [__al] __modify exact [__ax]
 // clang-format on
 
 // INT 21h AH = 40h, BX = 1, CX = count, DS:DX = bytes.

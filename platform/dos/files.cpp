@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/dos/dos_call.h"
+#include "platform/dos/near_data.h"
 
 namespace {
 
@@ -84,16 +85,6 @@ uint32_t get_attributes(const char* path, uint16_t* attributes);
     __parm [__dx] [__bx] \
     __value [__dx __ax] \
     __modify exact [__ax __cx __dx]
-// clang-format on
-
-uint16_t near_offset(const void* p)
-{
-    return reinterpret_cast<uint16_t>(p);
-}
-
-uint16_t data_segment();
-// clang-format off
-#pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
 // clang-format on
 
 }

@@ -3,10 +3,10 @@
 ; information kept around it. See platform/interrupt_hook.h and
 ; platform/dos_state.h; the state is defined in platform/dos/interrupt_hook.cpp.
 ;
-; 8086 code. On an 80386 or later the body may run code compiled for the
-; 386, which uses the 32-bit registers: the entry then keeps the interrupted
-; code's EAX to EDI whole (PUSHAD/POPAD) and FS and GS with them, as
-; start-up's processor_class says.
+; 8086 code. On an 80386 or later the body uses the 32-bit registers (the
+; line loop, the block moves and scans; a BIOS or DOS call may too): the
+; entry then keeps the interrupted code's EAX to EDI whole (PUSHAD/POPAD)
+; and FS and GS with them, as start-up's processor_class says.
 
         .8086
 

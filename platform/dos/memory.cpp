@@ -4,6 +4,7 @@
 // convention.
 #include "platform/memory.h"
 
+#include "platform/dos/near_data.h"
 #include "platform/processor.h"
 
 #include <i86.h>
@@ -111,16 +112,6 @@ void fill_words(uint16_t segment, uint16_t di, uint16_t value_twice, uint16_t co
     __parm [__dx] [__di] [__ax] [__cx] \
     __modify exact [__cx __di __es]
 // clang-format on
-
-uint16_t data_segment();
-// clang-format off
-#pragma aux data_segment = "mov ax, ds" __value [__ax] __modify exact [__ax]
-// clang-format on
-
-uint16_t near_offset(const void* p)
-{
-    return reinterpret_cast<uint16_t>(p);
-}
 
 // Each step of a REP costs about as much as one instruction, whatever its
 // width: on a 386 the copy goes four bytes a step.

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/compile_assert.h"
+#include "platform/dos/near_data.h"
 #include "platform/dos/psp.h"
 #include "platform/memory.h"
 
@@ -8,7 +9,7 @@
 // main stack's lowest byte, kNearHeapBytes above it (crt0.asm).
 extern "C" uint8_t near_heap_bottom[];
 extern "C" uint8_t main_stack_bottom[];
-// INT 21h AX = 4B00h (hook_entry.asm): AX = 0, or the DOS error.
+// INT 21h AX = 4B00h (exec.asm): AX = 0, or the DOS error.
 extern "C" uint16_t exec_program(const char* program, const void* parameters);
 
 namespace {
@@ -23,11 +24,6 @@ struct ExecParameters {
 COMPILE_ASSERT(sizeof(ExecParameters) == 14, exec_parameters_as_dos_reads_them);
 
 ExecParameters exec_parameters;
-
-uint16_t offset_of(const void* p)
-{
-    return reinterpret_cast<uint16_t>(p);
-}
 
 uint16_t code_segment();
 // clang-format off
@@ -56,7 +52,7 @@ uint16_t dos_exec(const char* program, const void* command_tail)
     uint16_t segment = program_segment();
     // 0: DOS gives the program a copy of ours.
     exec_parameters.environment_segment = 0;
-    exec_parameters.command_tail = FarPtr::at(segment, offset_of(command_tail));
+    exec_parameters.command_tail = FarPtr::at(segment, near_offset(command_tail));
     exec_parameters.first_fcb = FarPtr::at(segment, psp::kFirstFcb);
     exec_parameters.second_fcb = FarPtr::at(segment, psp::kSecondFcb);
     return exec_program(program, &exec_parameters);
