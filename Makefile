@@ -37,8 +37,13 @@ FIXTURE_DIR := $(BUILD)/fixtures
 # needs them makes from Open Watcom's public source (tools/install-watcom.sh,
 # about ten minutes). The DOS headers are in h/ beside bin/.
 WATCOM_CACHE := $(BUILD)/open-watcom
-WATCOM_BIN ?= $(or $(patsubst %/wpp,%,$(shell command -v wpp 2>/dev/null)),$(wildcard $(abspath ../shared/toolchains/open-watcom/bin)),$(abspath $(WATCOM_CACHE)/bin))
-WATCOM_H ?= $(abspath $(WATCOM_BIN)/../h)
+# Worked out once (:=), not again for every command that names them.
+ifeq ($(origin WATCOM_BIN),undefined)
+WATCOM_BIN := $(or $(patsubst %/wpp,%,$(shell command -v wpp 2>/dev/null)),$(wildcard $(abspath ../shared/toolchains/open-watcom/bin)),$(abspath $(WATCOM_CACHE)/bin))
+endif
+ifeq ($(origin WATCOM_H),undefined)
+WATCOM_H := $(abspath $(WATCOM_BIN)/../h)
+endif
 WPP := $(WATCOM_BIN)/wpp
 WASM := $(WATCOM_BIN)/wasm
 WLINK := $(WATCOM_BIN)/wlink

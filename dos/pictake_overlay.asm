@@ -2,7 +2,8 @@
 ; that serve only at start.
 ;
 ; Every source in a folder named startup/ (and platform/dos/dos_info.cpp,
-; whose DBCS probe only the machine check calls) is compiled with its code
+; whose DBCS probe only start-up code calls: the machine check and the
+; run-time's DBCS ranges) is compiled with its code
 ; in TRANSIENT_TEXT and its data in the segments of TRANSIENT_GROUP
 ; (TRANSIENTCONST, TRANSIENTCONST2, TRANSIENT_DATA, TRANSIENT_BSS), all of
 ; class TRANSIENT, which the link places after the resident code and data,

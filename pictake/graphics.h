@@ -1,6 +1,6 @@
 // The graphics layer: the bit planes of one screen line decoded into colour
 // table indices, eight pixels (one byte of each plane) at a time, and the
-// band pixel writers that both layers go through.
+// pixel writers of a far band line.
 #pragma once
 
 #include "pictake/scratch/buffers.h"
@@ -48,7 +48,7 @@ EightPixels graphics_pixels(uint16_t k, bool fourth_plane);
 // caller keeps x within the line.
 void put_band_pixel(FarPtr line, uint16_t x, uint8_t value);
 // Stores count pixels (colour table indices) from pixels on at line + x, in
-// one block move; the caller keeps x + count within the line. With
-// put_band_pixel, the one way the band is written: the band builder makes
-// whole lines in near memory and writes each with one call.
+// one block move; the caller keeps x + count within the line. (The band
+// builder makes whole lines in near memory and hands them to the file's
+// sink: it writes no far band.)
 void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t count);

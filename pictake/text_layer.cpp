@@ -282,8 +282,8 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
         : 0;
     // A glyph's bytes from its entry on: the blank lines above the pattern.
     uint16_t glyph_start = static_cast<uint16_t>(kGlyphBlankAbove - layout.top);
-    // A space whose glyph is blank shows nothing: a row of them (and of
-    // hidden cells) has no text to draw.
+    // A space whose glyph is blank shows nothing: a row of them has no text
+    // to draw.
     bool space_blank
         = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
     bool shown = false;

@@ -72,8 +72,8 @@ extern const TextColourTable text_colour_table;
 // one by nothing; bit 3 lights pixels 4 to 7 of the cell's last line and
 // pixels 0 to 3 of the next column's, in that column's colour
 // (capture_buffers.tables.colours). A full-width character's right half
-// takes the left half's attribute. True when some cell shows a pixel (a
-// row of blank spaces and hidden cells shows none). No DOS call.
+// takes the left half's attribute. True when some cell may show a pixel
+// (false for a row of plain spaces whose glyph is blank). No DOS call.
 bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
 
 // One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and

@@ -6,10 +6,12 @@
 // the caller hands it the body to run. On DOS the entry is assembly
 // (platform/dos/hook_entry.asm): it saves every register of the interrupted
 // code, and unless a body is already running it switches to the body's stack
-// (SS and SP in one step, so no interrupt comes between them), calls the
-// body, and switches back. What happens with the previous handler is the
+// (SS and SP with interrupts disabled, so none comes between them), calls
+// the body, and switches back. What happens with the previous handler is the
 // chaining order below. An occurrence that finds the body running goes on as
-// if the body were empty.
+// if the body were empty; so does one that finds the interrupted code on our
+// own stack at or below the body's starting point (the body's stack is the
+// main stack's bottom).
 #pragma once
 
 #include "platform/far.h"

@@ -16,7 +16,7 @@ void far_write8(FarPtr p, uint8_t value);
 void far_write16(FarPtr p, uint16_t value);
 
 // Block copies (REP MOVS with DS/ES loaded from the segments, four bytes a
-// step and the rest byte by byte).
+// step on a 386, two below it, and the rest byte by byte).
 void far_to_near(void* destination, FarPtr source, uint16_t count);
 void near_to_far(FarPtr destination, const void* source, uint16_t count);
 void far_copy(FarPtr destination, FarPtr source, uint16_t count);

@@ -16,8 +16,9 @@
 // run, and a run takes a few seconds at most. A reading that went round would stand apart from the other
 // runs of its split: the benchmark fails when the runs of a split disagree.
 //
-// Output: every file the two programs saved for one scene and split must be the same, byte for byte,
-// across programs and repeats; otherwise the benchmark fails.
+// Output: every file saved for one scene and split must be the same, byte for byte, from the current
+// program, its 186 path and the reference commit, in every repeat; otherwise the benchmark fails. Where
+// the baseline's files differ (its text has no attribute rules), the report lists them.
 //
 // The current PICTAKE has two versions of its band builder: 386 code, which runs on an 80386 or later, and
 // 80186 code for the older processors. The 386 boots (baseline and current) measure the first; boots with

@@ -1,6 +1,6 @@
 // The capture run: its set-up (pictake/startup/capture_setup.h), then one
 // capture at once (-now) or the resident shell that captures on the hotkey.
-// In PICTAKE's entry part (dos/pictake.ld): it calls the set-up, which the
+// In PICTAKE's entry part (dos/pictake_overlay.asm): it calls the set-up, which the
 // capture's buffers overwrite, and stays on the stack while the shell runs.
 #pragma once
 

@@ -1,6 +1,6 @@
 // What a capture run sets up before its first capture: the screen's
 // geometry and font cells. Runs only at start: its
-// code shares memory with the capture's buffers (dos/pictake.ld).
+// code shares memory with the capture's buffers (dos/pictake_overlay.asm).
 #pragma once
 
 #include "pictake/capture.h"

@@ -13,7 +13,7 @@ int16_t hex_digit_value(int16_t c);
 // The first half of pictake_main: the defaults, the machine check, the
 // options and the base name into settings. Answers -1 after printing
 // the refusal, or 0 to go on with the capture. Runs only at start: its code
-// shares memory with the capture's buffers (dos/pictake.ld).
+// shares memory with the capture's buffers (dos/pictake_overlay.asm).
 int16_t read_command_line(int argc, char** argv, CaptureSettings& settings);
 
 // Messages of the command line.

@@ -15,10 +15,11 @@
 void start_resident_shell(CaptureContext& context);
 
 // Hooks context.settings.interrupt_number with the handler, which captures
-// with context (its hotkey list and the blocks) until the hook is removed
-// (remove_hotkey_hook); INT 1Bh is watched meanwhile (a capture waits while
-// a caller is inside). @pre context stays valid and unchanged but for its
-// file counter until remove_hotkey_hook.
+// with context (its hotkey list, geometry and font cells) until the hook is
+// removed (remove_hotkey_hook); INT 1Bh is watched meanwhile (a capture
+// waits while a caller is inside). @pre context stays valid and unchanged,
+// but for what each capture keeps in it (the file counter, the fourth
+// plane's answer), until remove_hotkey_hook.
 void install_hotkey_hook(CaptureContext& context);
 
 // How the hook passes the interrupt on: the previous handler first for the
