@@ -1,6 +1,7 @@
 // pictake's front end on the simulated machine: options, console text, base
 // name and exit status. Accepted command lines carry -now, so the run ends
 // with a real immediate capture into the simulated file system.
+#include "hex_text.h"
 #include "pictake/capture.h"
 #include "pictake/console_text.h"
 #include "pictake/entry/pictake_main.h"
@@ -25,17 +26,6 @@ std::string refusal(const char* message)
     return (message == nullptr ? std::string() : on_console(message)) + usage_on_console();
 }
 
-std::string hex_bytes(const uint8_t* bytes, size_t count)
-{
-    std::string out;
-    char part[4];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(part, sizeof(part), "%02X ", bytes[i]);
-        out += part;
-    }
-    return out;
-}
-
 struct ExpectedSettings {
     bool resident = true;
     std::string base_name = "C:\\WORK\\IMAGE_";
@@ -52,8 +42,7 @@ void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const 
 {
     EXPECT_EQ(s.resident, e.resident) << context;
     EXPECT_EQ(std::string(s.base_name), e.base_name) << context;
-    EXPECT_EQ(hex_bytes(s.hotkeys.codes, e.hotkeys.size()), hex_bytes(e.hotkeys.data(), e.hotkeys.size()))
-        << context;
+    EXPECT_EQ(hex(s.hotkeys.codes, e.hotkeys.size()), hex(e.hotkeys.data(), e.hotkeys.size())) << context;
     EXPECT_EQ(s.interrupt_number, e.interrupt_number) << context;
     EXPECT_EQ(s.text_layer, e.text_layer) << context;
     EXPECT_EQ(s.graphics_layer, e.graphics_layer) << context;
@@ -165,8 +154,7 @@ TEST(ConsoleText, CarriageReturnBeforeEveryLineFeed)
     for (const Case& c : cases) {
         sim::reset();
         put_console_text(c.text.c_str());
-        EXPECT_EQ(sim::machine().console, c.written)
-            << hex_bytes(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+        EXPECT_EQ(sim::machine().console, c.written) << hex(c.text);
     }
 }
 
@@ -203,7 +191,7 @@ TEST(ConsoleText, TextsAreShiftJis)
 {
     // The comparisons here only mean something if the test's literals are
     // Shift-JIS, like the program's: 出力 is 8Fh 6Fh 97h CDh.
-    EXPECT_EQ(hex_bytes(reinterpret_cast<const uint8_t*>(kBadBaseName), 4), "8F 6F 97 CD ");
+    EXPECT_EQ(hex(kBadBaseName, 4), "8F 6F 97 CD ");
     EXPECT_EQ(std::string(kMessageBadBaseName), kBadBaseName);
 }
 
@@ -608,12 +596,9 @@ TEST_F(PictakeMain, ShiftJisBaseNames)
         if (c.argument != nullptr) {
             arguments.push_back(c.argument);
         }
-        std::string context
-            = hex_bytes(reinterpret_cast<const uint8_t*>(c.base_name), std::strlen(c.base_name));
+        std::string context = hex(c.base_name);
         ASSERT_EQ(run(arguments), 0) << context << machine().console;
-        EXPECT_EQ(hex_bytes(reinterpret_cast<const uint8_t*>(run_context.settings.base_name),
-                      std::strlen(run_context.settings.base_name)),
-            context);
+        EXPECT_EQ(hex(run_context.settings.base_name), context);
         ASSERT_EQ(machine().created.size(), 1u) << context;
         EXPECT_EQ(machine().created[0], sim::resolve(std::string(c.base_name) + "00.bmp")) << context;
         EXPECT_EQ(sim::file(std::string(c.base_name) + "00.bmp").data.size(), 257078u) << context;
@@ -764,7 +749,7 @@ TEST_F(PictakeMain, ManyShortArguments)
     }
     ASSERT_LE(keys.size(), 127u);
     EXPECT_EQ(run_tail(keys), 0);
-    EXPECT_EQ(hex_bytes(run_context.settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
+    EXPECT_EQ(hex(run_context.settings.hotkeys.codes, 8), "7F 7F 7F 7F 7F 7F 7F FF ");
 }
 
 }

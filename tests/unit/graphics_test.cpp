@@ -345,7 +345,7 @@ TEST_F(GraphicsDecoder, HiddenGraphicsLeaveTheLayerOut)
             ASSERT_EQ(cell_pixel(y, x), x < 8 ? 0xFF : 0x00) << "line " << y << " x " << x;
         }
     }
-    EXPECT_TRUE(machine().fourth_plane_writes.empty()) << "no probe of a layer that is not drawn";
+    EXPECT_TRUE(machine().fourth_plane_writes.empty()) << "the fourth plane is never written";
 }
 
 }

@@ -1,9 +1,12 @@
 // A reference decoder of BI_RLE8 picture data, written from the BMP format's
 // description and strict where a reader may be lenient: every piece must
-// stay inside its line, absolute mode needs 3 or more indices and its pad
-// byte, every line must end with its end-of-line code (a delta is decoded
-// but counted, since our encoder never writes one), the picture must end
-// with end-of-bitmap and nothing may follow it.
+// stay inside its line, absolute mode needs 3 or more indices and a pad byte
+// of 0 after an odd count, every line must be filled to its width and then
+// ended with its end-of-line code (a reader may take an early end-of-line
+// as "the rest is 0", but our encoder writes every pixel, so an early one
+// here is a lost run), the picture must end with end-of-bitmap and nothing
+// may follow it. A delta is decoded but counted, since our encoder never
+// writes one.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +53,9 @@ inline Rle8Decoded rle8_decode(const uint8_t* data, size_t size, size_t width, s
             if (y >= height) {
                 return fail("end-of-line after the last line");
             }
+            if (x != width) {
+                return fail("end-of-line before the line is full");
+            }
             ++d.lines_ended;
             x = 0;
             ++y;
@@ -86,6 +92,9 @@ inline Rle8Decoded rle8_decode(const uint8_t* data, size_t size, size_t width, s
         }
         if (y >= height || x + second > width) {
             return fail("absolute run past the line");
+        }
+        if (padded != second && data[at + 2 + second] != 0) {
+            return fail("pad byte not 0");
         }
         for (size_t i = 0; i < second; ++i) {
             d.pixels[y * width + x++] = data[at + 2 + i];

@@ -1,7 +1,7 @@
 // The BI_RLE8 line encoder: the codes it writes for runs and literal
 // stretches of each length that matters, its bound on noise and on patterns
-// built to defeat it, and whole pictures decoded back by the reference
-// decoder.
+// built to defeat it, whole pictures decoded back by the reference decoder,
+// and the malformed data that decoder refuses.
 #include "pictake/rle8.h"
 #include "rle8_decoder.h"
 
@@ -267,6 +267,58 @@ TEST(Rle8, WholePictureDecodesToItsPixels)
     ASSERT_EQ(d.error, "");
     EXPECT_EQ(d.lines_ended, height);
     EXPECT_EQ(d.pixels, pixels);
+}
+
+// The checks here and in the capture's tests are only as strict as the
+// reference decoder: each stream below breaks one rule (the first decodes,
+// to show the picture they are built on) and must be refused for that rule,
+// not read leniently. Pictures of 4 x 2 pixels; an encoder that dropped a
+// line's trailing run of 0 would write the early end-of-line of the second.
+TEST(Rle8, ReferenceDecoderRefusesMalformedData)
+{
+    struct Malformed {
+        const char* name;
+        Bytes data;
+        const char* error; // how the error begins; empty for the stream that decodes
+    } const cases[] = {
+        { "well formed", Bytes { 2, 7, 2, 0, 0, 0, 0, 3, 1, 2, 3, 0, 1, 9, 0, 0, 0, 1 }, "" },
+        { "end-of-line before the line is full", Bytes { 2, 7, 0, 0, 4, 9, 0, 0, 0, 1 },
+            "end-of-line before the line is full" },
+        { "end-of-line on an empty line", Bytes { 0, 0, 4, 9, 0, 0, 0, 1 },
+            "end-of-line before the line is full" },
+        { "pad byte not 0", Bytes { 4, 7, 0, 0, 0, 3, 1, 2, 3, 0x55, 1, 9, 0, 0, 0, 1 }, "pad byte not 0" },
+        { "encoded run past the line", Bytes { 5, 7, 0, 0, 3, 9, 0, 0, 0, 1 }, "encoded run past the line" },
+        { "absolute run past the line", Bytes { 2, 7, 0, 3, 1, 2, 3, 0, 0, 0, 4, 9, 0, 0, 0, 1 },
+            "absolute run past the line" },
+        { "truncated absolute run", Bytes { 4, 7, 0, 0, 0, 3, 1, 2 }, "truncated absolute run" },
+        { "absolute run without its pad byte", Bytes { 4, 7, 0, 0, 0, 3, 1, 2, 3 },
+            "truncated absolute run" },
+        { "truncated delta", Bytes { 4, 7, 0, 0, 0, 2, 1 }, "truncated delta" },
+        { "delta past the picture", Bytes { 0, 2, 5, 0, 0, 0, 4, 9, 0, 0, 0, 1 }, "delta past the picture" },
+        { "end-of-line after the last line", Bytes { 4, 7, 0, 0, 4, 9, 0, 0, 0, 0, 0, 1 },
+            "end-of-line after the last line" },
+        { "run after the last line", Bytes { 4, 7, 0, 0, 4, 9, 0, 0, 1, 9, 0, 1 },
+            "encoded run past the line" },
+        { "last line without its end-of-line", Bytes { 4, 7, 0, 0, 4, 9, 0, 1 },
+            "end-of-bitmap before the last line was ended" },
+        { "a line missing", Bytes { 4, 7, 0, 0, 0, 1 }, "end-of-bitmap before the last line was ended" },
+        { "no end-of-bitmap", Bytes { 4, 7, 0, 0, 4, 9, 0, 0 }, "data end without end-of-bitmap" },
+        { "half a code at the end", Bytes { 4, 7, 0, 0, 4, 9, 0, 0, 0 }, "data end without end-of-bitmap" },
+        { "bytes after end-of-bitmap", Bytes { 4, 7, 0, 0, 4, 9, 0, 0, 0, 1, 0, 0 },
+            "bytes after end-of-bitmap" },
+    };
+    for (const Malformed& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rle8Decoded d = rle8_decode(c.data.data(), c.data.size(), 4, 2);
+        EXPECT_EQ(d.error.substr(0, std::string(c.error).size()), c.error) << d.error;
+        if (*c.error == '\0') {
+            EXPECT_EQ(d.error, "");
+            EXPECT_EQ(d.lines_ended, 2u);
+            EXPECT_EQ(d.pixels, (Bytes { 7, 7, 0, 0, 1, 2, 3, 9 }));
+        } else {
+            EXPECT_NE(d.error, "");
+        }
+    }
 }
 
 }

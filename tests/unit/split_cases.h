@@ -2,25 +2,13 @@
 // Shift-JIS ones both check it.
 #pragma once
 
+#include "hex_text.h"
 #include "runtime/startup/path.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
-
-// The bytes, in hex, so that a failure shows what a Shift-JIS text held.
-inline std::string hex(const std::string& s)
-{
-    std::string out;
-    char part[4];
-    for (unsigned char c : s) {
-        std::snprintf(part, sizeof(part), "%02X ", c);
-        out += part;
-    }
-    return out;
-}
 
 struct SplitCase {
     const char* path;
