@@ -6,7 +6,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { pc98, KEY, sleep, waitForInterpreter } = require("./resident_lib");
+const { pc98, KEY, sleep, waitForInterpreter, pressHotkey } = require("./resident_lib");
 
 function images(run) {
     return run
@@ -119,10 +119,7 @@ test("a program with every handle of its table open does not stop a capture, and
             await s.type("j j1 m1 full\n");
             await s.waitForFile("M1");
             await sleep(200);
-            s.key(KEY.ctrl, true);
-            await sleep(40);
-            await s.tap(KEY.digit(0), 30);
-            s.key(KEY.ctrl, false);
+            await pressHotkey(s, "IMAGE_00.BMP");
             await s.waitForFile("IMAGE_00.BMP");
             await sleep(300);
             await s.tap(KEY.letter("x"));
@@ -192,10 +189,7 @@ test("the handler's stack under REALDOS: -int08, the timer's nested occurrences 
                     await s.type("holdscrn hold.bin\n");
                     await s.waitForFile("WAITING.TXT");
                 }
-                s.key(KEY.ctrl, true);
-                await sleep(40);
-                await s.tap(KEY.digit(0), 30);
-                s.key(KEY.ctrl, false);
+                await pressHotkey(s, "IMAGE_00.BMP");
                 await s.waitForFile("IMAGE_00.BMP");
                 await sleep(300);
                 if (hooked === "28") {
