@@ -23,9 +23,8 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
-const { decodeBmp, writePng } = require("./lib/image");
+const { decodeBmp, writePng, shownRgb, countIndices } = require("./lib/image");
 
-const CURVE = [0x00, 0x10, 0x20, 0x30, 0x45, 0x55, 0x65, 0x75, 0x8a, 0x9a, 0xaa, 0xba, 0xcf, 0xdf, 0xef, 0xff];
 const WIDTH = 640;
 const HEIGHT = 400;
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "attributes");
@@ -69,12 +68,6 @@ async function bootScenes(scenes) {
         };
     }
     return results;
-}
-
-function fileRgb(bmp, i) {
-    const index = bmp.indices[i];
-    const rgb = [bmp.palette[index * 4 + 2], bmp.palette[index * 4 + 1], bmp.palette[index * 4]];
-    return index >= 16 && index < 32 ? rgb.map((v) => CURVE[v >> 4]) : rgb;
 }
 
 // The cells of the text screen: { row, column, first, second, attribute }.
@@ -142,7 +135,7 @@ function differences(bmp, shot, departure, blink) {
     assert.equal(shot.height, HEIGHT);
     const result = { outside: 0, departure: 0, blink: 0, first: [], marks: new Uint8Array(WIDTH * HEIGHT * 4) };
     for (let i = 0; i < WIDTH * HEIGHT; i++) {
-        const want = fileRgb(bmp, i);
+        const want = shownRgb(bmp, bmp.indices[i]);
         const d = shot.data;
         result.marks[i * 4 + 3] = 255;
         if (want[0] === d[i * 4] && want[1] === d[i * 4 + 1] && want[2] === d[i * 4 + 2]) continue;
@@ -198,14 +191,6 @@ function compareScene(t, label, scene, given) {
         assert.equal(r.outside, 0, `${label}, screenshot ${i + 1}: differences outside the blinking cells:\n  ${r.first.join("\n  ")}`);
     });
     return { chosen, results, blinkCells };
-}
-
-function countIndices(bmp, predicate) {
-    let n = 0;
-    for (const index of bmp.indices) {
-        if (predicate(index)) n++;
-    }
-    return n;
 }
 
 describe("every attribute byte over noisy graphics", () => {

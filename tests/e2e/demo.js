@@ -12,13 +12,11 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
-const { decodeBmp, writePng } = require("./lib/image");
+const { decodeBmp, writePng, shownRgb } = require("./lib/image");
 
 const WIDTH = 640;
 const HEIGHT = 400;
 const GAP = 16;
-// The emulator shows analog intensity v (0 to 15) with this curve; the file holds v x 16 (HARNESS.md).
-const CURVE = [0x00, 0x10, 0x20, 0x30, 0x45, 0x55, 0x65, 0x75, 0x8a, 0x9a, 0xaa, 0xba, 0xcf, 0xdf, 0xef, 0xff];
 
 // Pixels whose RGB differs between the file's picture and the screenshot: as the file's colours stand,
 // and with the file's graphics colours (entries 16 to 31) shown through the emulator's curve.
@@ -26,14 +24,12 @@ function countDifferences(picture, shot) {
     let asStored = 0;
     let asShown = 0;
     for (let p = 0; p < WIDTH * HEIGHT; p++) {
-        const index = picture.indices[p];
+        const shown = shownRgb(picture, picture.indices[p]);
         let same = true;
         let sameShown = true;
         for (let c = 0; c < 3; c++) {
-            const stored = picture.rgba[p * 4 + c];
-            const shown = index >= 16 && index < 32 ? CURVE[stored >> 4] : stored;
-            same = same && stored === shot.data[p * 4 + c];
-            sameShown = sameShown && shown === shot.data[p * 4 + c];
+            same = same && picture.rgba[p * 4 + c] === shot.data[p * 4 + c];
+            sameShown = sameShown && shown[c] === shot.data[p * 4 + c];
         }
         asStored += same ? 0 : 1;
         asShown += sameShown ? 0 : 1;

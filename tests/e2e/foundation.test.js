@@ -34,7 +34,7 @@ const USAGE = [
 const NOT_NEC_PC = "Current environment is not NEC PC. Aborted.";
 const BAD_BASE_NAME = "出力ファイル名が不正です";
 
-const { FILE_SIZE, expectedHeader } = require("./lib/expected_bmp");
+const { assertIsBmp } = require("./lib/expected_bmp");
 
 function pictake() {
     return pc98.dist("PICTAKE.COM");
@@ -47,12 +47,6 @@ function assertScreen(screen, expected, { functionKeyRow = true } = {}) {
     const last = functionKeyRow ? screen.rows - 1 : screen.rows;
     const blank = new Array(last - expected.length).fill("");
     assert.deepEqual(screen.lines.slice(0, last), [...expected, ...blank]);
-}
-
-function assertIsBmp(data, what) {
-    assert.notEqual(data, null, `${what} was not written`);
-    assert.equal(data.length, FILE_SIZE, `${what} size`);
-    assert.ok(data.subarray(0, 1078).equals(expectedHeader()), `${what}: header and colour table`);
 }
 
 test("-now writes IMAGE_00.BMP with the fixed header and colour table, and says nothing", async () => {

@@ -8,7 +8,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
 
-const { FILE_SIZE, expectedHeader } = require("./lib/expected_bmp");
+const { assertIsBmp, images } = require("./lib/expected_bmp");
 
 // Shift-JIS bytes of text as a latin1 string, from the decoder's own table: every single byte and every
 // lead-byte pair that decodes to one character.
@@ -46,12 +46,6 @@ function sjis(text) {
         .join("");
 }
 
-function assertIsBmp(data, what) {
-    assert.notEqual(data, null, `${what} was not written`);
-    assert.equal(data.length, FILE_SIZE, `${what} size`);
-    assert.ok(data.subarray(0, 1078).equals(expectedHeader()), `${what}: header and colour table`);
-}
-
 // Nothing on the screen above the function-key row.
 function assertSilent(step) {
     assert.notEqual(step.screen, null, "no text screen dump");
@@ -60,13 +54,6 @@ function assertSilent(step) {
         [],
         `${step.command} printed something`
     );
-}
-
-function images(run) {
-    return run
-        .files()
-        .filter((f) => /\.BMP$/i.test(f))
-        .sort();
 }
 
 test("-now with Japanese names: six bytes of whole characters and the number", async () => {

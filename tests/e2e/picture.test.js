@@ -20,9 +20,8 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
-const { decodeBmp, writePng } = require("./lib/image");
+const { decodeBmp, writePng, CURVE, tableRgb, shownRgb, countIndices } = require("./lib/image");
 
-const CURVE = [0x00, 0x10, 0x20, 0x30, 0x45, 0x55, 0x65, 0x75, 0x8a, 0x9a, 0xaa, 0xba, 0xcf, 0xdf, 0xef, 0xff];
 const WIDTH = 640;
 const HEIGHT = 400;
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "picture");
@@ -55,13 +54,9 @@ function capture(name, options = "") {
     return { command: `PICTAKE -now ${options} ${name}`.replace(/ +/g, " "), screenshot: true, cls: false };
 }
 
-function tableRgb(bmp, index) {
-    return [bmp.palette[index * 4 + 2], bmp.palette[index * 4 + 1], bmp.palette[index * 4]];
-}
-
 // The colour the emulator shows for graphics colour code c, given the file's own table.
 function fileGraphicsRgb(bmp) {
-    return (code) => tableRgb(bmp, 16 + code).map((v) => CURVE[v >> 4]);
+    return (code) => shownRgb(bmp, 16 + code);
 }
 
 // The same from a palette of 4-bit green, red, blue components (what the hardware holds).
@@ -160,14 +155,6 @@ function picture(run, name) {
     assert.equal(bmp.width, WIDTH);
     assert.equal(bmp.height, HEIGHT);
     return bmp;
-}
-
-function countIndices(bmp, predicate) {
-    let n = 0;
-    for (const index of bmp.indices) {
-        if (predicate(index)) n++;
-    }
-    return n;
 }
 
 function sameImage(a, b) {

@@ -19,18 +19,17 @@ test("PICTAKE refuses the 8086 with the CPU message and 255; SCANCODE reports th
         files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "SCANCODE.COM": pc98.dist("SCANCODE.COM") },
         commands: [{ command: "PICTAKE -now", screen: true }, "PICTAKE", "SCANCODE > KEYS.TXT"],
         interact: async (s) => {
-            await s.waitFor(async () => "KEYS.TXT" in (await s.tree()), "SCANCODE started");
-            await sleep(500);
-            await s.tap(KEY.letter("a"), 100);
-            await sleep(100);
-            s.key(KEY.ctrl, true);
-            await sleep(100);
-            s.key(KEY.digit(0), true);
-            await sleep(100);
-            s.key(KEY.digit(0), false);
-            await sleep(100);
-            s.key(KEY.ctrl, false);
-            await sleep(100);
+            // As in scancode.test.js: the shell's output echoes SCANCODE's redirected lines; its intro
+            // ends in a line that begins with ESC, and each change of the held keys is a line, which
+            // the next event waits for (a hold in host time is no measure of emulated time).
+            await s.waitFor(() => /ESC[^\n]*\n/.test(s.stdout()), "SCANCODE's intro");
+            await sleep(300); // the keys held at the start are its reference: none
+            await s.keyAnswered(KEY.letter("a"), true);
+            await s.keyAnswered(KEY.letter("a"), false);
+            await s.keyAnswered(KEY.ctrl, true);
+            await s.keyAnswered(KEY.digit(0), true);
+            await s.keyAnswered(KEY.digit(0), false);
+            await s.keyAnswered(KEY.ctrl, false);
             await s.tap(KEY.esc, 100);
         },
     });

@@ -145,10 +145,11 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
     assert.ok(real.equals(plain), "the picture written under REALDOS differs");
 
     const [r1, r2] = ["R1.TXT", "R2.TXT"].map((f) => report(run, f));
-    // R1's own write and TIMEEXEC's are two of them; PICTAKE writes at least
-    // one band a text row.
+    // R1's own write and TIMEEXEC's are two of them (a report counts from a
+    // snapshot taken before its own write); PICTAKE writes the headers and
+    // the colour table, then a band of 4 lines at a time: 1 + 100 writes.
     const writes = delta(r1, r2, "writes") - 2;
-    assert.ok(writes >= 25, `${writes} writes`);
+    assert.ok(writes >= 101, `${writes} writes`);
     assert.equal(delta(r1, r2, "stalled"), 0);
     assert.equal(delta(r1, r2, "waited"), writes + 2);
     // Each write waited for the next VSYNC: the run lasts about a frame a write.
@@ -157,7 +158,8 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
     assert.ok(ticks / CLOCK_HZ > (writes * 0.5) / 57, `PICTAKE -now took ${ticks / CLOCK_HZ} s`);
 });
 
-test("under REALDOS a capture from INT 28h inside a DOS console read is saved, one from VSYNC inside a DOS call is not; REALDOS stays while PICTAKE holds a vector over it", async () => {
+// A press from VSYNC inside a DOS call, not saved and reported once, is GUARD_CASES' -int0a inside INT 21h.
+test("under REALDOS a capture from INT 28h inside a DOS console read is saved; REALDOS stays while PICTAKE holds a vector over it", async () => {
     const files = {
         "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
         "REALDOS.COM": pc98.fixture("realdos"),
@@ -198,39 +200,13 @@ test("under REALDOS a capture from INT 28h inside a DOS console read is saved, o
     // PICTAKE put INT 28h back as it found it: REALDOS can go.
     assert.equal(idle.steps[2].status, 0);
     assert.match(idle.file("U2.TXT").toString("latin1"), /REALDOS removed/);
-
-    // VSYNC while a program sits inside INT 21h: InDOS is 1 and PICTAKE
-    // must not call DOS; it reports the capture it could not make.
-    const busy = await pc98.boot({
-        files,
-        commands: ["REALDOS > NUL", { command: "PICTAKE -int0a", screen: true }],
-        interact: async (s) => {
-            await waitForInterpreter(s);
-            await s.type("realdos /d 300 sitting.txt\n");
-            await s.waitForFile("SITTING.TXT");
-            await sleep(200);
-            await pressHotkey(s);
-            // Keys typed while a program runs that does not read them are lost.
-            await s.waitFor(async () => !("SITTING.TXT" in (await s.tree())), "the end of the sit");
-            await s.type("realdos /s > p1.txt\n");
-            await s.waitForFile("P1.TXT");
-            await s.type("exit\n");
-        },
-    });
-    const text = busy.steps[1].screen.text;
-    assert.match(text, /^no image captured\.$/m);
-    assert.match(text, /^[1-9]\d* image could not be saved\.$/m);
-    assert.deepEqual(
-        busy.files().filter((f) => /\.BMP$/i.test(f)),
-        []
-    );
 });
 
 // PICTAKE's resident guards against a real machine. A case presses the
 // hotkey once at the interpreter's prompt, or while REALDOS sits inside the
 // disk BIOS or DOS. Before the guards, -int08 captured here without end
-// (its writes stalled inside the unacknowledged IRQ 0), -int0a had all 26
-// writes stalled and saved a capture inside INT 1Bh, and a press inside
+// (its writes stalled inside the unacknowledged IRQ 0), -int0a had every
+// write stalled and saved a capture inside INT 1Bh, and a press inside
 // INT 21h was counted once for every interrupt it met.
 const GUARD_CASES = [
     { hooked: "08", sit: null },
@@ -262,6 +238,7 @@ for (const c of GUARD_CASES) {
                     await s.waitForFile("SITTING.TXT");
                     await sleep(200);
                     await pressHotkey(s);
+                    // Keys typed while a program runs that does not read them are lost.
                     await s.waitFor(async () => !("SITTING.TXT" in (await s.tree())), "the end of the sit");
                 }
                 await s.type("realdos /s > p2.txt\n");
@@ -277,7 +254,9 @@ for (const c of GUARD_CASES) {
             assert.deepEqual(images, ["IMAGE_00.BMP"]);
             assert.equal(run.file("IMAGE_00.BMP").length, 257078);
             assert.match(text, /^1 image captured\.$/m);
-            assert.ok(delta(p1, p2, "writes") >= 25);
+            // P1's own write, then the capture's header and its 100 bands.
+            const writes = delta(p1, p2, "writes");
+            assert.ok(writes >= 102, `${writes} writes`);
             assert.equal(run.steps[1].status, 0);
         } else {
             assert.deepEqual(images, []);

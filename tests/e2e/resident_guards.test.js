@@ -6,14 +6,8 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { pc98, KEY, sleep, waitForInterpreter } = require("./resident_lib");
-
-function images(run) {
-    return run
-        .files()
-        .filter((f) => /\.BMP$/i.test(f))
-        .sort();
-}
+const { pc98, KEY, sleep, waitForInterpreter, pressHotkey } = require("./resident_lib");
+const { images } = require("./lib/expected_bmp");
 
 // CTRL and 0 held together for ms (CTRL under 500 ms: the emulator's key repeat toggles it after that).
 async function holdHotkey(session, ms) {
@@ -40,8 +34,8 @@ for (const realdos of [false, true]) {
                 for (const hold of ["hold1.bin", "hold2.bin"]) {
                     await s.type(`holdscrn ${hold}\n`);
                     await s.waitForFile("WAITING.TXT");
-                    // INT 28h comes hundreds of times during the press, the capture lasts 0.07 s (0.46 s
-                    // under REALDOS): each press is one image all the same.
+                    // INT 28h comes hundreds of times during the press, the capture lasts 0.07 s (about
+                    // 1.8 s under REALDOS: 101 writes): each press is one image all the same.
                     await holdHotkey(s, 300);
                     await s.waitForFile(hold === "hold1.bin" ? "IMAGE_00.BMP" : "IMAGE_01.BMP");
                     await sleep(500);
@@ -83,7 +77,7 @@ test("Ctrl-C held during a capture under REALDOS changes nothing; INT 23h and 24
         timeoutMs: 40000,
         interact: async (s) => {
             await waitForInterpreter(s);
-            // The capture's 26 writes take about half a second: CTRL stays down, 0 then C come in it.
+            // The capture's 101 writes take about 1.8 s: CTRL stays down, 0 then C come in it.
             s.key(KEY.ctrl, true);
             await sleep(40);
             await s.tap(KEY.digit(0), 30);
@@ -119,10 +113,7 @@ test("a program with every handle of its table open does not stop a capture, and
             await s.type("j j1 m1 full\n");
             await s.waitForFile("M1");
             await sleep(200);
-            s.key(KEY.ctrl, true);
-            await sleep(40);
-            await s.tap(KEY.digit(0), 30);
-            s.key(KEY.ctrl, false);
+            await pressHotkey(s, "IMAGE_00.BMP");
             await s.waitForFile("IMAGE_00.BMP");
             await sleep(300);
             await s.tap(KEY.letter("x"));
@@ -192,10 +183,7 @@ test("the handler's stack under REALDOS: -int08, the timer's nested occurrences 
                     await s.type("holdscrn hold.bin\n");
                     await s.waitForFile("WAITING.TXT");
                 }
-                s.key(KEY.ctrl, true);
-                await sleep(40);
-                await s.tap(KEY.digit(0), 30);
-                s.key(KEY.ctrl, false);
+                await pressHotkey(s, "IMAGE_00.BMP");
                 await s.waitForFile("IMAGE_00.BMP");
                 await sleep(300);
                 if (hooked === "28") {

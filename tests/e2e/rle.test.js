@@ -10,11 +10,11 @@ const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
 const { decodeBmp } = require("./lib/image");
+const { HEADER_SIZE } = require("./lib/expected_bmp");
 const readers = require("../dist/readers");
 const { assertSamePixels } = readers;
 
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "rle");
-const HEADER_SIZE = 1078;
 
 // The bench's scenes (tools/bench.js) and the demo's screen.
 const SCREENS = [

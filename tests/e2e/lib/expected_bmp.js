@@ -3,6 +3,8 @@
 // palette sources may change entries 16 to 31 of a file's own copy).
 "use strict";
 
+const assert = require("node:assert/strict");
+
 const HEADER_SIZE = 1078;
 const FILE_SIZE = 257078;
 
@@ -38,4 +40,19 @@ function expectedHeader() {
     return h;
 }
 
-module.exports = { HEADER_SIZE, FILE_SIZE, COLOURS, expectedHeader };
+// data (a file's contents, or null when it was not written) is a full picture file with that header and table.
+function assertIsBmp(data, what) {
+    assert.notEqual(data, null, `${what} was not written`);
+    assert.equal(data.length, FILE_SIZE, `${what} size`);
+    assert.ok(data.subarray(0, HEADER_SIZE).equals(expectedHeader()), `${what}: header and colour table`);
+}
+
+// The picture files of a run (Run.files()), sorted.
+function images(run) {
+    return run
+        .files()
+        .filter((f) => /\.BMP$/i.test(f))
+        .sort();
+}
+
+module.exports = { HEADER_SIZE, FILE_SIZE, COLOURS, expectedHeader, assertIsBmp, images };

@@ -13,6 +13,12 @@
 //   encodePng(image) -> Buffer      image = { width, height, data } with RGBA data (4 bytes a pixel,
 //                                   top line first), e.g. what the emulator's screenshot gives.
 //   writePng(path, image)           encodePng, then write the file.
+//   CURVE[v]                        the intensity the emulator shows for analog level v (0 to 15); the file
+//                                   holds v x 16 (HARNESS.md).
+//   tableRgb(bmp, index) -> [r, g, b]   colour table entry index as the file holds it.
+//   shownRgb(bmp, index) -> [r, g, b]   the colour the emulator shows for a file pixel of that index: the
+//                                   graphics entries (16 to 31) through CURVE, the text entries as they are.
+//   countIndices(bmp, predicate)    how many pixels have an index for which predicate holds.
 "use strict";
 
 const fs = require("node:fs");
@@ -161,4 +167,23 @@ function writePng(path, image) {
     fs.writeFileSync(path, encodePng(image));
 }
 
-module.exports = { decodeBmp, decodeRle8, encodePng, writePng };
+const CURVE = [0x00, 0x10, 0x20, 0x30, 0x45, 0x55, 0x65, 0x75, 0x8a, 0x9a, 0xaa, 0xba, 0xcf, 0xdf, 0xef, 0xff];
+
+function tableRgb(bmp, index) {
+    return [bmp.palette[index * 4 + 2], bmp.palette[index * 4 + 1], bmp.palette[index * 4]];
+}
+
+function shownRgb(bmp, index) {
+    const rgb = tableRgb(bmp, index);
+    return index >= 16 && index < 32 ? rgb.map((v) => CURVE[v >> 4]) : rgb;
+}
+
+function countIndices(bmp, predicate) {
+    let n = 0;
+    for (const index of bmp.indices) {
+        if (predicate(index)) n++;
+    }
+    return n;
+}
+
+module.exports = { decodeBmp, decodeRle8, encodePng, writePng, CURVE, tableRgb, shownRgb, countIndices };
