@@ -6,32 +6,17 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const pc98 = require("./lib/pc98");
+const { INTRO, REPORTED, pressKeys, reportedLines } = require("./lib/scancode");
 
-const { KEY } = pc98;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const decoder = new TextDecoder("shift_jis");
 const CPU_MESSAGE = ["This program needs an 80186 or later CPU.", "このプログラムの実行には80186以上のCPUが必要です。"];
-const LINE = "現在のキーコード = ";
 
 test("PICTAKE refuses the 8086 with the CPU message and 255; SCANCODE reports the keys and ends on ESC", async () => {
     const run = await pc98.boot({
         cputype: "8086",
         files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "SCANCODE.COM": pc98.dist("SCANCODE.COM") },
         commands: [{ command: "PICTAKE -now", screen: true }, "PICTAKE", "SCANCODE > KEYS.TXT"],
-        interact: async (s) => {
-            // As in scancode.test.js: the shell's output echoes SCANCODE's redirected lines; its intro
-            // ends in a line that begins with ESC, and each change of the held keys is a line, which
-            // the next event waits for (a hold in host time is no measure of emulated time).
-            await s.waitFor(() => /ESC[^\n]*\n/.test(s.stdout()), "SCANCODE's intro");
-            await sleep(300); // the keys held at the start are its reference: none
-            await s.keyAnswered(KEY.letter("a"), true);
-            await s.keyAnswered(KEY.letter("a"), false);
-            await s.keyAnswered(KEY.ctrl, true);
-            await s.keyAnswered(KEY.digit(0), true);
-            await s.keyAnswered(KEY.digit(0), false);
-            await s.keyAnswered(KEY.ctrl, false);
-            await s.tap(KEY.esc, 100);
-        },
+        interact: pressKeys,
     });
     assert.deepEqual(
         run.steps.map((step) => step.status),
@@ -43,7 +28,6 @@ test("PICTAKE refuses the 8086 with the CPU message and 255; SCANCODE reports th
     assert.ok(!run.files().some((f) => /\.BMP$/i.test(f)), "no image");
 
     const lines = decoder.decode(run.file("KEYS.TXT")).split("\r\n").slice(0, -1);
-    assert.deepEqual(lines.slice(0, 2), ["PC-98のスキャンコード調査用ユーティリティです。", "ESC打鍵で終了します。"]);
-    const reported = lines.slice(2).filter((l, i, all) => !(i === all.length - 1 && l === LINE + "00"));
-    assert.deepEqual(reported, [LINE + "1D", LINE, LINE + "74", LINE + "0A74", LINE + "74", LINE]);
+    assert.deepEqual(lines.slice(0, 2), INTRO);
+    assert.deepEqual(reportedLines(lines), REPORTED);
 });
