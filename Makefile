@@ -1,6 +1,7 @@
 # pictake and scancode: DOS programs for the NEC PC-98 series.
 #
-#   make        the two programs (dist/) and the host unit tests
+#   make        the two programs and the release (dist/, as make dist), the
+#               test fixtures and the host unit tests
 #   make test   every test: unit tests on the host, the command-line fuzz
 #               target for a few seconds, end-to-end tests on the emulated
 #               PC-98 (installs the emulator from package-lock.json)
@@ -27,6 +28,10 @@ DOS_BUILD := $(BUILD)/dos
 HOST_BUILD := $(BUILD)/host
 DIST := dist
 FIXTURE_DIR := $(BUILD)/fixtures
+
+# make alone builds all, as the header says, and not the first rule below
+# (the one that installs the tools).
+.DEFAULT_GOAL := all
 
 # ---- the DOS programs: Open Watcom v2 ----
 
