@@ -185,12 +185,13 @@ test("the programs built with what it installed are byte for byte those of the n
 });
 
 // Every file under root, by its path there, with its bytes.
-function tree(root) {
-  const files = {};
-  for (const name of fs.readdirSync(root, { recursive: true })) {
-    const file = path.join(root, name);
-    if (fs.statSync(file).isFile()) {
-      files[name] = fs.readFileSync(file).toString("base64");
+function tree(root, files = {}, under = "") {
+  for (const entry of fs.readdirSync(path.join(root, under), { withFileTypes: true })) {
+    const name = path.join(under, entry.name);
+    if (entry.isDirectory()) {
+      tree(root, files, name);
+    } else {
+      files[name] = fs.readFileSync(path.join(root, name)).toString("base64");
     }
   }
   return files;
