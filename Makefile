@@ -1,6 +1,7 @@
 # pictake and scancode: DOS programs for the NEC PC-98 series.
 #
-#   make        the two programs (dist/) and the host unit tests
+#   make        the two programs and the release (dist/, as make dist), the
+#               test fixtures and the host unit tests
 #   make test   every test: unit tests on the host, the command-line fuzz
 #               target for a few seconds, end-to-end tests on the emulated
 #               PC-98 (installs the emulator from package-lock.json)
@@ -28,14 +29,20 @@ HOST_BUILD := $(BUILD)/host
 DIST := dist
 FIXTURE_DIR := $(BUILD)/fixtures
 
+# make alone builds all, as the header says, and not the first rule below
+# (the one that installs the tools).
+.DEFAULT_GOAL := all
+
 # ---- the DOS programs: Open Watcom v2 ----
 
 # The tools: WATCOM_BIN when it is given (make WATCOM_BIN=dir, or the
 # environment), else the folder of a wpp on the PATH, else
 # ../shared/toolchains/open-watcom/bin (where our development and CI
 # machines have them), else $(WATCOM_CACHE)/bin, which the first build that
-# needs them makes from Open Watcom's public source (tools/install-watcom.sh,
-# about ten minutes). The DOS headers are in h/ beside bin/.
+# needs them makes from Open Watcom's source (tools/install-watcom.sh, a few
+# minutes; OPEN_WATCOM_REPOSITORY and OPEN_WATCOM_COMMIT in the environment
+# choose another source than the public repository at the pinned commit).
+# The DOS headers are in h/ beside bin/.
 WATCOM_CACHE := $(BUILD)/open-watcom
 # Worked out once (:=), not again for every command that names them.
 ifeq ($(origin WATCOM_BIN),undefined)
@@ -438,6 +445,15 @@ format:
 	@clang-format -i $(FORMATTED)
 
 test: format-check dialect-check unit-test fuzz-test e2e-test dist-test demo-test
+
+# tools/install-watcom.sh run against a stand-in Open Watcom source that the
+# test makes (a local git repository whose build copies the tools and headers
+# above), then the programs built with what it installed, beside the normal
+# build: they must be the same bytes as $(DIST)'s. Seconds; no network.
+.PHONY: install-watcom-test
+install-watcom-test: programs
+	WATCOM_BIN=$(WATCOM_BIN) WATCOM_H=$(WATCOM_H) node --test tests/tools/install_watcom.test.js
+test: install-watcom-test
 
 demo: programs fixtures dist node_modules/.installed
 	$(NODE) tests/e2e/demo.js

@@ -1,19 +1,29 @@
 #!/bin/sh
-# Builds the Open Watcom v2 tools that the DOS programs need, from the project's public source, when the
-# Makefile has found them nowhere else (WATCOM_BIN, the PATH, ../shared/toolchains/open-watcom/bin).
+# Builds the Open Watcom v2 tools that the DOS programs need, from the project's source, when the Makefile has
+# found them nowhere else (WATCOM_BIN, the PATH, ../shared/toolchains/open-watcom/bin).
 #
 #   tools/install-watcom.sh DIR      leaves DIR/bin/{wpp,wcc,wasm,wlink,wlib}, DIR/h (the DOS headers) and
 #                                    DIR/LICENSE.txt; returns at once when DIR/bin/wpp is there
 #
+# Where the source comes from, when set in the environment (the source is kept in DIR/source, and a later run
+# fetches into it again from whatever these say then):
+#   OPEN_WATCOM_REPOSITORY   a git repository: a URL or a path (default: the project's public repository)
+#   OPEN_WATCOM_COMMIT       the full hash of the commit to build (default: the one our tools were built from);
+#                            the repository must let a commit be fetched by its hash, as GitHub does
+#
 # Open Watcom v2 is distributed under the Sybase Open Watcom Public License 1.0 (DIR/LICENSE.txt). The
-# build is its own bootstrap with the host's gcc: about ten minutes, mostly on one core. It needs git, gcc
-# and make (tools/install-deps.sh installs them on Debian) and a network that reaches GitHub.
+# build is its own bootstrap with the host's gcc: a few minutes, mostly on one core. It needs git, gcc
+# and make (tools/install-deps.sh installs them on Debian) and a network that reaches the repository.
 set -eu
 
-REPOSITORY=https://github.com/open-watcom/open-watcom-v2
+REPOSITORY=${OPEN_WATCOM_REPOSITORY:-https://github.com/open-watcom/open-watcom-v2}
 # The commit of 2026-08-22 that our development and CI machines' tools were built from.
-COMMIT=7c523b6ad4e1e2364555efb2568eebb5131fd495
+COMMIT=${OPEN_WATCOM_COMMIT:-7c523b6ad4e1e2364555efb2568eebb5131fd495}
 TOOLS="wpp wcc wasm wlink wlib"
+# A relative path would be read from inside the source folder.
+if [ -d "$REPOSITORY" ]; then
+    REPOSITORY=$(cd "$REPOSITORY" && pwd)
+fi
 
 [ $# -eq 1 ] || { echo "usage: tools/install-watcom.sh DIR" >&2; exit 2; }
 dest=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -22,15 +32,22 @@ dest=$(mkdir -p "$1" && cd "$1" && pwd)
 "$(dirname "$0")/install-deps.sh" git gcc make
 
 source="$dest/source"
-if [ ! -d "$source/.git" ]; then
+if [ -d "$source/.git" ]; then
+    # Kept from a run that failed, it may name another repository.
+    git -C "$source" remote set-url origin "$REPOSITORY"
+else
     git init -q "$source"
     git -C "$source" remote add origin "$REPOSITORY"
 fi
+echo "install-watcom: fetching $COMMIT from $REPOSITORY"
 git -C "$source" fetch -q --depth 1 origin "$COMMIT"
 git -C "$source" checkout -q --force FETCH_HEAD
 
 echo "install-watcom: building Open Watcom v2 ($COMMIT) in $source"
 (
+    # Open Watcom's scripts read variables that may be unset (cmnvars.sh tests OWOBJDIR and OWDEFPATH
+    # before it sets them): under set -u, sourcing setvars.sh would stop there.
+    set +u
     cd "$source"
     export OWROOT="$source"
     # shellcheck disable=SC1091
