@@ -377,8 +377,10 @@ FUZZ_TEST_SECONDS := 5
 # -fsanitize=fuzzer: libFuzzer's driver and coverage; address and undefined
 # end the run at any access past a buffer or any undefined operation. Clang
 # keeps literals in UTF-8 (it has no CP932 execution character set): the
-# target compares the messages in that same encoding.
-FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
+# target compares the messages in that same encoding. It reads the usage
+# text from tests/expected_usage.txt, as the unit tests do.
+FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I. \
+	-DEXPECTED_USAGE_FILE='"$(abspath tests/expected_usage.txt)"'
 # Its sources: the front end's folders without the capture (run_capture is
 # the target's stub, so the capture's set-up and the hotkey's stay out too).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \

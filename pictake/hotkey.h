@@ -30,9 +30,9 @@ const HotkeyCounts& hotkey_counts();
 // The handler's own stack: the bottom kHandlerStackSize bytes of the main
 // stack (main_stack_base, platform/process.h), which the main program does
 // not reach while the hook is installed: it then waits inside the EXEC of
-// the interpreter, 226 bytes deep (measured with PICSTACK), and the main
+// the interpreter, 216 bytes deep (measured with PICSTACK), and the main
 // stack is 1536 bytes (the Makefile's PICTAKE_STACK_BYTES), which leaves
-// 286 bytes between the two for interrupts that come in on the main stack
+// 296 bytes between the two for interrupts that come in on the main stack
 // around the EXEC; if they nest deeper, the hook's entry passes its
 // interrupt on without the body (platform/dos/crt0.asm says more).
 // A capture with both layers used 260 bytes of the handler's stack in the

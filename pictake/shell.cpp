@@ -76,7 +76,7 @@ bool run_resident_shell()
     near_fill(above, kStackPattern,
         static_cast<uint16_t>(stack_pointer() - 32 - reinterpret_cast<uintptr_t>(above)));
 #endif
-    uint16_t error = rt::run_interpreter("");
+    uint16_t error = rt::run_interpreter();
     remove_hotkey_hook();
     const HotkeyCounts& counts = hotkey_counts();
     // COMSPEC not set: nothing was tried, and the report says the rest.

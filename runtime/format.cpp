@@ -6,11 +6,13 @@ namespace rt {
 
 namespace {
 
-// Unsigned 32-bit digits: the widest value the programs print.
-uint16_t put_number(FormatSink sink, void* context, uint32_t value, uint16_t base, bool upper, bool negative,
+// The digits of an unsigned int: 16 bits in the DOS build, so its division
+// needs no 32-bit helper; the host's wider int prints the same for the
+// values the DOS build can pass.
+uint16_t put_number(FormatSink sink, void* context, unsigned value, uint16_t base, bool upper, bool negative,
     uint16_t width, bool zero_pad, bool left)
 {
-    char digits[12];
+    char digits[10]; // the host's 32-bit unsigned has ten decimal digits at most
     uint16_t count = 0;
     const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
@@ -125,7 +127,7 @@ uint16_t vformat(FormatSink sink, void* context, const char* format, va_list arg
             int value = va_arg(arguments, int);
             bool negative = value < 0;
             // Negate in unsigned arithmetic so that the most negative int works.
-            uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+            unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
             sent = static_cast<uint16_t>(
                 sent + put_number(sink, context, magnitude, 10, false, negative, width, zero_pad, left));
             break;

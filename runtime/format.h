@@ -1,9 +1,10 @@
 // Formatted output of our run-time: the subset the programs use.
 //
 // Conversions: %d %i (int), %u (unsigned), %x %X (unsigned, hex), %s, %c, %%;
-// flags '-' and '0' and a decimal field width. int is 32 bits in both the
-// DOS build (-m16 keeps the i386 type sizes) and the host build, so the
-// arguments read the same on both.
+// flags '-' and '0' and a decimal field width. int is 16 bits in the DOS
+// build (-32768 to 32767, unsigned up to 65535) and 32 bits in the host
+// build, which prints every value of the DOS range as the DOS build does: a
+// 32-bit value (uint32_t) is not an argument for any conversion.
 #pragma once
 
 #include <stdarg.h>

@@ -1,6 +1,5 @@
 #include "runtime/system.h"
 
-#include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "runtime/string.h"
@@ -9,8 +8,8 @@ namespace rt {
 
 namespace {
 
-uint8_t* heap_end; // null until the first allocation
-const uintptr_t kStackReserve = 512;
+// No characters, then the CR: the interpreter starts interactively.
+const uint8_t kEmptyTail[] = { 0, '\r' };
 // A path in DOS is at most 128 bytes with its terminator.
 const uint16_t kMaxProgramPath = 128;
 // An environment block is at most 32 KiB.
@@ -30,28 +29,6 @@ uint16_t next_string(FarPtr environment, uint16_t at)
     return static_cast<uint16_t>(at + 1);
 }
 
-}
-
-uint8_t* near_allocate(uint16_t bytes)
-{
-    if (heap_end == 0) {
-        heap_end = near_heap_start();
-    }
-    uintptr_t start = reinterpret_cast<uintptr_t>(heap_end);
-    uintptr_t end = start + bytes;
-    uintptr_t sp = stack_pointer();
-    if (sp < kStackReserve || end >= sp - kStackReserve) {
-        return 0;
-    }
-    heap_end = reinterpret_cast<uint8_t*>(end);
-    return reinterpret_cast<uint8_t*>(start);
-}
-
-void near_release(uint8_t* mark)
-{
-    if (mark != 0) {
-        heap_end = mark;
-    }
 }
 
 bool get_environment(const char* name, char* value, uint16_t size)
@@ -79,38 +56,13 @@ bool get_environment(const char* name, char* value, uint16_t size)
     return false;
 }
 
-uint16_t run_interpreter(const char* command)
+uint16_t run_interpreter()
 {
     char program[kMaxProgramPath];
     if (!get_environment("COMSPEC", program, sizeof(program)) || program[0] == 0) {
         return kNoInterpreter;
     }
-    uint16_t command_length = strlen(command);
-    // Length byte, " /C ", the command, CR; DOS allows 126 characters.
-    if (command_length > 122) {
-        return kCommandTooLong;
-    }
-    uint8_t* tail = near_allocate(static_cast<uint16_t>(command_length + 6));
-    if (tail == 0) {
-        return dos_error::kNotEnoughMemory;
-    }
-    if (command_length == 0) {
-        tail[0] = 0;
-        tail[1] = '\r';
-    } else {
-        tail[0] = static_cast<uint8_t>(command_length + 4);
-        memcpy(tail + 1, " /C ", 4);
-        memcpy(tail + 5, command, command_length);
-        tail[5 + command_length] = '\r';
-    }
-    uint16_t error = dos_exec(program, tail);
-    near_release(tail);
-    return error;
-}
-
-int16_t system(const char* command)
-{
-    return run_interpreter(command) == 0 ? 0 : -1;
+    return dos_exec(program, kEmptyTail);
 }
 
 }

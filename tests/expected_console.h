@@ -1,32 +1,15 @@
 // What PICTAKE must print on the console, typed here again apart from the
 // program's own copies, for the unit tests and the fuzz target to compare.
+// The usage text is in tests/expected_usage.txt, which the end-to-end tests
+// read as well: EXPECTED_USAGE_FILE names it (the builds define it).
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iconv.h>
+#include <iterator>
 #include <string>
-
-inline const char* const kExpectedUsage[] = {
-    "usage: Pictake [-Option] [BaseName]\n",
-    "PC-98xxの画面イメージをWindows BMP 形式のファイルに保存するツール Ver.1.3\n",
-    "Option:\n",
-    "  now     :     即座に現在の画面イメージをファイルに保存します。\n",
-    "                このオプションを指定しない場合、command.comを起動して、\n",
-    "                ホットキーが押された時の画面を保存します。\n",
-    "  key{aabb..} : ホットキーを変更します。ホットキーとして使用したいキー\n",
-    "                のスキャンコードを -key74730b の様に指定してください。\n",
-    "  int{nn} :     フックする割り込み番号を変更します。03,05からFFまでの任意\n",
-    "                の値が指定できますが結果は保証しません(^_^;)。\n",
-    "                なおint 5を指定した場合のホットキーは COPYキー単独 です。\n",
-    "  notext  :     テキスト画面を保存の対象としません。\n",
-    "  nograph :     グラフィック画面を保存の対象としません。\n",
-    "                (両方指定すると間抜けでしょう)\n",
-    "  norpal  :     常駐パレットが存在しても、その値をファイルに反映しません。\n",
-    "  rle     :     ランレングス圧縮(RLE8)したBMPファイルに保存します。\n",
-    "BaseName:\n",
-    "            保存ァイル名の元になる名前を指定します。ディレクトリを除いて6文字\n",
-    "            まで有効で、保存時には二桁の連番と拡張子.BMPが付加されます。\n",
-    "\n",
-    "デフォルトの設定 :  -key730a (Ctrl-0) / -int28 / BaseName=\"image_\"\n",
-};
 
 inline const char kNotNecPc[] = "Current environment is not NEC PC. Aborted.\n";
 inline const char kBadInterrupt[] = "割り込み番号の指定が不正です。(5..FF)\n";
@@ -48,15 +31,43 @@ inline std::string on_console(const std::string& text)
     return out;
 }
 
+// UTF-8 text in the encoding of this build's literals, which are the
+// program's: Shift-JIS where g++ converts them (-fexec-charset=CP932, as the
+// DOS build has them), UTF-8 where the compiler keeps them (the fuzz
+// target's clang). Ends the run when the file cannot be read or converted.
+inline std::string in_literal_encoding(const std::string& text)
+{
+    const bool literals_are_utf8 = sizeof("あ") == 4; // 3 bytes in UTF-8, 2 in Shift-JIS
+    if (literals_are_utf8) {
+        return text;
+    }
+    iconv_t to_cp932 = iconv_open("CP932", "UTF-8");
+    std::string out(text.size(), '\0'); // Shift-JIS is never longer than UTF-8
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* at = &out[0];
+    size_t out_left = out.size();
+    if (to_cp932 == reinterpret_cast<iconv_t>(-1)
+        || iconv(to_cp932, &in, &in_left, &at, &out_left) == static_cast<size_t>(-1)) {
+        std::fprintf(stderr, "expected_console.h: the usage text does not convert to CP932\n");
+        std::abort();
+    }
+    iconv_close(to_cp932);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
 // The whole usage text as the console receives it.
 inline const std::string& usage_on_console()
 {
     static const std::string text = [] {
-        std::string all;
-        for (const char* line : kExpectedUsage) {
-            all += line;
+        std::ifstream file(EXPECTED_USAGE_FILE, std::ios::binary);
+        std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (utf8.empty()) {
+            std::fprintf(stderr, "expected_console.h: cannot read %s\n", EXPECTED_USAGE_FILE);
+            std::abort();
         }
-        return on_console(all);
+        return on_console(in_literal_encoding(utf8));
     }();
     return text;
 }

@@ -3,14 +3,6 @@
 #include "pictake/shell.h"
 #include "pictake/startup/capture_setup.h"
 #include "pictake/startup/hotkey_setup.h"
-#include "platform/memblocks.h"
-
-void free_dos_block(FarPtr block)
-{
-    if (!far_is_null(block)) {
-        dos_free(block.segment);
-    }
-}
 
 bool run_capture(CaptureContext& context)
 {

@@ -5,14 +5,8 @@
 #pragma once
 
 #include "pictake/capture.h"
-#include "platform/far.h"
-
-#include <stdint.h>
 
 // Works out context's geometry and font cells from the screen and runs the
 // capture in the mode that context.settings asks for. @pre
 // context.settings holds the run's settings. True when the run succeeded.
 bool run_capture(CaptureContext& context);
-
-// Gives a block back (INT 21h 49h); a null block is left alone.
-void free_dos_block(FarPtr block);

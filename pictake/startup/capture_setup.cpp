@@ -1,7 +1,5 @@
 #include "pictake/startup/capture_setup.h"
 
-#include "pictake/entry/session.h"
-#include "platform/memblocks.h"
 #include "platform/memory.h"
 #include "platform/pc98.h"
 
@@ -35,16 +33,6 @@ void fill_font_cell_info(FontCellInfo* info)
     info->single_width = 8;
     info->double_height = height;
     info->double_width = 16;
-}
-
-FarPtr alloc_dos_block(uint32_t bytes)
-{
-    uint16_t paragraphs = static_cast<uint16_t>((bytes + 15) / 16);
-    uint16_t segment = 0;
-    if (dos_allocate(paragraphs, &segment) != 0) {
-        return FarPtr::at(0, 0);
-    }
-    return FarPtr::at(segment, 0);
 }
 
 void set_up_capture(CaptureContext& context)

@@ -5,7 +5,6 @@
 
 #include "pictake/capture.h"
 #include "pictake/screen.h"
-#include "platform/far.h"
 
 #include <stdint.h>
 
@@ -14,9 +13,6 @@ int16_t text_screen_rows();
 // The cells of the screen's fonts: 8 x 16 and 16 x 16 dots, 20 lines high on
 // a 20-row screen.
 void fill_font_cell_info(FontCellInfo* info);
-
-// A DOS block of at least bytes bytes (INT 21h 48h, in paragraphs), or null.
-FarPtr alloc_dos_block(uint32_t bytes);
 
 // Works out context's geometry and font cells from the screen. A capture
 // takes no DOS block: its buffers are in the program's own (pictake/scratch).

@@ -45,16 +45,15 @@ endif
 ;
 ; While the hotkey's hook is installed the bottom 1024 bytes are the
 ; handler's stack (pictake/hotkey.h). The main program then waits inside
-; the EXEC of the interpreter, 226 bytes deep (measured as above, under
+; the EXEC of the interpreter, 216 bytes deep (measured as above, under
 ; REALDOS with -int08 too), its stack frozen: interrupts meanwhile come in
 ; on the interpreter's stack. Only in the moments around the call, while
-; the main program runs, can interrupts land on this stack: 286 bytes lie
+; the main program runs, can interrupts land on this stack: 296 bytes lie
 ; between it and the handler's part, and the handler's part itself is idle
 ; then; should they nest deeper than its top, the hook passes its
 ; interrupt on without the capture (hook_entry.asm) rather than write over
-; them. The near heap's one allocation (the interpreter's 6-byte command
-; tail) stays in the 16 bytes below main_stack_bottom; rt::near_allocate
-; keeps 512 bytes below SP free besides.
+; them. The 16 bytes of near heap below main_stack_bottom hold nothing:
+; the interpreter's command tail is a constant (runtime/system.cpp).
 ifndef STACK_BYTES
 STACK_BYTES equ 3072
 endif

@@ -149,6 +149,13 @@ struct Machine {
     // INT 21h 52h: its answer and how often it was asked.
     FarPtr list_of_lists = FarPtr::at(0x0070, 0x0026);
     int list_of_lists_calls = 0;
+
+    // The processor as the DOS start-up classes it (platform/processor.h):
+    // 0 an 8086 or 8088, 1 an 80186, 80188, V20 or V30, 2 an 80286, 3 an
+    // 80386 or later. The simulated machine is the 80186 that PICTAKE needs
+    // at least (the simulated 386 line loop has a switch of its own,
+    // platform/sim/band_line.h).
+    uint8_t processor_class = 1;
 };
 
 Machine& machine();

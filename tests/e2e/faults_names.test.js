@@ -6,7 +6,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { pc98, makeDisk, fillPattern, assertIsPicture } = require("./faults_lib");
 
-const USAGE_FIRST_LINE = "usage: Pictake [-Option] [BaseName]";
+const { USAGE } = require("./lib/expected_usage");
 
 function twoDigits(n) {
     return String(n).padStart(2, "0");
@@ -77,7 +77,7 @@ test("a write-protected disk, a missing drive or directory: can't open, status 1
         assert.equal(step.status, e.status, step.command);
         assert.equal(step.screen.lines[0], e.line, step.command);
         if (e.status === 255) {
-            assert.equal(step.screen.lines[1], USAGE_FIRST_LINE, step.command);
+            assert.equal(step.screen.lines[1], USAGE[0], step.command);
         } else {
             assert.equal(step.screen.lines[1], "", `${step.command}: one line only`);
         }

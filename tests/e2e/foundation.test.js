@@ -7,29 +7,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const pc98 = require("./lib/pc98");
 
-const USAGE = [
-    "usage: Pictake [-Option] [BaseName]",
-    "PC-98xxの画面イメージをWindows BMP 形式のファイルに保存するツール Ver.1.3",
-    "Option:",
-    "  now     :     即座に現在の画面イメージをファイルに保存します。",
-    "                このオプションを指定しない場合、command.comを起動して、",
-    "                ホットキーが押された時の画面を保存します。",
-    "  key{aabb..} : ホットキーを変更します。ホットキーとして使用したいキー",
-    "                のスキャンコードを -key74730b の様に指定してください。",
-    "  int{nn} :     フックする割り込み番号を変更します。03,05からFFまでの任意",
-    "                の値が指定できますが結果は保証しません(^_^;)。",
-    "                なおint 5を指定した場合のホットキーは COPYキー単独 です。",
-    "  notext  :     テキスト画面を保存の対象としません。",
-    "  nograph :     グラフィック画面を保存の対象としません。",
-    "                (両方指定すると間抜けでしょう)",
-    "  norpal  :     常駐パレットが存在しても、その値をファイルに反映しません。",
-    "  rle     :     ランレングス圧縮(RLE8)したBMPファイルに保存します。",
-    "BaseName:",
-    "            保存ァイル名の元になる名前を指定します。ディレクトリを除いて6文字",
-    "            まで有効で、保存時には二桁の連番と拡張子.BMPが付加されます。",
-    "",
-    'デフォルトの設定 :  -key730a (Ctrl-0) / -int28 / BaseName="image_"',
-];
+const { USAGE } = require("./lib/expected_usage");
 
 const NOT_NEC_PC = "Current environment is not NEC PC. Aborted.";
 const BAD_BASE_NAME = "出力ファイル名が不正です";

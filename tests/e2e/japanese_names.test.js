@@ -9,6 +9,7 @@ const assert = require("node:assert/strict");
 const { pc98, waitForInterpreter, pressHotkey } = require("./resident_lib");
 
 const { assertIsBmp, images } = require("./lib/expected_bmp");
+const { USAGE } = require("./lib/expected_usage");
 
 // Shift-JIS bytes of text as a latin1 string, from the decoder's own table: every single byte and every
 // lead-byte pair that decodes to one character.
@@ -141,5 +142,5 @@ test("kanji directories: given in the base name, and as the start directory", as
     assertIsBmp(run.file("表\\IMAGE_00.BMP"), "表\\IMAGE_00.BMP");
     assert.equal(steps[5].screen.lines[0], "file 無い\\表示00.bmp can't open");
     assert.equal(steps[6].screen.lines[0], "出力ファイル名が不正です");
-    assert.equal(steps[6].screen.lines[1], "usage: Pictake [-Option] [BaseName]");
+    assert.equal(steps[6].screen.lines[1], USAGE[0]);
 });

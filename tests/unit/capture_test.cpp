@@ -381,7 +381,7 @@ TEST_F(Capture, DefaultColourTable)
         std::vector<uint8_t>(table.begin() + kColourTableSize, table.end()), std::vector<uint8_t>(16, 0xCC));
 }
 
-// ---- text rows, font cells, blocks
+// ---- text rows, font cells
 
 TEST_F(Capture, TextRowsFromBitZeroOf053C)
 {
@@ -426,52 +426,6 @@ TEST_F(Capture, FontCells)
         EXPECT_EQ(std::memcmp(&info, c.bytes, 4), 0)
             << int(reinterpret_cast<uint8_t*>(&info)[0]) << " " << int(reinterpret_cast<uint8_t*>(&info)[2]);
     }
-}
-
-TEST_F(Capture, BlocksInParagraphs)
-{
-    struct Case {
-        uint32_t bytes;
-        uint16_t paragraphs;
-    } const cases[] = {
-        { 10240, 640 },
-        { 12800, 800 },
-        { 8000, 500 },
-        { 1, 1 },
-        { 15, 1 },
-        { 16, 1 },
-        { 17, 2 },
-        { 32, 2 },
-        { 0xFFF1, 0x1000 },
-        { 0xFFFF0, 0xFFFF },
-    };
-    for (const Case& c : cases) {
-        fresh();
-        machine().free_paragraphs = 0x10000;
-        FarPtr block = alloc_dos_block(c.bytes);
-        ASSERT_FALSE(far_is_null(block)) << c.bytes;
-        EXPECT_EQ(block.offset, 0) << c.bytes;
-        ASSERT_EQ(machine().blocks.count(block.segment), 1u) << c.bytes;
-        EXPECT_EQ(machine().blocks[block.segment], c.paragraphs) << c.bytes;
-        EXPECT_EQ(machine().allocation_calls, 1);
-        free_dos_block(block);
-        EXPECT_EQ(machine().freed, std::vector<uint16_t> { block.segment });
-        EXPECT_TRUE(machine().blocks.empty());
-    }
-}
-
-TEST_F(Capture, RefusedBlockIsNullAndNullIsNotFreed)
-{
-    machine().free_paragraphs = 639;
-    FarPtr block = alloc_dos_block(10240);
-    EXPECT_TRUE(far_is_null(block));
-    EXPECT_EQ(machine().allocation_calls, 1);
-    free_dos_block(block);
-    EXPECT_TRUE(machine().freed.empty()) << "no DOS call for a null block";
-
-    machine().free_paragraphs = 640;
-    block = alloc_dos_block(10240);
-    EXPECT_FALSE(far_is_null(block));
 }
 
 // ---- run_capture and save_screen

@@ -1,6 +1,8 @@
-// Machine identification and key-state sensing on the simulated machine.
+// Machine identification, key-state sensing and the processor on the
+// simulated machine.
 #include "common/key_state.h"
 #include "common/startup/machine.h"
+#include "platform/processor.h"
 #include "sim_fixture.h"
 
 #include <cstdint>
@@ -284,6 +286,30 @@ TEST_F(KeyIsDown, RemembersNothing)
     EXPECT_EQ(key_is_down(0x74), 0);
     EXPECT_EQ(key_is_down(0x74), 1);
     EXPECT_EQ(calls, 3);
+}
+
+class Processor : public SimulatedPc98 { };
+
+// Only the 386 class has the 32-bit registers; the machine starts as the
+// 80186 that PICTAKE needs at least, and a reset brings that back.
+TEST_F(Processor, ThirtyTwoBitRegistersFromThe386On)
+{
+    EXPECT_FALSE(processor_has_386_registers()) << "a fresh machine";
+    struct Case {
+        uint8_t processor_class;
+        bool has_386_registers;
+    } const cases[] = {
+        { 0, false }, // 8086, 8088
+        { 1, false }, // 80186, 80188, V20, V30
+        { 2, false }, // 80286
+        { 3, true }, // 80386 or later
+    };
+    for (const Case& c : cases) {
+        machine().processor_class = c.processor_class;
+        EXPECT_EQ(processor_has_386_registers(), c.has_386_registers) << int(c.processor_class);
+    }
+    sim::reset();
+    EXPECT_FALSE(processor_has_386_registers()) << "after a reset";
 }
 
 }

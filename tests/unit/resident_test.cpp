@@ -12,7 +12,6 @@
 #include "platform/sim/process.h"
 #include "platform/vectors.h"
 #include "runtime/startup/string.h"
-#include "runtime/system.h"
 #include "sim_fixture.h"
 
 #include <algorithm>
@@ -373,13 +372,12 @@ TEST_F(Resident, InterpreterGetsAnEmptyTailAndOurEnvironment)
     EXPECT_EQ(environment, std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0", 33));
 }
 
-TEST_F(Resident, LargeEnvironmentNeedsNoNearHeap)
+TEST_F(Resident, LargeEnvironmentReachesTheInterpreterWhole)
 {
-    // DOS copies the environment itself: 4 KB of it run the interpreter
-    // with a near heap that has room for the command tail alone.
+    // DOS copies the environment itself: 4 KB of it, of which the program
+    // keeps no copy, reach the interpreter whole.
     std::string path = "PATH=" + std::string(4096, 'A');
     process().environment = { "COMSPEC=A:\\COMMAND.COM", path };
-    process().near_heap_size = 520;
     interpreter([] {});
     run_capture(run);
     ASSERT_EQ(process().exec_calls.size(), 1u);
@@ -398,8 +396,6 @@ TEST_F(Resident, InterpreterThatCannotRun)
     } cases[] = {
         { "COMSPEC not set", [](sim::Process& r) { r.environment = { "PATH=A:\\" }; }, 0,
             "no image captured.\r\n" },
-        { "no room in the near heap for the tail", [](sim::Process& r) { r.near_heap_size = 100; }, 0,
-            "command interpreter A:\\COMMAND.COM can't run: not enough memory\r\nno image captured.\r\n" },
         { "missing file", [](sim::Process& r) { r.child = [] { return uint16_t { 2 }; }; }, 1,
             "command interpreter A:\\COMMAND.COM can't run: file not found\r\nno image captured.\r\n" },
         { "missing directory", [](sim::Process& r) { r.child = [] { return uint16_t { 3 }; }; }, 1,
@@ -625,14 +621,6 @@ TEST_F(Resident, CaptureNeverWritesTheGraphicsPlanes)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), sim::linear(FarPtr::at(0xA800, 0))))
         << "the blue, red and green planes as they were";
     EXPECT_EQ(sim::peek8(0xE000, 0), 0);
-}
-
-TEST_F(Resident, SystemWithACommand)
-{
-    EXPECT_EQ(rt::system("DIR A:"), 0);
-    ASSERT_EQ(process().exec_calls.size(), 1u);
-    std::vector<uint8_t> tail = { 10, ' ', '/', 'C', ' ', 'D', 'I', 'R', ' ', 'A', ':', '\r' };
-    EXPECT_EQ(process().exec_calls[0].command_tail, tail);
 }
 
 }

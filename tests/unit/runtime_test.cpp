@@ -7,7 +7,7 @@
 #include "sim_fixture.h"
 #include "split_cases.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -24,19 +24,57 @@ std::string formatted(const char* format, ...)
     return buffer;
 }
 
-TEST(Format, Conversions)
+// The values are those the DOS build can pass, where int is 16 bits: the
+// host's 32-bit int must print each of them as the DOS build does.
+TEST(Format, SignedConversions)
 {
-    EXPECT_EQ(formatted("%d", 0), "0");
-    EXPECT_EQ(formatted("%d", -42), "-42");
-    EXPECT_EQ(formatted("%d", INT_MIN), "-2147483648");
-    EXPECT_EQ(formatted("%d", INT_MAX), "2147483647");
-    EXPECT_EQ(formatted("%u", 12800u), "12800");
-    EXPECT_EQ(formatted("%u", 4294967295u), "4294967295");
-    EXPECT_EQ(formatted("%02X", 0x0Au), "0A");
-    EXPECT_EQ(formatted("%02X", 0x7Fu), "7F");
-    EXPECT_EQ(formatted("%02X", 0x123u), "123");
-    EXPECT_EQ(formatted("%x", 0xBEEFu), "beef");
-    EXPECT_EQ(formatted("%05d", -42), "-0042");
+    struct Case {
+        const char* format;
+        int16_t value;
+        const char* text;
+    } const cases[] = {
+        { "%d", 0, "0" },
+        { "%d", -42, "-42" },
+        { "%i", -1, "-1" },
+        { "%d", INT16_MIN, "-32768" },
+        { "%d", INT16_MAX, "32767" },
+        { "%05d", -42, "-0042" },
+        { "%7d", INT16_MIN, " -32768" },
+        { "%-7d|", INT16_MIN, "-32768 |" },
+        { "%03d", INT16_MIN, "-32768" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatted(c.format, c.value), c.text) << c.format << " of " << c.value;
+    }
+}
+
+TEST(Format, UnsignedConversions)
+{
+    struct Case {
+        const char* format;
+        uint16_t value;
+        const char* text;
+    } const cases[] = {
+        { "%u", 0, "0" },
+        { "%u", 12800, "12800" },
+        { "%u", 32768, "32768" }, // the sign bit of the DOS build's int
+        { "%u", UINT16_MAX, "65535" },
+        { "%02X", 0x0A, "0A" },
+        { "%02X", 0x7F, "7F" },
+        { "%02X", 0x123, "123" },
+        { "%04X", 0, "0000" },
+        { "%x", 0xBEEF, "beef" },
+        { "%X", UINT16_MAX, "FFFF" },
+        { "%-5x|", 0xA, "a    |" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatted(c.format, static_cast<unsigned>(c.value)), c.text)
+            << c.format << " of " << c.value;
+    }
+}
+
+TEST(Format, WidthsStringsAndCharacters)
+{
     EXPECT_EQ(formatted("%4d|%-4d|", 7, 7), "   7|7   |");
     EXPECT_EQ(formatted("%s and %s", "a", ""), "a and ");
     EXPECT_EQ(formatted("%c%%", 'x'), "x%");
