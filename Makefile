@@ -53,7 +53,7 @@ $(WPP):
 
 # wpp for every DOS object:
 # -bt=dos: DOS is the target (headers, predefined macros).
-# -ms: small model, near code and data pointers. The start-up (crt0.asm)
+# -ms: small model, near code and data pointers. The start-up (entry/crt0.asm)
 #      puts every segment in one group, so CS = DS = SS = the PSP's segment:
 #      a .COM.
 # -zl: no reference to Open Watcom's C library; our run-time is runtime/.
@@ -90,8 +90,9 @@ $(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_
 WASMFLAGS := -zq -we
 
 # The sources of each part are the files of its folders: a new file needs no
-# edit here. A folder startup/ holds code that runs only at start; PICTAKE's
-# link places it by that folder. The interrupt hook of the DOS backend (its
+# edit here. A folder startup/ holds code that runs only at start, and only
+# such code; PICTAKE's link places it by that folder. A folder entry/ holds
+# the code that calls into it and stays on the stack until the program ends. The interrupt hook of the DOS backend (its
 # installation in startup/) and its 386 line loop belong to PICTAKE alone.
 PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
 PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
@@ -109,9 +110,10 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 # 8086 or 186.
 objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
 # The start-up, assembled for a program's processor floor.
-CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
-CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
-# PICTAKE's main stack: platform/dos/crt0.asm gives its measured depth and
+CRT0 := platform/dos/entry/crt0.asm
+CRT0_8086 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_8086.obj
+CRT0_186 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_186.obj
+# PICTAKE's main stack: $(CRT0) gives its measured depth and
 # the margin kept above it.
 PICTAKE_STACK_BYTES := 1536
 # PICTAKE's start-up (the 80186 floor), its stack, and its one-time part
@@ -155,8 +157,7 @@ link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 # object of its own, -nd: in segment SCRATCH_BSS) and the start-up part,
 # the second links the overlay with the room that the buffers need beyond
 # it; dos/overlay.sh checks the result in the map.
-TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o))) \
-	$(filter %/platform/dos/dos_info.obj,$(PICTAKE_OBJECTS))
+TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
 SCRATCH_MEASURE := $(DOS_BUILD)/scratch_measure/buffers.obj
 PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA \
@@ -202,7 +203,7 @@ $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile
 
 # Its start-up also fills the main stack with a pattern and reports at exit
 # how deep the run used it.
-$(DOS_BUILD)/stack_report/crt0_186.obj: platform/dos/crt0.asm Makefile | $(WPP)
+$(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -dREPORT_MAIN_STACK -fo=$@ $<
 
@@ -259,11 +260,11 @@ $(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	$(WPP) $(WPP_186) $(WPPFLAGS) $(WPP_PLACE) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)
+$(CRT0_8086): $(CRT0) Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=0 -fo=$@ $<
 
-$(CRT0_186): platform/dos/crt0.asm Makefile | $(WPP)
+$(CRT0_186): $(CRT0) Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
@@ -276,11 +277,11 @@ $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 # The overlay's guard: dos/check_crossrefs.js reads PICTAKE's objects and
 # fails when a resident one refers to a name that only the start-up part
 # defines (the capture's buffers overwrite that part after start), but for
-# the entry points it names. It runs before either link of PICTAKE; Node
-# from the PATH.
+# those of entry/ folders; each object's part follows from its folders. It
+# runs before either link of PICTAKE; Node from the PATH.
 CHECK_CROSSREFS := node dos/check_crossrefs.js
 $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
-	$(CHECK_CROSSREFS) --startup $(strip $(TRANSIENT_OBJECTS)) --resident $(strip $(filter-out $(TRANSIENT_OBJECTS),$(PICTAKE_OBJECTS)))
+	$(CHECK_CROSSREFS) $(PICTAKE_OBJECTS)
 	touch $@
 $(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
 # The guard itself, on small objects its test compiles (part of make test).
@@ -376,13 +377,13 @@ FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sani
 # the target's stub, so the capture's set-up and the hotkey's stay out too).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
-	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
+	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
 $(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
-		runtime/startup/*.h platform/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
+		runtime/startup/*.h platform/*.h platform/startup/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(FUZZ_CXXFLAGS) $(FUZZ_SOURCES) -o $@
@@ -419,7 +420,7 @@ dist-test: dist node_modules/.installed
 # platform header, small model (-ms) as the DOS build uses: the headers
 # each on their own, and the portable sources that no program links.
 PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
-	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h)
+	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
 dialect-check: | $(WPP)
 	@for f in $(PORTABLE_CODE); do \
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \

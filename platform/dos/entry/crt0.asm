@@ -10,8 +10,8 @@
 ; Then: switch to our own stack (STACK_BYTES) just above the near heap, clear
 ; the zero-initialised data, shrink the program's memory block to what it
 ; uses (INT 21h AH=4Ah, ES = PSP) so that everything else is free for DOS,
-; and call into C++. startup_main answers the exit status, which goes to
-; INT 21h AH=4Ch.
+; and call into C++: startup_main (platform/program.h) with the command
+; tail at PSP:80h. It answers the exit status, which goes to INT 21h AH=4Ch.
 ;
 ; The segments, in memory order (the link's ORDER directive names them
 ; again): this start-up (BEGTEXT, at 100h), read-only and initialised data,
@@ -221,6 +221,8 @@ endif
         mov     _program_paragraphs, bx
         mov     ah, 4Ah
         int     21h
+        ; startup_main's argument (in AX): the command tail at PSP:80h.
+        mov     ax, 80h
 ifdef TRANSIENT_START_UP
         jmp     near ptr run_program
 
