@@ -150,41 +150,40 @@ link = $(WLINK) option quiet option eliminate option map=$(3) format dos com nam
 # link_com(map): links the .obj prerequisites.
 link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 
-# PICTAKE's start-up-only code goes into TRANSIENT_TEXT (-nt) and its data
-# into TRANSIENT_GROUP (-nd), after the other code; the capture's buffers
-# are laid over both (dos/pictake_overlay.asm, which the comment there
-# explains). Two links: the first measures the buffers (buffers.cpp as an
-# object of its own, -nd: in segment SCRATCH_BSS) and the start-up part,
-# the second links the overlay with the room that the buffers need beyond
-# it; dos/overlay.sh checks the result in the map.
+# PICTAKE's start-up-only code (every startup/ folder) goes into
+# TRANSIENT_TEXT (-nt) and its data into TRANSIENT_GROUP (-nd), after the
+# other code; the capture's buffers are laid over both
+# (dos/pictake_overlay.asm, which the comment there explains). wlink can
+# neither overlap two segments nor size one by the others, and the
+# zero-initialised data must follow the start-up part (before it, the file
+# would hold them), so two links: the first measures the start-up part, the
+# second adds the room that the buffers need beyond it (buffers.cpp
+# compiled with that size, -nd: in class SCRATCH) between the part and the
+# other zero-initialised data; dos/overlay.sh checks the result in the map.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
-SCRATCH_MEASURE := $(DOS_BUILD)/scratch_measure/buffers.obj
-PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA \
-	clname CODE clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT \
-	clname BSS segment SCRATCH_PAD segment _BSS segment c_common segment BSS_END clname SCRATCH noemit
+OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
+PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA clname CODE \
+	clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \
+	segment TRANSIENT_DATA segment TRANSIENT_BSS segment TRANSIENT_END \
+	clname SCRATCH clname BSS segment _BSS segment c_common segment BSS_END
 # link_pictake(objects, name): $(DOS_BUILD)/name.measure.map, then name.map.
 define link_pictake
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(SCRATCH_MEASURE),$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).measure.map)
-$(WASM) $(WASMFLAGS) -dSCRATCH_PAD_BYTES=$$(dos/overlay.sh pad $(DOS_BUILD)/$(2).measure.map) \
-	-fo=$(DOS_BUILD)/$(2).overlay.obj dos/pictake_overlay.asm
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).overlay.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
-dos/overlay.sh check $(DOS_BUILD)/$(2).map $(DOS_BUILD)/$(2).measure.map || { rm -f $@; exit 1; }
+$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)),$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).measure.map)
+$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -DPICTAKE_STARTUP_BYTES=$$(dos/overlay.sh bytes $(DOS_BUILD)/$(2).measure.map) \
+	-fo=$(DOS_BUILD)/$(2).scratch.obj $(DOS_BUILD)/src/pictake/scratch/buffers.cpp
+$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).scratch.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
+dos/overlay.sh check $(DOS_BUILD)/$(2).map $$(dos/overlay.sh bytes $(DOS_BUILD)/$(2).measure.map) || { rm -f $@; exit 1; }
 endef
-
-$(SCRATCH_MEASURE): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp Makefile | $(WPP)
-	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
-	$(fix_depend)
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTAKE)
+	$(call link_pictake,$(filter %.obj,$^),PICTAKE)
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -209,9 +208,9 @@ $(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 
 $(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
-		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+		$(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICSTACK)
+	$(call link_pictake,$(filter %.obj,$^),PICSTACK)
 
 # PICTAKE that also reports, at exit, how long its first and its last
 # resident capture took (make bench measures the capture alone with it).
@@ -222,9 +221,9 @@ $(DOS_BUILD)/capture_ticks/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WP
 
 $(FIXTURE_DIR)/PICTIME.COM: $(filter-out %/pictake/shell.obj %/pictake/hotkey.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/capture_ticks/shell.obj $(DOS_BUILD)/capture_ticks/hotkey.obj \
-		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+		$(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTIME)
+	$(call link_pictake,$(filter %.obj,$^),PICTIME)
 
 .SECONDEXPANSION:
 $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)
@@ -284,10 +283,11 @@ $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
 	$(CHECK_CROSSREFS) $(PICTAKE_OBJECTS)
 	touch $@
 $(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
-# The guard itself, on small objects its test compiles (part of make test).
+# The guard itself, on small objects its test compiles, and the overlay's
+# check, on small maps (part of make test).
 .PHONY: crossrefs-test
 crossrefs-test: | $(WPP)
-	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js
+	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js tests/dos/overlay.test.js
 test: crossrefs-test
 
 # ---- the release ----
