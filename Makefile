@@ -156,10 +156,14 @@ link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 # (dos/pictake_overlay.asm, which the comment there explains). wlink can
 # neither overlap two segments nor size one by the others, and the
 # zero-initialised data must follow the start-up part (before it, the file
-# would hold them), so two links: the first measures the start-up part, the
-# second adds the room that the buffers need beyond it (buffers.cpp
-# compiled with that size, -nd: in class SCRATCH) between the part and the
-# other zero-initialised data; dos/overlay.sh checks the result in the map.
+# would hold them), so a first link measures the start-up part
+# (PICTAKE_MEASURE, without the room), buffers.cpp compiled with that size
+# is the room that the buffers need beyond it (SCRATCH_ROOM, -nd: in class
+# SCRATCH, between the part and the other zero-initialised data), and
+# PICTAKE and its two variants are linked with it; dos/overlay.sh checks
+# each in its map. The variants' start-up part is PICTAKE's or larger
+# (PICSTACK's start-up fills its stack): their room is then larger than
+# they need, never smaller.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
@@ -167,23 +171,30 @@ PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT cln
 	clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \
 	segment TRANSIENT_DATA segment TRANSIENT_BSS segment TRANSIENT_END \
 	clname SCRATCH clname BSS segment _BSS segment c_common segment BSS_END
-# link_pictake(objects, name): $(DOS_BUILD)/name.measure.map, then name.map.
-define link_pictake
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)),$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).measure.map)
-$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -DPICTAKE_STARTUP_BYTES=$$(dos/overlay.sh bytes $(DOS_BUILD)/$(2).measure.map) \
-	-fo=$(DOS_BUILD)/$(2).scratch.obj $(DOS_BUILD)/src/pictake/scratch/buffers.cpp
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).scratch.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
-dos/overlay.sh check $(DOS_BUILD)/$(2).map $$(dos/overlay.sh bytes $(DOS_BUILD)/$(2).measure.map) || { rm -f $@; exit 1; }
-endef
+PICTAKE_MEASURE := $(DOS_BUILD)/PICTAKE.measure.com
+SCRATCH_ROOM := $(DOS_BUILD)/scratch_room/buffers.obj
+# link_pictake(map): links the .obj prerequisites but the buffers' plain
+# definition, and checks the overlay in the map.
+link_pictake = $(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(1)) && \
+	dos/overlay.sh check $(1) $$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) || { rm -f $@; exit 1; }
+
+$(PICTAKE_MEASURE): $(PICTAKE_OBJECTS) $(OVERLAY)
+	$(call link,$(filter-out %/pictake/scratch/buffers.obj,$^),$(PICTAKE_ORDER),$(@:.com=.map))
+
+$(SCRATCH_ROOM): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp $(PICTAKE_MEASURE) dos/overlay.sh Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -DPICTAKE_STARTUP_BYTES=$$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) \
+		-ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter %.obj,$^),PICTAKE)
+	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -208,9 +219,9 @@ $(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 
 $(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
-		$(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
+		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter %.obj,$^),PICSTACK)
+	$(call link_pictake,$(DOS_BUILD)/PICSTACK.map)
 
 # PICTAKE that also reports, at exit, how long its first and its last
 # resident capture took (make bench measures the capture alone with it).
@@ -221,9 +232,9 @@ $(DOS_BUILD)/capture_ticks/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WP
 
 $(FIXTURE_DIR)/PICTIME.COM: $(filter-out %/pictake/shell.obj %/pictake/hotkey.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/capture_ticks/shell.obj $(DOS_BUILD)/capture_ticks/hotkey.obj \
-		$(OVERLAY) $(DOS_BUILD)/src/pictake/scratch/buffers.cpp dos/overlay.sh
+		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter %.obj,$^),PICTIME)
+	$(call link_pictake,$(DOS_BUILD)/PICTIME.map)
 
 .SECONDEXPANSION:
 $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)

@@ -4,10 +4,11 @@
 #   dos/overlay.sh bytes MAP         the bytes of the start-up part: from capture_buffers, its first byte, to
 #                                    startup_end, the paragraph after its last (the Makefile sizes the room
 #                                    beyond it with them)
-#   dos/overlay.sh check MAP BYTES   fails unless the buffers start on a paragraph, the start-up part still
-#                                    takes BYTES, and the room beyond it (capture_buffers_beyond_startup,
-#                                    pictake/scratch/buffers.cpp) starts where the part ends, so that the other
-#                                    zero-initialised data come after all of the buffers
+#   dos/overlay.sh check MAP BYTES   fails unless the buffers start on a paragraph, the start-up part takes at
+#                                    least the BYTES that the room beyond it (capture_buffers_beyond_startup,
+#                                    pictake/scratch/buffers.cpp) was sized for, and that room starts where the
+#                                    part ends: then the other zero-initialised data come after all of the
+#                                    buffers (a larger part only leaves room unused)
 set -eu
 
 # symbol(name, map): the offset of a public symbol from the PSP, in decimal (the map gives frame:offset).
@@ -30,7 +31,7 @@ check)
         echo "overlay: the buffers start at $start, not on a paragraph ($2)" >&2
         exit 1
     fi
-    if [ $((end - start)) -ne "$3" ]; then
+    if [ $((end - start)) -lt "$3" ]; then
         echo "overlay: the start-up part takes $((end - start)) bytes, the room beyond it was sized for $3 ($2)" >&2
         exit 1
     fi
@@ -38,7 +39,8 @@ check)
         echo "overlay: the room beyond the start-up part starts at $beyond, the part ends at $end ($2)" >&2
         exit 1
     fi
-    echo "overlay: the buffers over $3 bytes of start-up code and data at $start"
+    echo "overlay: the buffers over $((end - start)) bytes of start-up code and data at $start" \
+        "($((end - start - $3)) bytes of their room unused)"
     ;;
 *)
     echo "usage: dos/overlay.sh bytes MAP | check MAP BYTES" >&2

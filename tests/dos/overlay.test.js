@@ -1,6 +1,6 @@
 // dos/overlay.sh on small link maps in wlink's layout: the start-up part's size from its two symbols, and the
 // check of the final layout, which fails, saying why, when the buffers are off a paragraph, when the start-up
-// part is not the size the room beyond it was made for, or when that room does not start where the part ends.
+// part is smaller than the room beyond it was made for, or when that room does not start where the part ends.
 "use strict";
 
 const { test } = require("node:test");
@@ -53,9 +53,11 @@ test("the start-up part's size runs from the buffers' first byte to startup_end"
 
 test("the check passes the right layout and fails each wrong one, saying why", () => {
   const cases = [
-    ["right", GOOD, "6336", 0, /the buffers over 6336 bytes of start-up code and data at 10016/],
+    ["right", GOOD, "6336", 0, /the buffers over 6336 bytes of start-up code and data at 10016 \(0 bytes/],
+    // A variant's larger start-up part only leaves some of the room unused.
+    ["a larger part", GOOD, "6320", 0, /over 6336 bytes .* \(16 bytes of their room unused\)/],
     ["off a paragraph", { ...GOOD, _capture_buffers: "0000:2728" }, "6328", 1, /start at 10024, not on a paragraph/],
-    ["the part grew", GOOD, "6320", 1, /takes 6336 bytes, the room beyond it was sized for 6320/],
+    ["a smaller part", GOOD, "6352", 1, /takes 6336 bytes, the room beyond it was sized for 6352/],
     ["the room after a gap", { ...GOOD, _capture_buffers_beyond_startup: "03ff:0000" }, "6336", 1,
       /the room beyond the start-up part starts at 16368, the part ends at 16352/],
     ["the room inside the part", { ...GOOD, _capture_buffers_beyond_startup: "0000:3fd0" }, "6336", 1,
