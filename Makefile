@@ -110,9 +110,13 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 # 8086 or 186.
 objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
 # The start-up, assembled for a program's processor floor.
+# The start-up: what stays in memory (entry/crt0.asm, first in every link)
+# and what runs once (startup/set_up.asm), each assembled for a program's
+# processor floor.
 CRT0 := platform/dos/entry/crt0.asm
-CRT0_8086 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_8086.obj
-CRT0_186 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_186.obj
+SET_UP := platform/dos/startup/set_up.asm
+CRT0_8086 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_8086.obj $(DOS_BUILD)/asm/platform/dos/startup/set_up_8086.obj
+CRT0_186 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_186.obj $(DOS_BUILD)/asm/platform/dos/startup/set_up_186.obj
 # PICTAKE's main stack: $(CRT0) gives its measured depth and
 # the margin kept above it.
 PICTAKE_STACK_BYTES := 1536
@@ -212,12 +216,12 @@ $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile
 	$(fix_depend)
 
 # Its start-up also fills the main stack with a pattern and reports at exit
-# how deep the run used it.
+# how deep the run used it (the part that stays in memory does both).
 $(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -dREPORT_MAIN_STACK -fo=$@ $<
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj %/crt0_186.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
 		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
@@ -270,11 +274,11 @@ $(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	$(WPP) $(WPP_186) $(WPPFLAGS) $(WPP_PLACE) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(CRT0_8086): $(CRT0) Makefile | $(WPP)
+$(CRT0_8086): $(DOS_BUILD)/asm/%_8086.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=0 -fo=$@ $<
 
-$(CRT0_186): $(CRT0) Makefile | $(WPP)
+$(CRT0_186): $(DOS_BUILD)/asm/%_186.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
