@@ -183,7 +183,7 @@ link_pictake = $(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %
 	dos/overlay.sh check $(1) $$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) || { rm -f $@; exit 1; }
 
 $(PICTAKE_MEASURE): $(PICTAKE_OBJECTS) $(OVERLAY)
-	$(call link,$(filter-out %/pictake/scratch/buffers.obj,$^),$(PICTAKE_ORDER),$(@:.com=.map))
+	$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(@:.com=.map))
 
 $(SCRATCH_ROOM): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp $(PICTAKE_MEASURE) dos/overlay.sh Makefile | $(WPP)
 	@mkdir -p $(dir $@)
@@ -292,12 +292,12 @@ $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 # fails when a resident one refers to a name that only the start-up part
 # defines (the capture's buffers overwrite that part after start), but for
 # those of entry/ folders; each object's part follows from its folders. It
-# runs before either link of PICTAKE; Node from the PATH.
+# runs before PICTAKE's first link; Node from the PATH.
 CHECK_CROSSREFS := node dos/check_crossrefs.js
 $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
 	$(CHECK_CROSSREFS) $(PICTAKE_OBJECTS)
 	touch $@
-$(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
+$(PICTAKE_MEASURE): $(DOS_BUILD)/PICTAKE.crossrefs
 # The guard itself, on small objects its test compiles, and the overlay's
 # check, on small maps (part of make test).
 .PHONY: crossrefs-test
