@@ -92,8 +92,9 @@ WASMFLAGS := -zq -we
 # The sources of each part are the files of its folders: a new file needs no
 # edit here. A folder startup/ holds code that runs only at start, and only
 # such code; PICTAKE's link places it by that folder. A folder entry/ holds
-# the code that calls into it and stays on the stack until the program ends. The interrupt hook of the DOS backend (its
-# installation in startup/) and its 386 line loop belong to PICTAKE alone.
+# the code that calls into it and stays on the stack until the program
+# ends. The interrupt hook of the DOS backend (its installation in startup/)
+# and its 386 line loop belong to PICTAKE alone.
 PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
 PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
@@ -109,7 +110,6 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 # objects(processor, sources): the objects of the sources compiled for
 # 8086 or 186.
 objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
-# The start-up, assembled for a program's processor floor.
 # The start-up: what stays in memory (entry/crt0.asm, first in every link)
 # and what runs once (startup/set_up.asm), each assembled for a program's
 # processor floor.
@@ -165,9 +165,9 @@ link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 # is the room that the buffers need beyond it (SCRATCH_ROOM, -nd: in class
 # SCRATCH, between the part and the other zero-initialised data), and
 # PICTAKE and its two variants are linked with it; dos/overlay.sh checks
-# each in its map. The variants' start-up part is PICTAKE's or larger
-# (PICSTACK's start-up fills its stack): their room is then larger than
-# they need, never smaller.
+# each in its map. The variants differ from PICTAKE in resident code only,
+# so their start-up part is PICTAKE's; one that grew it would get more room
+# than it needs, never less.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
