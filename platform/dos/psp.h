@@ -11,6 +11,7 @@ const uint16_t kEnvironmentSegment = 0x2C;
 // The two default file control blocks, handed on to a program we EXEC.
 const uint16_t kFirstFcb = 0x5C;
 const uint16_t kSecondFcb = 0x6C;
-// The command tail at 80h is read only by the start-up (entry/crt0.asm).
+// The command tail at 80h: the start-up hands it to startup_main
+// (startup/set_up.asm).
 
 }
