@@ -60,7 +60,7 @@ $(WPP):
 
 # wpp for every DOS object:
 # -bt=dos: DOS is the target (headers, predefined macros).
-# -ms: small model, near code and data pointers. The start-up (crt0.asm)
+# -ms: small model, near code and data pointers. The start-up (entry/crt0.asm)
 #      puts every segment in one group, so CS = DS = SS = the PSP's segment:
 #      a .COM.
 # -zl: no reference to Open Watcom's C library; our run-time is runtime/.
@@ -97,9 +97,11 @@ $(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_
 WASMFLAGS := -zq -we
 
 # The sources of each part are the files of its folders: a new file needs no
-# edit here. A folder startup/ holds code that runs only at start; PICTAKE's
-# link places it by that folder. The interrupt hook of the DOS backend (its
-# installation in startup/) and its 386 line loop belong to PICTAKE alone.
+# edit here. A folder startup/ holds code that runs only at start, and only
+# such code; PICTAKE's link places it by that folder. A folder entry/ holds
+# the code that calls into it and stays on the stack until the program
+# ends. The interrupt hook of the DOS backend (its installation in startup/)
+# and its 386 line loop belong to PICTAKE alone.
 PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
 PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
@@ -115,10 +117,14 @@ FIXTURES := $(patsubst tests/fixtures/%.cpp,%,$(wildcard tests/fixtures/*.cpp))
 # objects(processor, sources): the objects of the sources compiled for
 # 8086 or 186.
 objects = $(patsubst %.cpp,$(DOS_BUILD)/$(1)/%.obj,$(2))
-# The start-up, assembled for a program's processor floor.
-CRT0_8086 := $(DOS_BUILD)/asm/crt0_8086.obj
-CRT0_186 := $(DOS_BUILD)/asm/crt0_186.obj
-# PICTAKE's main stack: platform/dos/crt0.asm gives its measured depth and
+# The start-up: what stays in memory (entry/crt0.asm, first in every link)
+# and what runs once (startup/set_up.asm), each assembled for a program's
+# processor floor.
+CRT0 := platform/dos/entry/crt0.asm
+SET_UP := platform/dos/startup/set_up.asm
+CRT0_8086 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_8086.obj $(DOS_BUILD)/asm/platform/dos/startup/set_up_8086.obj
+CRT0_186 := $(DOS_BUILD)/asm/platform/dos/entry/crt0_186.obj $(DOS_BUILD)/asm/platform/dos/startup/set_up_186.obj
+# PICTAKE's main stack: $(CRT0) gives its measured depth and
 # the margin kept above it.
 PICTAKE_STACK_BYTES := 1536
 # PICTAKE's start-up (the 80186 floor), its stack, and its one-time part
@@ -155,32 +161,41 @@ link = $(WLINK) option quiet option eliminate option map=$(3) format dos com nam
 # link_com(map): links the .obj prerequisites.
 link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 
-# PICTAKE's start-up-only code goes into TRANSIENT_TEXT (-nt) and its data
-# into TRANSIENT_GROUP (-nd), after the other code; the capture's buffers
-# are laid over both (dos/pictake_overlay.asm, which the comment there
-# explains). Two links: the first measures the buffers (buffers.cpp as an
-# object of its own, -nd: in segment SCRATCH_BSS) and the start-up part,
-# the second links the overlay with the room that the buffers need beyond
-# it; dos/overlay.sh checks the result in the map.
-TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o))) \
-	$(filter %/platform/dos/dos_info.obj,$(PICTAKE_OBJECTS))
+# PICTAKE's start-up-only code (every startup/ folder) goes into
+# TRANSIENT_TEXT (-nt) and its data into TRANSIENT_GROUP (-nd), after the
+# other code; the capture's buffers are laid over both
+# (dos/pictake_overlay.asm, which the comment there explains). wlink can
+# neither overlap two segments nor size one by the others, and the
+# zero-initialised data must follow the start-up part (before it, the file
+# would hold them), so a first link measures the start-up part
+# (PICTAKE_MEASURE, without the room), buffers.cpp compiled with that size
+# is the room that the buffers need beyond it (SCRATCH_ROOM, -nd: in class
+# SCRATCH, between the part and the other zero-initialised data), and
+# PICTAKE and its two variants are linked with it; dos/overlay.sh checks
+# each in its map. The variants differ from PICTAKE in resident code only,
+# so their start-up part is PICTAKE's; one that grew it would get more room
+# than it needs, never less.
+TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
-SCRATCH_MEASURE := $(DOS_BUILD)/scratch_measure/buffers.obj
-PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA \
-	clname CODE clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT \
-	clname BSS segment SCRATCH_PAD segment _BSS segment c_common segment BSS_END clname SCRATCH noemit
-# link_pictake(objects, name): $(DOS_BUILD)/name.measure.map, then name.map.
-define link_pictake
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(SCRATCH_MEASURE),$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).measure.map)
-$(WASM) $(WASMFLAGS) -dSCRATCH_PAD_BYTES=$$(dos/overlay.sh pad $(DOS_BUILD)/$(2).measure.map) \
-	-fo=$(DOS_BUILD)/$(2).overlay.obj dos/pictake_overlay.asm
-$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(1)) $(DOS_BUILD)/$(2).overlay.obj,$(PICTAKE_ORDER),$(DOS_BUILD)/$(2).map)
-dos/overlay.sh check $(DOS_BUILD)/$(2).map $(DOS_BUILD)/$(2).measure.map || { rm -f $@; exit 1; }
-endef
+OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
+PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA clname CODE \
+	clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \
+	segment TRANSIENT_DATA segment TRANSIENT_BSS segment TRANSIENT_END \
+	clname SCRATCH clname BSS segment _BSS segment c_common segment BSS_END
+PICTAKE_MEASURE := $(DOS_BUILD)/PICTAKE.measure.com
+SCRATCH_ROOM := $(DOS_BUILD)/scratch_room/buffers.obj
+# link_pictake(map): links the .obj prerequisites but the buffers' plain
+# definition, and checks the overlay in the map.
+link_pictake = $(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(1)) && \
+	dos/overlay.sh check $(1) $$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) || { rm -f $@; exit 1; }
 
-$(SCRATCH_MEASURE): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp Makefile | $(WPP)
+$(PICTAKE_MEASURE): $(PICTAKE_OBJECTS) $(OVERLAY)
+	$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(@:.com=.map))
+
+$(SCRATCH_ROOM): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp $(PICTAKE_MEASURE) dos/overlay.sh Makefile | $(WPP)
 	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -DPICTAKE_STARTUP_BYTES=$$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) \
+		-ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
@@ -188,9 +203,9 @@ all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTAKE)
+	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -208,16 +223,16 @@ $(DOS_BUILD)/stack_report/shell.obj: $(DOS_BUILD)/src/pictake/shell.cpp Makefile
 	$(fix_depend)
 
 # Its start-up also fills the main stack with a pattern and reports at exit
-# how deep the run used it.
-$(DOS_BUILD)/stack_report/crt0_186.obj: platform/dos/crt0.asm Makefile | $(WPP)
+# how deep the run used it (the part that stays in memory does both).
+$(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -dREPORT_MAIN_STACK -fo=$@ $<
 
-$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj $(CRT0_186),$(PICTAKE_OBJECTS)) \
+$(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj %/crt0_186.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
-		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICSTACK)
+	$(call link_pictake,$(DOS_BUILD)/PICSTACK.map)
 
 # PICTAKE that also reports, at exit, how long its first and its last
 # resident capture took (make bench measures the capture alone with it).
@@ -228,9 +243,9 @@ $(DOS_BUILD)/capture_ticks/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WP
 
 $(FIXTURE_DIR)/PICTIME.COM: $(filter-out %/pictake/shell.obj %/pictake/hotkey.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/capture_ticks/shell.obj $(DOS_BUILD)/capture_ticks/hotkey.obj \
-		$(SCRATCH_MEASURE) dos/pictake_overlay.asm dos/overlay.sh
+		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
 	@mkdir -p $(dir $@)
-	$(call link_pictake,$(filter-out $(SCRATCH_MEASURE),$(filter %.obj,$^)),PICTIME)
+	$(call link_pictake,$(DOS_BUILD)/PICTIME.map)
 
 .SECONDEXPANSION:
 $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard tests/fixtures/$$*.asm),$(DOS_BUILD)/asm/tests/fixtures/$$*.obj) $(FIXTURE_SHARED)
@@ -266,11 +281,11 @@ $(DOS_BUILD)/186/%.obj: $(DOS_BUILD)/src/%.cpp Makefile | $(WPP)
 	$(WPP) $(WPP_186) $(WPPFLAGS) $(WPP_PLACE) -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
 	$(fix_depend)
 
-$(CRT0_8086): platform/dos/crt0.asm Makefile | $(WPP)
+$(CRT0_8086): $(DOS_BUILD)/asm/%_8086.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) -dPROCESSOR_FLOOR=0 -fo=$@ $<
 
-$(CRT0_186): platform/dos/crt0.asm Makefile | $(WPP)
+$(CRT0_186): $(DOS_BUILD)/asm/%_186.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
@@ -283,17 +298,18 @@ $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 # The overlay's guard: dos/check_crossrefs.js reads PICTAKE's objects and
 # fails when a resident one refers to a name that only the start-up part
 # defines (the capture's buffers overwrite that part after start), but for
-# the entry points it names. It runs before either link of PICTAKE; Node
-# from the PATH.
+# those of entry/ folders; each object's part follows from its folders. It
+# runs before PICTAKE's first link; Node from the PATH.
 CHECK_CROSSREFS := node dos/check_crossrefs.js
 $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
-	$(CHECK_CROSSREFS) --startup $(strip $(TRANSIENT_OBJECTS)) --resident $(strip $(filter-out $(TRANSIENT_OBJECTS),$(PICTAKE_OBJECTS)))
+	$(CHECK_CROSSREFS) $(PICTAKE_OBJECTS)
 	touch $@
-$(DIST)/PICTAKE.COM $(FIXTURE_DIR)/PICSTACK.COM: $(DOS_BUILD)/PICTAKE.crossrefs
-# The guard itself, on small objects its test compiles (part of make test).
+$(PICTAKE_MEASURE): $(DOS_BUILD)/PICTAKE.crossrefs
+# The guard itself, on small objects its test compiles, and the overlay's
+# check, on small maps (part of make test).
 .PHONY: crossrefs-test
 crossrefs-test: | $(WPP)
-	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js
+	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js tests/dos/overlay.test.js
 test: crossrefs-test
 
 # ---- the release ----
@@ -385,13 +401,13 @@ FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sani
 # the target's stub, so the capture's set-up and the hotkey's stay out too).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
-	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp)
+	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
 $(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
-		runtime/startup/*.h platform/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
+		runtime/startup/*.h platform/*.h platform/startup/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(FUZZ_CXXFLAGS) $(FUZZ_SOURCES) -o $@
@@ -428,7 +444,7 @@ dist-test: dist node_modules/.installed
 # platform header, small model (-ms) as the DOS build uses: the headers
 # each on their own, and the portable sources that no program links.
 PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
-	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h)
+	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
 dialect-check: | $(WPP)
 	@for f in $(PORTABLE_CODE); do \
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \

@@ -1,11 +1,17 @@
 #!/usr/bin/env node
 // PICTAKE's overlay guard: no resident object may refer to code or data that the start-up part defines.
 //
-//   node dos/check_crossrefs.js --startup START.obj ... --resident RESIDENT.obj ...
+//   node dos/check_crossrefs.js OBJ...
 //
-// The start-up part (every startup/ folder, and what else the Makefile compiles into TRANSIENT_TEXT) lies under
-// the capture's buffers once the capture has been set up (dos/pictake_overlay.asm): a call from resident code
-// into it, or a read of its data, would run or read whatever a capture last wrote there. wlink has nothing like
+// Each object's part follows from its folders (the build's object tree mirrors the sources'):
+// - an object under a folder named startup/ is start-up code: it runs only at start, and the capture's buffers
+//   lie over it once the capture has been set up (dos/pictake_overlay.asm);
+// - an object under a folder named entry/ is resident and may refer to start-up names: it calls the start-up
+//   code before the first capture and its frames stay on the stack (below the buffers, which lie in the
+//   program's image) until the program ends (crt0, the run-time's startup_main, pictake_main and run_capture);
+// - every other object is resident and may not.
+// A call from such resident code into the start-up part, or a read of its data, would run or read whatever a
+// capture last wrote there. wlink has nothing like
 // GNU ld's NOCROSSREFS_TO, so this reads the OMF objects themselves: the names each one defines (PUBDEF, COMDAT;
 // LPUBDEF is local to its object) and the names it refers to (EXTDEF, CEXTDEF), and fails, naming the object and
 // the name, when a resident object refers to a name that a start-up object defines. That includes an inline
@@ -19,19 +25,8 @@
 const fs = require("fs");
 const path = require("path");
 
-// The resident objects that may call into the start-up part, each because it does so only before the first
-// capture and stays on the stack (below the buffers, which lie in the program's image) until the program ends.
-// Matched against the end of the object's path.
-const ALLOWED_CALLERS = [
-  // crt0: prints the start-up's refusal messages (platform/dos/startup/messages.cpp) before any C++ runs.
-  /\/crt0_[0-9]+\.obj$/,
-  // The start-up's C++ entry, startup_main: splits the command tail (platform/dos/startup/) and then calls
-  // program_main, which never returns while a capture can happen.
-  /\/platform\/dos\/startup\.obj$/,
-  // pictake_main reads the command line and run_capture sets the capture up (pictake/startup/) before the first
-  // capture; both return only when the session is over.
-  /\/pictake\/entry\/[^/]+\.obj$/,
-];
+// The folder of a part, anywhere in an object's path.
+const inFolder = (file, folder) => file.split(path.sep).join("/").includes(`/${folder}/`);
 
 // OMF record types (Intel's OMF-86 and its Microsoft extensions as Open Watcom writes them). An odd type is the
 // 32-bit form of the even one: the same layout with 4-byte offsets.
@@ -146,19 +141,16 @@ function readObject(file) {
 }
 
 function main(args) {
-  const lists = { startup: [], resident: [] };
-  let list = null;
-  for (const arg of args) {
-    if (arg === "--startup" || arg === "--resident") list = lists[arg.slice(2)];
-    else if (list) list.push(arg);
-    else return usage(`unexpected ${arg}`);
-  }
-  if (!lists.startup.length || !lists.resident.length) return usage("both lists need objects");
+  const option = args.find((arg) => arg.startsWith("-"));
+  if (option) return usage(`unexpected ${option}`);
+  const startupFiles = args.filter((file) => inFolder(file, "startup"));
+  const residentFiles = args.filter((file) => !inFolder(file, "startup"));
+  if (!startupFiles.length || !residentFiles.length) return usage("no start-up or no resident object");
 
   let startup, resident;
   try {
-    startup = lists.startup.map(readObject);
-    resident = lists.resident.map(readObject);
+    startup = startupFiles.map(readObject);
+    resident = residentFiles.map(readObject);
   } catch (error) {
     console.error(`check_crossrefs: ${error.message}`);
     return 2;
@@ -173,10 +165,9 @@ function main(args) {
     for (const name of object.defines.keys()) if (!residentPublic.has(name)) startupOwner.set(name, object.file);
   }
 
-  const allowed = (file) => ALLOWED_CALLERS.some((pattern) => pattern.test(file.split(path.sep).join("/")));
   const faults = [];
   for (const object of resident) {
-    if (allowed(object.file)) continue;
+    if (inFolder(object.file, "entry")) continue;
     for (const name of [...object.refers].sort()) {
       if (!startupOwner.has(name)) continue;
       const where = `${object.file} refers to ${name}, defined in the start-up part (${startupOwner.get(name)})`;
@@ -186,16 +177,16 @@ function main(args) {
   for (const fault of faults) console.error(`check_crossrefs: ${fault}`);
   if (faults.length) {
     console.error("check_crossrefs: the capture's buffers overwrite the start-up part after start: move the code " +
-      "out of startup/, or call it from pictake/entry/ before the capture starts");
+      "out of startup/, or call it from an entry/ folder before the capture starts");
     return 1;
   }
   console.log(`check_crossrefs: ${resident.length} resident objects refer to nothing of the ${startup.length} start-up objects ` +
-    `(${startupOwner.size} names) but through the allowed entry points`);
+    `(${startupOwner.size} names) but from entry/ folders`);
   return 0;
 }
 
 function usage(why) {
-  console.error(`check_crossrefs: ${why}\nusage: node dos/check_crossrefs.js --startup OBJ... --resident OBJ...`);
+  console.error(`check_crossrefs: ${why}\nusage: node dos/check_crossrefs.js OBJ...`);
   return 2;
 }
 

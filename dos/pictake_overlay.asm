@@ -1,51 +1,44 @@
 ; PICTAKE's memory overlay: the capture's buffers over the code and data
 ; that serve only at start.
 ;
-; Every source in a folder named startup/ (and platform/dos/dos_info.cpp,
-; whose DBCS probe only start-up code calls: the machine check and the
-; run-time's DBCS ranges) is compiled with its code
-; in TRANSIENT_TEXT and its data in the segments of TRANSIENT_GROUP
+; Every source in a folder named startup/ is compiled with its code in
+; TRANSIENT_TEXT and its data in the segments of TRANSIENT_GROUP
 ; (TRANSIENTCONST, TRANSIENTCONST2, TRANSIENT_DATA, TRANSIENT_BSS), all of
 ; class TRANSIENT, which the link places after the resident code and data,
-; last in the file. That
-; code has run and returned before the first capture writes a buffer:
-; pictake_main reads the command line, then calls run_capture, which sets
-; up the capture, and only save_screen (in -now mode) or the hotkey body
-; (resident) fill the buffers.
+; last in the file. That code has run and returned before the first capture
+; writes a buffer: pictake_main reads the command line, then calls
+; run_capture, which sets up the capture, and only save_screen (in -now
+; mode) or the hotkey body (resident) fill the buffers.
 ;
 ; The compiler addresses such data through DS relative to TRANSIENT_GROUP;
 ; DS is our one segment. TRANSIENT_BASE, an empty segment at the very start
 ; of the image, makes that group start where DGROUP starts, so both count
 ; their offsets from the PSP.
 ;
-; The buffers are the one object of pictake/scratch/, capture_buffers: its
-; name is defined here, at the first byte of TRANSIENT_TEXT, instead of by
-; buffers.cpp. The linker cannot lay one segment over another, so the room
-; the buffers need beyond the start-up part is SCRATCH_PAD_BYTES of
-; zero-initialised memory ahead of the other zero-initialised data (the
-; Makefile's first link measures both, the second links this file with the
-; difference, and dos/overlay.sh fails the build when, in the map, the
-; buffers and the start-up part do not start together or other data start
-; inside either).
+; The buffers are the one object of pictake/scratch/, capture_buffers: this
+; file gives its name to the first byte of the start-up part, and
+; startup_end follows the part's last byte. wlink cannot lay one segment
+; over another, nor size one by the others, so the room the buffers need
+; beyond the start-up part is an array of pictake/scratch/buffers.cpp,
+; sized from sizeof (CaptureBuffers) and from the part's size that a first
+; link measures here, and placed after the part, ahead of the other
+; zero-initialised data (the Makefile's link_pictake; dos/overlay.sh checks
+; the result in the map).
 
         .8086
 
-ifndef SCRATCH_PAD_BYTES
-SCRATCH_PAD_BYTES equ 0
-endif
-
 TRANSIENT_GROUP group TRANSIENT_BASE
-DGROUP  group SCRATCH_START, TRANSIENT_TEXT, SCRATCH_PAD
+DGROUP  group SCRATCH_START, TRANSIENT_TEXT, TRANSIENT_END
 
 TRANSIENT_BASE segment byte public 'BEGCODE'
 TRANSIENT_BASE ends
 
 SCRATCH_START segment para public 'TRANSIENT'
-; CaptureBuffers capture_buffers (pictake/scratch/buffers.h), by the name
-; the C++ compiler gives it. On a paragraph: the 386 line loop reaches its
-; text bits through a segment register (platform/dos/band_line.asm).
-        public  W?capture_buffers$N$CaptureBuffers$$
-W?capture_buffers$N$CaptureBuffers$$ label byte
+; CaptureBuffers capture_buffers (pictake/scratch/buffers.h, C linkage). On
+; a paragraph: the 386 line loop reaches its text bits through a segment
+; register (platform/dos/band_line.asm).
+        public  _capture_buffers
+_capture_buffers label byte
 SCRATCH_START ends
 
 ; The start-up code's own segment, in the group: offsets into it (function
@@ -53,10 +46,12 @@ SCRATCH_START ends
 TRANSIENT_TEXT segment word public 'TRANSIENT'
 TRANSIENT_TEXT ends
 
-SCRATCH_PAD segment word public 'BSS'
-if SCRATCH_PAD_BYTES gt 0
-        db      SCRATCH_PAD_BYTES dup (?)
-endif
-SCRATCH_PAD ends
+; Last of class TRANSIENT in the link's order, on the paragraph where the
+; room beyond the start-up part starts (the compiler's zero-initialised
+; segments are paragraph-aligned).
+TRANSIENT_END segment para public 'TRANSIENT'
+        public  startup_end
+startup_end label byte
+TRANSIENT_END ends
 
         end

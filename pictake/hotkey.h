@@ -34,7 +34,7 @@ const HotkeyCounts& hotkey_counts();
 // stack is 1536 bytes (the Makefile's PICTAKE_STACK_BYTES), which leaves
 // 296 bytes between the two for interrupts that come in on the main stack
 // around the EXEC; if they nest deeper, the hook's entry passes its
-// interrupt on without the body (platform/dos/crt0.asm says more).
+// interrupt on without the body (platform/dos/entry/crt0.asm says more).
 // A capture with both layers used 260 bytes of the handler's stack in the
 // emulator (238 with -rle), whose BIOS and DOS run natively and take almost
 // none, and 282 with the timer (IRQ 0) under REALDOS, whose occurrences

@@ -1,4 +1,5 @@
-// Calls of the PC-98 BIOS and, for telling machines apart, of the IBM video BIOS.
+// Calls of the PC-98 BIOS (the IBM video BIOS's, only for telling machines
+// apart at start, is in platform/startup/ibm_video.h).
 #pragma once
 
 #include <stdint.h>
@@ -25,12 +26,6 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer);
 const uint16_t kFontTableEntrySize = 18;
 const uint16_t kFontTablePatternSize = 16;
 void bios_read_font_table(uint8_t* buffer, uint8_t* table);
-
-// IBM video BIOS: INT 10h with AX = 1D02h and BX = FFFFh; answers BX on
-// return (FFFFh from a BIOS that does not know the function). Only for
-// telling machines apart, at start: on a PC-98, INT 10h is not the video
-// BIOS.
-uint16_t ibm_video_1d02();
 
 // PC-98 CRT BIOS, INT 18h with AH = function, AL = al, CH = ch; nothing is
 // answered. The functions the test fixtures use to set up a screen:

@@ -11,12 +11,6 @@ uint16_t dos_current_psp();
 // file handles come from its table.
 void dos_set_current_psp(uint16_t psp);
 
-// INT 21h, AH = 30h: (major << 8) | minor.
-uint16_t dos_version();
-// DOS 3.10 and later keep the extended error information (INT 21h 59h)
-// and let a program put it back (INT 21h 5D0Ah).
-const uint16_t kDosWithErrorRestore = 0x030A;
-
 // The registers INT 21h 59h answers, in the order of the parameter list
 // that 5D0Ah takes: AX, BX, CX, DX, SI, DI, DS, ES, a reserved word, the
 // computer (0: this one) and the process.

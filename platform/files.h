@@ -34,11 +34,3 @@ uint16_t dos_close_file(uint16_t handle);
 uint16_t dos_delete_file(const char* path);
 // INT 21h, AX = 4300h: the attributes of a file or directory into *attributes.
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes);
-
-// Only the start-up asks for the current drive and directory (their DOS
-// code is in platform/dos/startup/).
-// INT 21h, AH = 19h: the current drive, 0 for A:.
-uint8_t dos_current_drive();
-// INT 21h, AH = 47h, DL = drive (0 = current, 1 = A:): the current directory
-// of that drive, without drive and leading backslash, into a 64-byte buffer.
-uint16_t dos_current_directory(uint8_t drive, char* buffer64);

@@ -43,17 +43,10 @@ enum Order {
 typedef void (*HookBody)();
 
 // The installation (install_interrupt_hook, watch_disk_bios,
-// dos_indos_flag_address) runs once, before the hook is needed: on DOS it is
-// start-up code (platform/dos/startup/hook_setup.cpp); the rest stays in
-// memory while the hook is installed.
+// dos_indos_flag_address) runs once, before the hook is needed, and is in
+// platform/startup/hook_setup.h; what follows stays in memory while the hook
+// is installed.
 //
-// Points interrupt number at the entry (INT 21h, AH = 25h) after keeping the
-// vector that was there (INT 21h, AH = 35h). The body's stack is the
-// stack_size bytes at stack_area; it starts 4 bytes below their top, aligned
-// down to 4 bytes. @pre no hook is installed; stack_area stays valid until
-// remove_interrupt_hook.
-void install_interrupt_hook(
-    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size);
 // Puts the previous vector back (INT 21h, AH = 25h), whatever the vector
 // holds by then. @pre a hook is installed.
 void remove_interrupt_hook();
@@ -70,12 +63,9 @@ FarPtr ignore_break_address();
 
 // INT 1Bh (the disk BIOS) watched while resident: a small handler of ours
 // counts how deep callers are inside it and passes every call on.
-// watch_disk_bios keeps the vector and sets ours (INT 21h 35h/25h);
-// unwatch_disk_bios puts the kept one back, whatever the vector then holds.
-void watch_disk_bios();
+// watch_disk_bios (platform/startup/hook_setup.h) keeps the vector and sets
+// ours; unwatch_disk_bios puts the kept one back, whatever the vector then
+// holds.
 void unwatch_disk_bios();
 // Callers inside INT 1Bh at this moment (0: nobody).
 uint16_t disk_bios_depth();
-
-// INT 21h, AH = 34h: ES:BX, the address of the InDOS flag.
-FarPtr dos_indos_flag_address();

@@ -4,6 +4,7 @@
 #include "platform/sim/interrupt_hook.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/process.h"
+#include "platform/startup/hook_setup.h"
 
 namespace {
 

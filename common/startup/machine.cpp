@@ -1,9 +1,9 @@
 #include "common/startup/machine.h"
 
-#include "platform/bios.h"
-#include "platform/dos_info.h"
 #include "platform/memory.h"
 #include "platform/pc98.h"
+#include "platform/startup/dos_info.h"
+#include "platform/startup/ibm_video.h"
 
 namespace {
 

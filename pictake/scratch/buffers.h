@@ -63,4 +63,4 @@ struct CaptureBuffers {
     // character and attribute bytes here.
     EightPixels band_line[kBandLines * kPlaneBytesPerLine];
 };
-extern CaptureBuffers capture_buffers;
+extern "C" CaptureBuffers capture_buffers;

@@ -3,8 +3,9 @@
 #include "pictake/console_text.h"
 #include "pictake/hotkey.h"
 #include "pictake/hotkey_state.h"
-#include "platform/dos_state.h"
 #include "platform/memory.h"
+#include "platform/startup/dos_info.h"
+#include "platform/startup/hook_setup.h"
 
 namespace {
 

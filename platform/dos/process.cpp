@@ -6,7 +6,7 @@
 #include "platform/memory.h"
 
 // The first byte after the zero-initialised data, on a paragraph, and the
-// main stack's lowest byte, kNearHeapBytes above it (crt0.asm).
+// main stack's lowest byte, kNearHeapBytes above it (entry/crt0.asm).
 extern "C" uint8_t near_heap_bottom[];
 extern "C" uint8_t main_stack_bottom[];
 // INT 21h AX = 4B00h (exec.asm): AX = 0, or the DOS error.

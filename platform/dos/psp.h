@@ -11,7 +11,7 @@ const uint16_t kEnvironmentSegment = 0x2C;
 // The two default file control blocks, handed on to a program we EXEC.
 const uint16_t kFirstFcb = 0x5C;
 const uint16_t kSecondFcb = 0x6C;
-// The command tail: a length byte, the characters, then CR.
-const uint16_t kCommandTail = 0x80;
+// The command tail at 80h: the start-up hands it to startup_main
+// (startup/set_up.asm).
 
 }

@@ -1,6 +1,6 @@
 #include "platform/residency.h"
 
-// The paragraphs the start-up kept for the program (crt0.asm, INT 21h 4Ah).
+// The paragraphs the start-up kept for the program (startup/set_up.asm, INT 21h 4Ah).
 extern "C" uint16_t program_paragraphs;
 
 namespace {

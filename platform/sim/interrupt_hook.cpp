@@ -58,18 +58,6 @@ void raise_interrupt(uint8_t number)
 
 using sim::the_hook;
 
-void install_interrupt_hook(
-    uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
-{
-    the_hook.number = number;
-    the_hook.body = body;
-    the_hook.order = order;
-    the_hook.stack_area = stack_area;
-    the_hook.stack_size = stack_size;
-    the_hook.previous_vector = dos_get_vector(number);
-    dos_set_vector(number, the_hook.entry);
-}
-
 void remove_interrupt_hook()
 {
     dos_set_vector(the_hook.number, the_hook.previous_vector);
@@ -90,21 +78,9 @@ FarPtr fail_critical_error_address()
     return the_hook.fail_critical_error;
 }
 
-FarPtr dos_indos_flag_address()
-{
-    return the_hook.indos_flag;
-}
-
 FarPtr ignore_break_address()
 {
     return the_hook.ignore_break;
-}
-
-void watch_disk_bios()
-{
-    the_hook.disk_bios_watched = true;
-    the_hook.previous_disk_bios = dos_get_vector(0x1B);
-    dos_set_vector(0x1B, the_hook.disk_bios_watch);
 }
 
 void unwatch_disk_bios()

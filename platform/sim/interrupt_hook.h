@@ -1,6 +1,7 @@
-// The simulated processor's side of platform/interrupt_hook.h: the entry's
-// state as the DOS backend keeps it, and interrupts raised through the
-// vector table. Only tests include this header.
+// The simulated processor's side of platform/interrupt_hook.h (its
+// installation, platform/startup/hook_setup.h, in startup/hook_setup.cpp):
+// the entry's state as the DOS backend keeps it, and interrupts raised
+// through the vector table. Only tests and this backend include this header.
 #pragma once
 
 #include "platform/interrupt_hook.h"

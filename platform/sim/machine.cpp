@@ -1,9 +1,10 @@
-// The simulated PC-98: every platform function, answered from sim::Machine.
+// The simulated PC-98: every platform function, answered from sim::Machine
+// (the start-up's own are in platform/sim/startup/, the interrupt hook's in
+// interrupt_hook.cpp, running another program in process.cpp).
 #include "platform/sim/machine.h"
 
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/dos_info.h"
 #include "platform/files.h"
 #include "platform/memblocks.h"
 #include "platform/memory.h"
@@ -74,11 +75,6 @@ std::string parent_of(const std::string& path)
         parent += "\\" + parts[i];
     }
     return parent;
-}
-
-bool drive_known(char letter)
-{
-    return the_machine.directories.count(std::string(1, letter) + ":\\") != 0;
 }
 
 }
@@ -405,23 +401,6 @@ void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
     }
 }
 
-uint16_t ibm_video_1d02()
-{
-    ++the_machine.video_1d02_calls;
-    return the_machine.video_1d02_bx;
-}
-
-// ---- dos_info.h
-FarPtr dos_dbcs_table()
-{
-    ++the_machine.dbcs_calls;
-    FarPtr at = FarPtr::at(0x00F0, 0);
-    for (size_t i = 0; i < the_machine.dbcs_table.size() && i < 0x100; ++i) {
-        *sim::linear(far_add(at, static_cast<uint16_t>(i))) = the_machine.dbcs_table[i];
-    }
-    return at;
-}
-
 // ---- console.h
 void console_put_byte(uint8_t byte)
 {
@@ -587,33 +566,6 @@ uint16_t dos_delete_file(const char* path)
     return 0;
 }
 
-// ---- dos_state.h
-uint16_t dos_current_psp()
-{
-    return the_machine.current_psp;
-}
-
-void dos_set_current_psp(uint16_t psp)
-{
-    the_machine.current_psp = psp;
-}
-
-uint16_t dos_version()
-{
-    return the_machine.dos_version;
-}
-
-void dos_get_extended_error(DosExtendedError* error)
-{
-    *error = the_machine.extended_error;
-}
-
-void dos_set_extended_error(const DosExtendedError* error)
-{
-    the_machine.extended_error = *error;
-    ++the_machine.extended_error_sets;
-}
-
 uint16_t dos_get_attributes(const char* path, uint16_t* attributes)
 {
     std::string full = sim::resolve(path);
@@ -634,21 +586,26 @@ uint16_t dos_get_attributes(const char* path, uint16_t* attributes)
                                                                     : dos_error::kPathNotFound;
 }
 
-uint8_t dos_current_drive()
+// ---- dos_state.h
+uint16_t dos_current_psp()
 {
-    return the_machine.current_drive;
+    return the_machine.current_psp;
 }
 
-uint16_t dos_current_directory(uint8_t drive, char* buffer64)
+void dos_set_current_psp(uint16_t psp)
 {
-    char letter = static_cast<char>('A' + (drive == 0 ? the_machine.current_drive : drive - 1));
-    if (!sim::drive_known(letter)) {
-        return dos_error::kInvalidDrive;
-    }
-    std::string current = the_machine.current_directory[letter];
-    std::strncpy(buffer64, current.c_str(), 63);
-    buffer64[63] = 0;
-    return 0;
+    the_machine.current_psp = psp;
+}
+
+void dos_get_extended_error(DosExtendedError* error)
+{
+    *error = the_machine.extended_error;
+}
+
+void dos_set_extended_error(const DosExtendedError* error)
+{
+    the_machine.extended_error = *error;
+    ++the_machine.extended_error_sets;
 }
 
 // ---- memblocks.h

@@ -4,6 +4,9 @@ namespace rt {
 
 namespace {
 
+ArgumentList argument_list;
+char program_name[] = "";
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t';
@@ -46,6 +49,12 @@ int split_command_tail(const uint8_t* tail, ArgumentList* list, char* program_na
     }
     list->arguments[count] = 0;
     return count;
+}
+
+char** split_startup_arguments(const uint8_t* tail, int* count)
+{
+    *count = split_command_tail(tail, &argument_list, program_name);
+    return argument_list.arguments;
 }
 
 }

@@ -1,7 +1,7 @@
 #include "runtime/startup/dbcs.h"
 
-#include "platform/dos_info.h"
 #include "platform/memory.h"
+#include "platform/startup/dos_info.h"
 
 namespace rt {
 

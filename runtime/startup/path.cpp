@@ -1,6 +1,6 @@
 #include "runtime/startup/path.h"
 
-#include "platform/files.h"
+#include "platform/startup/current_directory.h"
 #include "runtime/startup/dbcs.h"
 #include "runtime/string.h"
 

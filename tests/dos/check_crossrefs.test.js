@@ -1,7 +1,7 @@
 // dos/check_crossrefs.js on small objects that Open Watcom's wpp compiles here: a resident object that calls or
 // reads what a start-up object defines, or keeps its own copy of an inline function that a start-up object also
-// keeps (the linker keeps one of the two), fails the check and is named; the allowed entry points and unrelated
-// code pass.
+// keeps (the linker keeps one of the two), fails the check and is named; the objects of entry/ folders and
+// unrelated code pass. Each object's part follows from its folders, as in the build.
 "use strict";
 
 const { test } = require("node:test");
@@ -29,13 +29,15 @@ const SOURCES = {
   "resident/inline.cpp": "inline int twice(int v) { return v + v; }\ntypedef int (*Step)(int);\nStep step() { return &twice; }",
   "resident/alone.cpp": "int alone(int v) { return v - 1; }",
   "pictake/entry/main.cpp": "int set_up(int v);\nint entry(int v) { return set_up(v); }",
+  // A start-up object may call another: both lie under the buffers and are done before the first capture.
+  "startup/other.cpp": "int set_up(int v);\nint set_up_more(int v) { return set_up(v) + 1; }",
 };
 
 let dir;
 const obj = (name) => path.join(dir, name.replace(/\.cpp$/, ".obj"));
 
-function check(...resident) {
-  const args = [script, "--startup", obj("startup/setup.cpp"), "--resident", ...resident.map(obj)];
+function check(...objects) {
+  const args = [script, obj("startup/setup.cpp"), ...objects.map(obj)];
   const run = spawnSync(process.execPath, args, { encoding: "utf8" });
   return { status: run.status, output: run.stdout + run.stderr };
 }
@@ -68,16 +70,37 @@ test("a resident object that refers to start-up code or data fails, with the obj
   }
 });
 
-test("the allowed entry points and unrelated code pass", () => {
-  const { status, output } = check("pictake/entry/main.cpp", "resident/alone.cpp");
+test("entry/ folders, other start-up objects and unrelated code pass", () => {
+  const { status, output } = check("pictake/entry/main.cpp", "startup/other.cpp", "resident/alone.cpp");
   assert.strictEqual(status, 0, output);
-  assert.match(output, /2 resident objects refer to nothing/);
+  assert.match(output, /2 resident objects refer to nothing of the 2 start-up objects/);
+});
+
+test("a caller is allowed by its folder alone: the same object outside entry/ fails", () => {
+  const moved = path.join(dir, "pictake", "main.obj");
+  fs.copyFileSync(obj("pictake/entry/main.cpp"), moved);
+  const run = spawnSync(process.execPath, [script, obj("startup/setup.cpp"), moved], { encoding: "utf8" });
+  assert.strictEqual(run.status, 1, run.stdout + run.stderr);
+  assert.match(run.stderr, /pictake\/main\.obj refers to W\?set_up\$N\(I\)I/);
+});
+
+test("a run without start-up or without resident objects, or with an option, is refused", () => {
+  const cases = [
+    [[obj("startup/setup.cpp")], /no start-up or no resident object/],
+    [[obj("resident/alone.cpp")], /no start-up or no resident object/],
+    [["--startup", obj("startup/setup.cpp"), obj("resident/alone.cpp")], /unexpected --startup/],
+  ];
+  for (const [args, message] of cases) {
+    const run = spawnSync(process.execPath, [script, ...args], { encoding: "utf8" });
+    assert.strictEqual(run.status, 2, run.stdout + run.stderr);
+    assert.match(run.stderr, message);
+  }
 });
 
 test("a file that is not an OMF object stops the check", () => {
   const bogus = path.join(dir, "bogus.obj");
   fs.writeFileSync(bogus, "not an object");
-  const run = spawnSync(process.execPath, [script, "--startup", obj("startup/setup.cpp"), "--resident", bogus], {
+  const run = spawnSync(process.execPath, [script, obj("startup/setup.cpp"), bogus], {
     encoding: "utf8",
   });
   assert.strictEqual(run.status, 2, run.stderr);

@@ -1,5 +1,5 @@
 // How deep PICTAKE's runs go on its main stack. PICSTACK's start-up fills the stack with a pattern and, at
-// exit, prints "main stack: N of SIZE bytes used" (platform/dos/crt0.asm): every kind of run, on the 386
+// exit, prints "main stack: N of SIZE bytes used" (platform/dos/entry/crt0.asm): every kind of run, on the 386
 // path and on the 80186 one (cputype 286), must leave the margin that crt0.asm keeps for a real machine's
 // interrupt handlers and BIOS calls untouched. While the hotkey's hook is installed the bottom of the stack
 // is the handler's (pictake/hotkey.h): a resident run also reports how much lay untouched between the two,

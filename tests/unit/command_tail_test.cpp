@@ -79,4 +79,28 @@ TEST(CommandTail, AtMost127BytesAndSixtyFourArguments)
     EXPECT_EQ(words.back(), "b");
 }
 
+// What the start-up hands program_main: argv after an empty program name,
+// in a list of its own that the next split replaces.
+TEST(CommandTail, StartupArguments)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        Words words;
+    } const cases[] = {
+        { "none", "\r", {} },
+        { "two", " -now  -rle\r", { "-now", "-rle" } },
+        { "after a longer one", " a\r", { "a" } },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> area = tail_area(static_cast<uint8_t>(c.text.size() - 1), c.text);
+        int count = -1;
+        char** argv = rt::split_startup_arguments(area.data(), &count);
+        ASSERT_EQ(count, static_cast<int>(c.words.size()) + 1) << c.what;
+        EXPECT_STREQ(argv[0], "") << c.what;
+        EXPECT_EQ(Words(argv + 1, argv + count), c.words) << c.what;
+        EXPECT_EQ(argv[count], nullptr) << c.what;
+    }
+}
+
 }

@@ -1,6 +1,4 @@
-// The current drive and directory (platform/files.h): only the start-up
-// asks, to make the capture's base name a full path.
-#include "platform/files.h"
+#include "platform/startup/current_directory.h"
 
 #include "platform/dos/dos_call.h"
 

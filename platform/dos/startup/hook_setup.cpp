@@ -1,28 +1,12 @@
 // The hook's installation, which runs once before the interpreter starts:
 // the entry's state is set up here, what runs while the hook is installed
 // stays in memory (platform/dos/interrupt_hook.cpp).
-#include "platform/interrupt_hook.h"
+#include "platform/startup/hook_setup.h"
 
 #include "platform/dos/dos_call.h"
 #include "platform/dos/hook_entry.h"
 
-#include "platform/dos_state.h"
 #include "platform/vectors.h"
-
-namespace {
-
-// INT 21h AH = 30h: AL major, AH minor (BX and CX hold the OEM's numbers).
-uint16_t version();
-// clang-format off
-#pragma aux version = \
-    "mov ah, 30h" \
-    "int 21h" \
-    "xchg al, ah" \
-    __value [__ax] \
-    __modify exact [__ax __bx __cx]
-// clang-format on
-
-}
 
 void install_interrupt_hook(
     uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size)
@@ -45,9 +29,4 @@ void watch_disk_bios()
     disk_bios_nesting = 0;
     previous_disk_bios = dos_get_vector(kDiskBiosInterrupt);
     dos_set_vector(kDiskBiosInterrupt, near_code_address(&disk_bios_watch));
-}
-
-uint16_t dos_version()
-{
-    return version();
 }

@@ -1,6 +1,4 @@
-// The IBM video BIOS call of platform/bios.h: only the start-up's machine
-// identification makes it.
-#include "platform/bios.h"
+#include "platform/startup/ibm_video.h"
 
 namespace {
 

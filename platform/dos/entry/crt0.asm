@@ -1,17 +1,13 @@
-; Start-up of every program (tiny model .COM, Open Watcom objects).
+; Start-up of every program (tiny model .COM, Open Watcom objects): the
+; part that stays in memory.
 ;
 ; DOS enters at offset 100h with CS = DS = ES = SS = the PSP segment. The
-; first instructions find out the processor in 8086 code (PROCESSOR_FLOOR,
-; given when this file is assembled: 0 for an 8086, 1 for an 80186 or a NEC
-; V20/V30); below the floor the program prints startup_cpu_message
-; (INT 21h AH=09h) and ends with status 255. What was found stays in
-; processor_class for the program (platform/processor.h).
-;
-; Then: switch to our own stack (STACK_BYTES) just above the near heap, clear
-; the zero-initialised data, shrink the program's memory block to what it
-; uses (INT 21h AH=4Ah, ES = PSP) so that everything else is free for DOS,
-; and call into C++. startup_main answers the exit status, which goes to
-; INT 21h AH=4Ch.
+; jump there goes to set_up (platform/dos/startup/set_up.asm), the part that
+; runs once: the processor check, the switch to our own stack (STACK_BYTES)
+; just above the near heap, the zero-initialised data cleared, the memory
+; block shrunk. It comes back to run_program, which calls into C++:
+; startup_main (platform/program.h) with the command tail at PSP:80h. It
+; answers the exit status, which goes to INT 21h AH=4Ch.
 ;
 ; The segments, in memory order (the link's ORDER directive names them
 ; again): this start-up (BEGTEXT, at 100h), read-only and initialised data,
@@ -21,10 +17,6 @@
 ; one group, so that every offset counts from the PSP.
 
         .8086
-
-ifndef PROCESSOR_FLOOR
-PROCESSOR_FLOOR equ 0
-endif
 
 ; The main stack's size, given when this file is assembled; SCANCODE and
 ; the test fixtures keep 3072 bytes. PICTAKE's (the Makefile's
@@ -75,6 +67,7 @@ _TEXT   segment word public 'CODE'
 _TEXT   ends
 _BSS    segment word public 'BSS'
 ; The start-up's module comes first in the link: this is the first byte.
+        public  bss_begin
 bss_begin label byte
 _BSS    ends
 ; Where the linker puts the compiler's communal variables.
@@ -98,10 +91,7 @@ _stack_top label byte
 BSS_END ends
 
         extrn   startup_main_:near
-        extrn   _startup_memory_message:byte
-if PROCESSOR_FLOOR gt 0
-        extrn   _startup_cpu_message:byte
-endif
+        extrn   set_up:near
 
 _DATA   segment
         public  _processor_class
@@ -117,123 +107,26 @@ _program_paragraphs dw 0
 ___wcpp_4_data_init_fs_root_ dw 0
 _DATA   ends
 
-ifdef TRANSIENT_START_UP
-; PICTAKE: everything up to the call into C++ runs once, so it lies in the
-; start-up part that the capture's buffers take over afterwards
-; (dos/pictake_overlay.asm); only the jump to it stays at 100h.
-DGROUP  group TRANSIENT_TEXT
-TRANSIENT_TEXT segment word public 'TRANSIENT'
-TRANSIENT_TEXT ends
-endif
-
 BEGTEXT segment
         assume  cs:DGROUP, ds:DGROUP, es:DGROUP, ss:DGROUP
         org     100h
         public  _start
 _start:
-ifdef TRANSIENT_START_UP
         jmp     near ptr set_up
-BEGTEXT ends
 
-TRANSIENT_TEXT segment
-set_up:
-endif
-        ; 8086/8088, 80186 and V20/V30: flag bits 12-15 always read as 1.
-        pushf
-        pop     ax
-        mov     cx, ax
-        and     ax, 0FFFh
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    cx
-        popf
-        and     ax, 0F000h
-        cmp     ax, 0F000h
-        jne     not_8086_family
-        ; PUSHA (an 80186 instruction that the V20 and V30 have too) moves
-        ; SP by 16. On an 8086 the byte 60h is a second JO: with OF clear
-        ; (XOR clears it) it falls through and takes the NOP as its offset.
-        mov     bx, sp
-        xor     ax, ax
-        db      60h
-        nop
-        cmp     sp, bx
-        mov     sp, bx
-        je      have_class
-        mov     al, 1
-        jmp     short have_class
-not_8086_family:
-        ; 80286 in real mode: flag bits 12-14 always read as 0.
-        mov     ax, cx
-        or      ax, 7000h
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    cx
-        popf
-        mov     dl, 2
-        test    ax, 7000h
-        jz      have_class_dl
-        mov     dl, 3
-have_class_dl:
-        mov     al, dl
-have_class:
-        mov     _processor_class, al
-if PROCESSOR_FLOOR gt 0
-        cmp     al, PROCESSOR_FLOOR
-        jae     processor_ok
-        mov     dx, offset DGROUP:_startup_cpu_message
-        jmp     short refuse
-endif
-processor_ok:
-        cld
-        ; The loader put SP near the top of the 64 KiB segment, or lower
-        ; when less memory was free; refuse to start if our layout does not
-        ; fit.
-        mov     ax, offset DGROUP:_stack_top
-        cmp     sp, ax
-        jb      no_memory
-        cli
-        mov     sp, ax
-        sti
-        ; DOS does not clear a .COM's memory: zero the BSS by hand.
-        mov     di, offset DGROUP:bss_begin
-        mov     cx, offset DGROUP:_near_heap_bottom
-        sub     cx, di
-        shr     cx, 1
-        xor     ax, ax
-        rep     stosw
+; set_up (platform/dos/startup/set_up.asm) comes back here, on our own
+; stack, with startup_main's argument in AX.
+        public  run_program
+run_program:
 ifdef REPORT_MAIN_STACK
-        ; The stack below us filled with a pattern, for show_stack_depth.
+        ; The stack below us filled with a pattern, for show_stack_depth;
+        ; AX kept in BX meanwhile.
+        xchg    ax, bx
         mov     di, offset DGROUP:_main_stack_bottom
         mov     cx, STACK_BYTES
         mov     al, STACK_PATTERN
         rep     stosb
-endif
-        ; Keep code, data, heap and stack; give the rest back to DOS.
-        mov     bx, offset DGROUP:_stack_top + 15
-        mov     cl, 4
-        shr     bx, cl
-        mov     _program_paragraphs, bx
-        mov     ah, 4Ah
-        int     21h
-ifdef TRANSIENT_START_UP
-        jmp     near ptr run_program
-
-no_memory:
-        mov     dx, offset DGROUP:_startup_memory_message
-refuse:
-        mov     ah, 09h
-        int     21h
-        mov     ax, 4CFFh
-        int     21h
-TRANSIENT_TEXT ends
-
-BEGTEXT segment
-run_program:
+        xchg    ax, bx
 endif
         call    startup_main_
 ifdef REPORT_MAIN_STACK
@@ -244,15 +137,6 @@ endif
         mov     ah, 4Ch
         int     21h
 
-ifndef TRANSIENT_START_UP
-no_memory:
-        mov     dx, offset DGROUP:_startup_memory_message
-refuse:
-        mov     ah, 09h
-        int     21h
-        mov     ax, 4CFFh
-        int     21h
-endif
 ifdef REPORT_MAIN_STACK
 ; "main stack: <n> of <size> bytes used" on standard output (INT 21h
 ; AH=02h), n counted from the top to the lowest byte that no longer holds
