@@ -57,7 +57,7 @@ async function underGame(pictake, gameLine, delayMs) {
     const pictures = files.map((f) => `${f}: ${describeImage(run.file(f))}`);
     return (
         `${pictake} under ${gameLine}, CTRL+0 ${delayMs} ms into play: ${files.length} file(s), "${said}"; ` +
-        `game: frames=${report.frames} idle=${report.idle} dos=${report.dos} ctrl_bitmap=${report.ctrl_bitmap} ` +
+        `game: frames=${report.frames} vsyncs=${report.vsyncs} bios=${report.bios} idle=${report.idle} dos=${report.dos} ctrl_bitmap=${report.ctrl_bitmap} ` +
         `intact=${report.intact} restored=${report.restored} page_errors=${report.page_errors}` +
         (pictures.length > 0 ? `\n    ${pictures.join("\n    ")}` : "")
     );
