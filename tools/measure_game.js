@@ -10,8 +10,9 @@
 //   (frames, INT 28h calls and DOS calls during play, its vectors) and, for each file, which frame its
 //   top blocks spell, how many pixels differ from that whole frame and how many colours it holds (a whole
 //   frame has 16; the GRCG's compare data 2). With "presses" (default 1) the -int09 case is repeated that
-//   many times, a boot each, the press at another moment of play each time; the same for GAME -waitoff,
-//   whose complete frame waits in the access page with the GRCG off.
+//   many times, a boot each, the press at another moment of play each time, under GAME, GAME -noint18 and
+//   GAME -waitoff (whose complete frame waits in the access page with the GRCG off), and the whole frames
+//   among the files are counted.
 // - STILL, then PICTAKE -now: how many of the 256,000 pixels of the saved picture differ from the
 //   emulator's screenshot of the screen (page 1 shown, page 0 accessed), and what ports A4h/A6h read
 //   afterwards.
@@ -81,11 +82,14 @@ async function stillScreen() {
 async function main() {
     const presses = Number(process.argv[2] || 1);
     console.log(await underGame("PICTAKE", `GAME ${FRAMES}`, 1000));
-    for (let i = 0; i < presses; i++) {
-        console.log(await underGame("PICTAKE -int09", `GAME ${FRAMES}`, 1000 + 137 * i));
-    }
-    for (let i = 0; i < presses; i++) {
-        console.log(await underGame("PICTAKE -int09", `GAME ${FRAMES} -waitoff`, 1000 + 137 * i));
+    for (const variant of ["", " -noint18", " -waitoff"]) {
+        const whole = [];
+        for (let i = 0; i < presses; i++) {
+            const line = await underGame("PICTAKE -int09", `GAME ${FRAMES}${variant}`, 1000 + 137 * i);
+            console.log(line);
+            whole.push(/whole frame \d/.test(line) ? 1 : 0);
+        }
+        console.log(`  PICTAKE -int09 under GAME${variant}: ${whole.reduce((a, b) => a + b, 0)} whole frame(s) in ${presses} presses`);
     }
     console.log(await stillScreen());
 }
