@@ -1,5 +1,7 @@
 // PICTAKE's 386 line loop (platform/dos/band_line.asm) held to its portable 80186 band builder on the
-// emulated 386: the BANDLINE fixture builds each case of its table both ways and compares the bytes.
+// emulated 386: the BANDLINE fixture builds each case of its table both ways and compares the bytes, and
+// holds the portable lines to what the screen holds (the tables and laid-out cells that both read are the
+// assembly's too).
 "use strict";
 
 const test = require("node:test");
@@ -10,7 +12,7 @@ const pc98 = require("./lib/pc98");
 // early, or lost cases, must not pass.
 const CASES = 32;
 
-test("386: the line loop builds the same bytes as the portable builder in every case", async () => {
+test("386: the line loop builds the portable builder's bytes, and both the screen's pixels, in every case", async () => {
     const run = await pc98.boot({
         cputype: "386",
         files: { "BANDLINE.COM": pc98.fixture("bandline") },
