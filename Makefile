@@ -252,6 +252,16 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
+# BANDLINE holds the 386 line loop to the portable band builder: it links
+# PICTAKE's 80186 objects of the band builder and the loop's assembly, with
+# tests/fixtures/bandline/adapter.cpp in place of platform/dos/band_line.cpp
+# (its band_line_available chooses the path), not the 8086 rule above.
+BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
+	pictake/band.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp) $(DOS_BUILD)/asm/platform/dos/band_line.obj
+$(FIXTURE_DIR)/bandline.COM: $(BANDLINE_OBJECTS) $(FIXTURE_SHARED)
+	@mkdir -p $(dir $@)
+	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
+
 # No file is removed as an intermediate one (the converted sources, the
 # objects of the fixtures).
 .SECONDARY:

@@ -1,8 +1,8 @@
 // One line of the capture's picture, built by the processor's own fastest
 // code where there is some: on a 386 or later the DOS backend's hand-written
-// loop (32-bit registers, the planes read straight from video memory), in
-// the simulation a plain C++ loop that the unit tests hold byte for byte to
-// the portable band builder's.
+// loop (32-bit registers, the planes read straight from video memory), which
+// the BANDLINE fixture holds byte for byte to the portable band builder's;
+// the simulation has none.
 #pragma once
 
 #include "platform/compile_assert.h"

@@ -1,9 +1,10 @@
-// The platform's line builder (on DOS the 386 loop; here its plain C++
-// twin) against the portable band builder: the same bytes for every line.
+// The band builder's lines against what the screen holds, pixel by pixel,
+// and its line tables from file to file. (On DOS the 386 line loop is held
+// byte for byte to this builder by the BANDLINE fixture, on the emulated
+// 386.)
 #include "pictake/band.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
-#include "platform/sim/band_line.h"
 
 #include <random>
 #include <vector>
@@ -12,18 +13,13 @@ namespace {
 
 class BandLine : public PictureTest {
 protected:
-    void TearDown() override
-    {
-        sim_band_line_enabled = false;
-        PictureTest::TearDown();
-    }
-
     // The whole picture, every row from the bottom up, as put_band puts it,
     // the fourth plane looked at first as for a file; fresh: the line
-    // tables built anew, else kept from the picture before.
-    std::vector<uint8_t> picture(bool platform_loop, bool fresh = true)
+    // tables built anew, else kept from the picture before. each_row, when
+    // given, sees every row's lines (bottom line first) right after its put,
+    // while the text row still holds that row's cells.
+    template <typename EachRow> std::vector<uint8_t> picture(bool fresh, EachRow each_row)
     {
-        sim_band_line_enabled = platform_loop;
         if (fresh) {
             forget_band_tables();
         }
@@ -31,9 +27,15 @@ protected:
         std::vector<uint8_t> bytes;
         BmpSink sink = { &put_into, 0, &bytes };
         for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
+            size_t start = bytes.size();
             EXPECT_TRUE(put_band(context, display, row, sink));
+            each_row(row, &bytes[start], bytes.size() - start);
         }
         return bytes;
+    }
+    std::vector<uint8_t> picture(bool fresh = true)
+    {
+        return picture(fresh, [](int16_t, const uint8_t*, size_t) {});
     }
 
     static bool put_into(void* target, const void* bytes, uint16_t count)
@@ -57,9 +59,32 @@ protected:
             }
         }
     }
+
+    // The colour table index of pixel x of screen line y's graphics, read
+    // from the planes bit by bit: 10h + the colour code, its fourth bit
+    // wherever any of the three is set for eight colours; 0 where no
+    // graphics show (off, hidden, or the odd lines of a 200-line area).
+    uint8_t graphics_index(uint16_t y, uint16_t x) const
+    {
+        bool halved = display.graphics_lines == 200;
+        if (!capture_settings.graphics_layer || !display.graphics_shown || (halved && y % 2 != 0)) {
+            return 0;
+        }
+        uint16_t line = static_cast<uint16_t>(display.graphics_first_line + (halved ? y / 2 : y));
+        uint16_t at = static_cast<uint16_t>(line * 80 + x / 8);
+        auto bit = [&](uint16_t segment) { return (sim::peek8(segment, at) >> (7 - x % 8)) & 1; };
+        uint8_t code = static_cast<uint8_t>(bit(pc98::kBluePlaneSegment) | bit(pc98::kRedPlaneSegment) << 1
+            | bit(pc98::kGreenPlaneSegment) << 2);
+        if (context.fourth_plane) {
+            code = static_cast<uint8_t>(code | bit(pc98::kFourthPlaneSegment) << 3);
+        } else if (code != 0) {
+            code = static_cast<uint8_t>(code | 8);
+        }
+        return static_cast<uint8_t>(0x10 + code);
+    }
 };
 
-TEST_F(BandLine, SameBytesAsThePortableBuilder)
+TEST_F(BandLine, EveryPixelShowsThePlanesUnderTheText)
 {
     std::mt19937 random(17);
     fill_planes(random);
@@ -90,35 +115,59 @@ TEST_F(BandLine, SameBytesAsThePortableBuilder)
         bool fourth_plane;
         bool graphics;
         bool text;
+        uint16_t graphics_lines;
+        uint16_t graphics_first_line;
     } const cases[] = {
-        { 25, true, true, true },
-        { 25, false, true, true },
-        { 25, true, true, false },
-        { 25, false, true, false },
-        { 25, true, false, true },
-        { 25, true, false, false },
-        { 20, true, true, true },
-        { 20, false, true, true },
-        { 20, true, false, true },
+        { 25, true, true, true, 400, 0 },
+        { 25, false, true, true, 400, 0 },
+        { 25, true, true, false, 400, 0 },
+        { 25, false, true, false, 400, 0 },
+        { 25, true, false, true, 400, 0 },
+        { 25, true, false, false, 400, 0 },
+        { 20, true, true, true, 400, 0 },
+        { 20, false, true, true, 400, 0 },
+        { 20, true, false, true, 400, 0 },
+        { 25, true, true, true, 200, 0 },
+        { 20, false, true, true, 200, 200 },
     };
     for (const Case& c : cases) {
         set_rows(c.rows);
         machine().fourth_plane_connected = c.fourth_plane;
         capture_settings.graphics_layer = c.graphics;
         capture_settings.text_layer = c.text;
+        display.graphics_lines = c.graphics_lines;
+        display.graphics_first_line = c.graphics_first_line;
         std::string what = std::to_string(c.rows) + " rows"
             + (c.fourth_plane ? ", 16 colours" : ", 8 colours") + (c.graphics ? ", graphics" : "")
-            + (c.text ? ", text" : "");
-        std::vector<uint8_t> portable = picture(false);
-        std::vector<uint8_t> platform = picture(true);
-        ASSERT_EQ(portable.size(), 256000u) << what;
-        ASSERT_EQ(platform.size(), portable.size()) << what;
-        size_t first = 0;
-        while (first < portable.size() && portable[first] == platform[first]) {
-            ++first;
-        }
-        EXPECT_EQ(first, portable.size())
-            << what << ": the first difference, line from the bottom " << first / 640 << " x " << first % 640;
+            + (c.text ? ", text" : "") + ", " + std::to_string(c.graphics_lines) + " lines from "
+            + std::to_string(c.graphics_first_line);
+        uint16_t lines = c.rows == 20 ? 20 : 16;
+        size_t wrong = 0;
+        std::string first_wrong;
+        std::vector<uint8_t> bytes = picture(true, [&](int16_t row, const uint8_t* got, size_t size) {
+            ASSERT_EQ(size, lines * 640u) << what << ", row " << row;
+            // The cells the text layout left for the row (none when it
+            // shows nothing, or the layer is off).
+            const TextRow& text = capture_buffers.text_row;
+            bool shown = c.text;
+            for (uint16_t i = 0; i < lines; ++i) {
+                uint16_t e = static_cast<uint16_t>(lines - 1 - i);
+                uint16_t y = static_cast<uint16_t>(row * lines + e);
+                for (uint16_t x = 0; x < 640; ++x) {
+                    uint16_t k = x / 8;
+                    uint8_t expected = graphics_index(y, x);
+                    if (shown && text.cells[k] != 0 && (text.cells[k][e] >> (7 - x % 8) & 1) != 0) {
+                        expected = static_cast<uint8_t>(capture_buffers.tables.colours[k]);
+                    }
+                    if (got[i * 640 + x] != expected && wrong++ == 0) {
+                        first_wrong = "line " + std::to_string(y) + " x " + std::to_string(x) + ": "
+                            + std::to_string(got[i * 640 + x]) + " for " + std::to_string(expected);
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(bytes.size(), 256000u) << what;
+        EXPECT_EQ(wrong, 0u) << what << ", the first at " << first_wrong;
     }
 }
 
@@ -132,17 +181,13 @@ TEST_F(BandLine, TablesFollowTheColourModeFromFileToFile)
     for (uint16_t m = 0; m < 80; ++m) {
         put_cell(4, m, static_cast<uint8_t>(0x41 + m % 26), 0, 0xE1);
     }
-    for (bool platform_loop : { false, true }) {
-        std::string loop = platform_loop ? "platform loop" : "portable builder";
-        for (bool first_fourth : { true, false }) {
-            machine().fourth_plane_connected = first_fourth;
-            picture(platform_loop);
-            machine().fourth_plane_connected = !first_fourth;
-            std::vector<uint8_t> after = picture(platform_loop, false);
-            std::vector<uint8_t> fresh = picture(platform_loop);
-            EXPECT_TRUE(after == fresh)
-                << loop << ", " << (first_fourth ? "16 then 8" : "8 then 16") << " colours";
-        }
+    for (bool first_fourth : { true, false }) {
+        machine().fourth_plane_connected = first_fourth;
+        picture();
+        machine().fourth_plane_connected = !first_fourth;
+        std::vector<uint8_t> after = picture(false);
+        std::vector<uint8_t> fresh = picture();
+        EXPECT_TRUE(after == fresh) << (first_fourth ? "16 then 8" : "8 then 16") << " colours";
     }
 }
 
