@@ -210,8 +210,9 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
     }
     uint16_t length = 0;
     const uint8_t* pattern;
-    if (width == 2 && static_cast<uint8_t>(attribute & (kShownBit | layout.simple_graphics)) == kShownBit) {
-        // A shown full-width character: both halves from one read.
+    if (width == 2 && (attribute & kShownBit) != 0) {
+        // A shown full-width character (never one of simple graphics): both
+        // halves from one read.
         length = read_font(code);
         pattern = font_read_buffer.pattern;
     } else {
