@@ -142,8 +142,8 @@ void lay_out_cell(uint8_t* at, const uint8_t* pattern, uint16_t width, uint16_t 
 }
 
 // The pattern a cell shows: a blank one when bit 0 is clear, its blocks
-// when bit 4 asks for simple graphics (blank for a double-byte character),
-// else its glyph.
+// when bit 4 asks for simple graphics (blank for either half of a
+// double-byte code: the display ignores the code), else its glyph.
 const uint8_t* cell_pattern(
     uint16_t code, bool single_byte, uint8_t attribute, uint8_t simple_graphics, uint16_t* length)
 {
@@ -192,7 +192,12 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
     uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
     uint16_t code = first;
     uint16_t width = 1;
-    if (second != 0) {
+    // A simple-graphics cell is one column, whatever its second byte: the
+    // display then reads the next cell as a cell of its own, so a right half
+    // without bit 4 after it starts a character there (its left half, the
+    // right half over the cell after), and an orphan right half with bit 4
+    // leaves the next cell alone.
+    if (second != 0 && (attribute & layout.simple_graphics) == 0) {
         uint8_t jis_first = static_cast<uint8_t>((first & 0x7F) + 0x20);
         code = static_cast<uint16_t>((jis_first << 8) | second);
         // A full-width character in the last column has no room for its
@@ -205,8 +210,9 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
     }
     uint16_t length = 0;
     const uint8_t* pattern;
-    if (width == 2 && static_cast<uint8_t>(attribute & (kShownBit | layout.simple_graphics)) == kShownBit) {
-        // A shown full-width character: both halves from one read.
+    if (width == 2 && (attribute & kShownBit) != 0) {
+        // A shown full-width character (never one of simple graphics): both
+        // halves from one read.
         length = read_font(code);
         pattern = font_read_buffer.pattern;
     } else {

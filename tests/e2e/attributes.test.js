@@ -15,7 +15,9 @@
 //   - 20-row underline: the emulator draws it on every screen line y with y mod 16 = 15, the hardware (and
 //     the file) on the last line of the 20-line cell;
 //   - 20-row simple graphics: the emulator lays the 2 x 4 blocks over the 20-line row (a fifth block row on
-//     lines 16 to 19), the hardware (and the file) on the character generator's lines 2 to 17.
+//     lines 16 to 19), the hardware (and the file) on the character generator's lines 2 to 17;
+//   - column 79: a character two columns wide that starts there (a full-width code or an orphan half) the
+//     emulator shows as its left half; the file has a space there.
 "use strict";
 
 const { describe, test } = require("node:test");
@@ -280,5 +282,117 @@ describe("200-line graphics (INT 18h AH=42h)", () => {
             assert.deepEqual(lower.subarray(y * WIDTH, (y + 1) * WIDTH), full.subarray((y / 2) * WIDTH, (y / 2 + 1) * WIDTH), `line ${y}`);
             assert.ok(lower.subarray((y + 1) * WIDTH, (y + 2) * WIDTH).every((i) => i === 0), `line ${y + 1} black`);
         }
+    });
+});
+
+// The display's walk along a row: a cell with a double-byte code (not half-width) starts a character two
+// columns wide, unless simple graphics blanks it (bit 4): then it is one column and the next cell is read on
+// its own. Answers the cells where a character starts, with their width.
+function characterStarts(screen, simpleGraphics) {
+    const starts = [];
+    for (const row of Array.from({ length: screen.rows }, (_, r) => r)) {
+        for (let column = 0; column < 80; ) {
+            const k = (row * 80 + column) * 2;
+            const first = screen.codes[k];
+            const second = screen.codes[k + 1];
+            const attribute = screen.attributes[k];
+            const j1 = ((first & 0x7f) + 0x20) & 0xff;
+            const blocks = simpleGraphics && (attribute & 0x10) !== 0;
+            const width = !blocks && second !== 0 && (j1 < 0x29 || j1 > 0x2b) ? 2 : 1;
+            starts.push({ row, column, first, second, attribute, width });
+            column += width;
+        }
+    }
+    return starts;
+}
+
+// The emulator's departure in column 79: a character two columns wide that starts there is shown as its left
+// half, where the file (and the display's text controller, which has no column 80) has a space.
+function lastColumnMask(screen, simpleGraphics) {
+    const m = mask();
+    const cellHeight = HEIGHT / screen.rows;
+    for (const start of characterStarts(screen, simpleGraphics)) {
+        if (start.column === 79 && start.width === 2) markCell(m, start, cellHeight);
+    }
+    return m;
+}
+
+// The cells (row, column) holding a pixel that differs beyond the departures, from a comparison's marks.
+function cellsDiffering(chosen, rows) {
+    const cellHeight = HEIGHT / rows;
+    const found = new Set();
+    for (let i = 0; i < WIDTH * HEIGHT; i++) {
+        if (chosen.marks[i * 4] === 255) {
+            found.add(`${Math.floor(Math.floor(i / WIDTH) / cellHeight)}:${Math.floor((i % WIDTH) / 8)}`);
+        }
+    }
+    return found;
+}
+
+describe("simple graphics next to double-byte codes", () => {
+    test("random screens: full-width halves with their own bit 4, orphan halves, half-width codes", async (t) => {
+        const scenes = await bootScenes([
+            { words: "25 g=1 t=3 semi seed=0", name: "MIX0" },
+            { words: "25 g=1 t=3 semi seed=1", name: "MIX1" },
+            { words: "25 g=1 t=3 semi seed=2", name: "MIX2" },
+            { words: "20 g=1 t=3 semi seed=3", name: "MIX3" },
+            { words: "25 g=1 t=3 seed=0", name: "VLMIX0" },
+        ]);
+        const cases = [
+            { name: "MIX0", label: "simple graphics, 25 rows, sequence 0", semi: true },
+            { name: "MIX1", label: "simple graphics, 25 rows, sequence 1", semi: true },
+            { name: "MIX2", label: "simple graphics, 25 rows, sequence 2", semi: true },
+            { name: "MIX3", label: "simple graphics, 20 rows, sequence 3", semi: true },
+            { name: "VLMIX0", label: "vertical line, 25 rows, sequence 0", semi: false },
+        ];
+        let lastColumnStarts = 0;
+        for (const c of cases) {
+            const scene = scenes[c.name];
+            const screen = scene.screen;
+            const starts = characterStarts(screen, c.semi);
+            const at = (row, column) => {
+                const k = (row * 80 + column) * 2;
+                return { first: screen.codes[k], second: screen.codes[k + 1], attribute: screen.attributes[k] };
+            };
+            // The screen holds the cells the layout must follow: in simple graphics a full-width left half with
+            // bit 4 whose right half has none, and orphan right halves with bit 4 followed by a cell of their
+            // own.
+            if (c.semi) {
+                const splitPairs = starts.filter((s) => {
+                    if (s.second === 0 || s.first & 0x80 || !(s.attribute & 0x10) || s.column === 79) return false;
+                    const next = at(s.row, s.column + 1);
+                    return next.first === (s.first | 0x80) && next.second === s.second && !(next.attribute & 0x10);
+                });
+                const orphans = starts.filter((s) => s.first & 0x80 && s.second !== 0 && s.attribute & 0x10 && s.column < 79);
+                assert.ok(splitPairs.length > 5, `${c.label}: ${splitPairs.length} pairs with bit 4 on the left half only`);
+                assert.ok(orphans.length > 5, `${c.label}: ${orphans.length} orphan right halves with bit 4`);
+            }
+            // The 20-row departures, of the attribute each column is drawn with: a right half takes its
+            // left half's.
+            const drawn = { rows: screen.rows, codes: screen.codes, attributes: Uint8Array.from(screen.attributes) };
+            for (const s of starts) {
+                if (s.width === 2 && s.column < 79) drawn.attributes[(s.row * 80 + s.column + 1) * 2] = s.attribute;
+            }
+            const departure = lastColumnMask(screen, c.semi);
+            for (const m of [blocks20Mask(screen), underline20Mask(drawn)]) {
+                m.forEach((v, i) => {
+                    departure[i] |= v;
+                });
+            }
+            const lastColumn = starts.filter((s) => s.column === 79 && s.width === 2).length;
+            lastColumnStarts += lastColumn;
+            // Counted in cells first, so that a failure says how many cells the layout got wrong.
+            const all = underline20Mask(screen).map((v, i) => v | departure[i]);
+            const differing = cellsDiffering(differences(scene.bmp, scene.shots[0], all, mask()), screen.rows);
+            t.diagnostic(
+                `${c.label}: ${differing.size} cells differ beyond the emulator's departures (first ` +
+                    `${[...differing].slice(0, 6).join(" ") || "none"}); ${lastColumn} characters two columns wide start in column 79`
+            );
+            c.departure = departure;
+        }
+        // Every screen counted before the first failure stops the test.
+        for (const c of cases) compareScene(t, c.label, scenes[c.name], c.departure);
+        // Column 79's departure was met, so its allowance is where the test says.
+        assert.ok(lastColumnStarts > 0, "some screen starts a character two columns wide in column 79");
     });
 });

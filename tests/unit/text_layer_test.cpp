@@ -259,8 +259,10 @@ TEST_F(TextLayer, SimpleGraphicsHaveNoDoubleByteBlocks)
 {
     display.simple_graphics = true;
     put_cell(0, 0, 0x10, 0x21, 0xF1); // full-width, solid
+    put_cell(0, 1, 0x90, 0x21, 0xF1);
     put_cell(0, 2, 0x09, 0x21, 0xF1); // half-width, solid
     put_cell(0, 3, 0x10, 0x21, 0xF5); // full-width, reversed
+    put_cell(0, 4, 0x90, 0x21, 0xF5);
     put_cell(0, 5, 0x23, 0x00, 0xF1); // '#' = 23h: bits 0, 1 left, bit 5 right
     build_band_of(0);
     for (uint16_t y = 0; y < 16; ++y) {
@@ -271,6 +273,106 @@ TEST_F(TextLayer, SimpleGraphicsHaveNoDoubleByteBlocks)
             bool lit = ((blocks >> (7 - i)) & 1) != 0;
             EXPECT_EQ(cell_pixel(y, static_cast<uint16_t>(40 + i)), lit ? kWhite : kGraphics) << "line " << y;
         }
+    }
+}
+
+TEST_F(TextLayer, DoubleByteHalvesNextToSimpleGraphicsCells)
+{
+    // Kanji 3021h: its left half 0C0h on every line, its right half 03h; '#'
+    // is solid. Each case puts four cells from column `from` on (the rest of
+    // the row secret and blank) and lists what line 8 of each of those
+    // columns shows: the lit pixels (bit 7 = pixel 0) and their colour.
+    std::vector<uint8_t> kanji(32);
+    for (uint16_t i = 0; i < 32; i += 2) {
+        kanji[i] = 0xC0;
+        kanji[i + 1] = 0x03;
+    }
+    patterns[0x3021] = kanji;
+    struct Cell {
+        uint8_t first;
+        uint8_t second;
+        uint8_t attribute;
+    };
+    struct Shown {
+        uint8_t pixels;
+        uint8_t colour;
+    };
+    const Cell none = { 0x00, 0x00, 0x00 };
+    const Shown blank = { 0x00, kGraphics };
+    struct Case {
+        const char* what;
+        bool simple_graphics;
+        uint16_t from;
+        Cell cells[4];
+        Shown shown[4];
+    } const cases[] = {
+        { "orphan right half with bit 4: one blank column, the next cell its own", true, 4,
+            { { 0x90, 0x21, 0xF1 }, { 0x23, 0x00, 0x41 }, { 0x23, 0x00, 0xE1 }, none },
+            { blank, { 0xFF, kRed }, { 0xFF, kWhite }, blank } },
+        { "orphan right half without bit 4: a character starts there", true, 4,
+            { { 0x90, 0x21, 0xE1 }, { 0x23, 0x00, 0x41 }, { 0x23, 0x00, 0x41 }, none },
+            { { 0xC0, kWhite }, { 0x03, kWhite }, { 0xFF, kRed }, blank } },
+        { "left half with bit 4, right half without: the right half starts the character", true, 4,
+            { { 0x10, 0x21, 0xF1 }, { 0x90, 0x21, 0x41 }, { 0x23, 0x00, 0xE1 }, { 0x23, 0x00, 0xE1 } },
+            { blank, { 0xC0, kRed }, { 0x03, kRed }, { 0xFF, kWhite } } },
+        { "left half with bit 4 reversed: only its own column", true, 4,
+            { { 0x10, 0x21, 0xF5 }, { 0x90, 0x21, 0x41 }, { 0x23, 0x00, 0xE1 }, none },
+            { { 0xFF, kWhite }, { 0xC0, kRed }, { 0x03, kRed }, blank } },
+        { "left half without bit 4, right half with: the pair in the left half's attribute", true, 4,
+            { { 0x10, 0x21, 0xE1 }, { 0x90, 0x21, 0x55 }, { 0x23, 0x00, 0x41 }, none },
+            { { 0xC0, kWhite }, { 0x03, kWhite }, { 0xFF, kRed }, blank } },
+        { "both halves with bit 4: two blank columns", true, 4,
+            { { 0x10, 0x21, 0xF1 }, { 0x90, 0x21, 0x51 }, { 0x23, 0x00, 0x41 }, none },
+            { blank, blank, { 0xFF, kRed }, blank } },
+        { "half-width code with bit 4: blank, the next cell its own", true, 4,
+            { { 0x09, 0x21, 0xF1 }, { 0x23, 0x00, 0x41 }, none, none },
+            { blank, { 0xFF, kRed }, blank, blank } },
+        { "bit 4 as the vertical line: the pair with a line in each half", false, 4,
+            { { 0x10, 0x21, 0xF1 }, { 0x90, 0x21, 0x41 }, { 0x23, 0x00, 0x41 }, none },
+            { { 0xC8, kWhite }, { 0x0B, kWhite }, { 0xFF, kRed }, blank } },
+        { "orphan right half without bit 4 in the vertical-line mode", false, 4,
+            { { 0x90, 0x21, 0xE1 }, { 0x23, 0x00, 0x41 }, { 0x23, 0x00, 0x41 }, none },
+            { { 0xC0, kWhite }, { 0x03, kWhite }, { 0xFF, kRed }, blank } },
+        // Column 79: a character that would start there is a space.
+        { "full-width in column 79", true, 76,
+            { { 0x23, 0x00, 0x41 }, none, { 0x23, 0x00, 0x41 }, { 0x10, 0x21, 0xE5 } },
+            { { 0xFF, kRed }, blank, { 0xFF, kRed }, { 0xFF, kWhite } } },
+        { "orphan right half with bit 4 in column 79", true, 76,
+            { none, none, { 0x23, 0x00, 0x41 }, { 0x90, 0x21, 0xF5 } },
+            { blank, blank, { 0xFF, kRed }, { 0xFF, kWhite } } },
+        { "orphan right half without bit 4 in column 79", true, 76,
+            { none, none, { 0x23, 0x00, 0x41 }, { 0x90, 0x21, 0xE1 } },
+            { blank, blank, { 0xFF, kRed }, blank } },
+        { "left half with bit 4 in column 78, right half without in 79", true, 76,
+            { none, { 0x23, 0x00, 0x41 }, { 0x10, 0x21, 0xF1 }, { 0x90, 0x21, 0x45 } },
+            { blank, { 0xFF, kRed }, blank, { 0xFF, kRed } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.simple_graphics = c.simple_graphics;
+        for (uint16_t m = 0; m < 80; ++m) {
+            put_cell(0, m, 0x00, 0x00, 0x00);
+        }
+        for (uint16_t n = 0; n < 4; ++n) {
+            put_cell(0, static_cast<uint16_t>(c.from + n), c.cells[n].first, c.cells[n].second,
+                c.cells[n].attribute);
+        }
+        build_band_of(0);
+        for (uint16_t n = 0; n < 4; ++n) {
+            std::vector<uint8_t> expected;
+            std::vector<uint8_t> got;
+            for (uint16_t i = 0; i < 8; ++i) {
+                bool lit = ((c.shown[n].pixels >> (7 - i)) & 1) != 0;
+                expected.push_back(lit ? c.shown[n].colour : kGraphics);
+                got.push_back(cell_pixel(8, static_cast<uint16_t>((c.from + n) * 8 + i)));
+            }
+            EXPECT_EQ(got, expected) << "column " << c.from + n;
+        }
+        EXPECT_EQ(count_in_line(8, 0, static_cast<uint16_t>(c.from * 8), kGraphics), c.from * 8)
+            << "nothing before";
+        uint16_t after = static_cast<uint16_t>((c.from + 4) * 8);
+        EXPECT_EQ(count_in_line(8, after, static_cast<uint16_t>(640 - after), kGraphics), 640 - after)
+            << "nothing after";
     }
 }
 
