@@ -80,7 +80,7 @@ void start_band_row(const CaptureContext& context, const DisplayState& display, 
 
 void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
 {
-    bool platform_loop = band_line_available();
+    bool platform_loop = line_loop_available();
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
@@ -92,7 +92,7 @@ void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8
             // With 400 lines the rest of the lines in one call.
             uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
             BandLine line = { line_out, vram_line, planes, cells, &capture_buffers.tables, lines, e };
-            build_band_line(line);
+            run_line_loop(line);
             i = static_cast<uint16_t>(i + lines - 1);
             continue;
         }

@@ -20,10 +20,13 @@ namespace {
 char file_name[kFileNameSize];
 uint16_t file_handle;
 
-// "file ", the whole name as built, then what went wrong.
+// "file ", the whole name as built, then what went wrong. The text screen
+// is kept first (when the hotkey handler armed the keeper), over the line
+// tables.
 void print_file_message(const char* what)
 {
     keep_text_screen_for_message();
+    forget_band_tables();
     put_console_text("file ");
     put_console_text(file_name);
     put_console_text(what);

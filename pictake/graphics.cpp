@@ -6,16 +6,6 @@
 const GraphicsIndexTable graphics_index_table
     = { { 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F } };
 
-void put_band_pixel(FarPtr line, uint16_t x, uint8_t value)
-{
-    put_band_pixels(line, x, &value, 1);
-}
-
-void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t count)
-{
-    near_to_far(far_add(line, x), pixels, count);
-}
-
 bool fourth_plane_answers()
 {
     const uint16_t kPlaneBytes = kPlaneBytesPerLine * 400;

@@ -1,6 +1,5 @@
 // The graphics layer: the bit planes of one screen line decoded into colour
-// table indices, eight pixels (one byte of each plane) at a time, and the
-// pixel writers of a far band line.
+// table indices, eight pixels (one byte of each plane) at a time.
 #pragma once
 
 #include "pictake/scratch/buffers.h"
@@ -43,12 +42,3 @@ void load_plane_line(uint16_t y, bool fourth_plane);
 // tables) its bit is the eight-colour rule's: the seven colours take the
 // codes 9 to 15, so it is set exactly where any of the three planes is.
 EightPixels graphics_pixels(uint16_t k, bool fourth_plane);
-
-// Stores value at line + x. line is the far address of one band line; the
-// caller keeps x within the line.
-void put_band_pixel(FarPtr line, uint16_t x, uint8_t value);
-// Stores count pixels (colour table indices) from pixels on at line + x, in
-// one block move; the caller keeps x + count within the line. (The band
-// builder makes whole lines in near memory and hands them to the file's
-// sink: it writes no far band.)
-void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t count);

@@ -1,6 +1,5 @@
 #include "pictake/screen.h"
 
-#include "pictake/band.h"
 #include "pictake/scratch/buffers.h"
 #include "platform/memory.h"
 
@@ -44,8 +43,6 @@ void keep_text_screen_for_message()
         return;
     }
     copy_kept_screen(false);
-    // The copy lies over the line tables.
-    forget_band_tables();
     screen_kept = true;
 }
 

@@ -47,8 +47,9 @@ const uint16_t kTextPlaneBytes = 4000;
 // The handler arms the keeper before each capture; the first message of
 // that capture then first copies both text planes (kTextPlaneBytes each)
 // into the capture's scratch room, which the capture, ending with that
-// message, no longer needs, and the handler puts them back after the
-// capture. In -now mode nothing arms it: the message stays, as it should.
+// message, no longer needs (the line tables that lay there are gone: the
+// capture that prints the message tells the band builder), and the handler
+// puts them back after the capture. In -now mode nothing arms it: the message stays, as it should.
 void arm_text_screen_keeper();
 // Copies the screen if armed and not yet copied for this capture.
 void keep_text_screen_for_message();

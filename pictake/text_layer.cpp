@@ -160,12 +160,6 @@ const uint8_t* cell_pattern(
 
 }
 
-void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
-{
-    uint16_t length = read_font(code);
-    rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
-}
-
 namespace {
 
 // What the cells of a row are laid out by, and the underline that runs into

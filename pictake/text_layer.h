@@ -9,13 +9,6 @@
 
 #include <stdint.h>
 
-// Cell height then cell width, in pixels.
-struct CellSize {
-    uint8_t height;
-    uint8_t width;
-};
-COMPILE_ASSERT(sizeof(CellSize) == 2, cell_size_is_height_byte_then_width_byte);
-
 // What the BIOS font read fills: the pattern's width and height in units of
 // 8 dots, then at most 32 pattern bytes.
 const uint16_t kFontPatternRoom = 32;
@@ -75,9 +68,3 @@ extern const TextColourTable text_colour_table;
 // takes the left half's attribute. True when some cell may show a pixel
 // (false for a row of plain spaces whose glyph is blank). No DOS call.
 bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
-
-// One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and
-// a copy of the pattern to destination: width units x height units x 8
-// bytes as the BIOS reports them, but never more than the pattern bytes the
-// buffer holds nor room.
-void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room);

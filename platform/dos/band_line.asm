@@ -27,7 +27,13 @@
 
 DGROUP  group _TEXT
 
-; Offsets in BandLineTables (platform/band_line.h).
+; Each equate is held to the C++ side by a COMPILE_ASSERT in band_line.cpp
+; whose name says which (t_keep holds T_KEEP, ...).
+
+; Offsets in BandLineTables (platform/band_line.h), eight bytes an entry:
+; t_blue_red_green_fourth_are_the_planes_2048_bytes_apart,
+; an_entry_is_eight_bytes_as_the_loop_scales_it, t_keep, t_colours,
+; t_colours_run_to_the_end.
 T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
@@ -35,7 +41,8 @@ T_FOURTH        equ 6144
 T_KEEP          equ 8192
 T_COLOURS       equ 10240
 
-; Offsets in BandLine.
+; Offsets in BandLine: l_out, l_y, l_planes, l_cells (and
+; l_cells_two_bytes_a_column), l_tables, l_count, l_cell_line.
 L_OUT           equ 0
 L_Y             equ 2
 L_PLANES        equ 4
@@ -43,6 +50,20 @@ L_CELLS         equ 6
 L_TABLES        equ 8
 L_COUNT         equ 10
 L_CELL_LINE     equ 12
+
+; The planes (platform/pc98.h): blue_segment, red_offset (red lies this far
+; past blue, through the same segment register), green_segment,
+; fourth_segment; columns (plane bytes and text columns a line),
+; line_paragraphs (a plane line); out_paragraphs and out_dwords (an output
+; line of 640 bytes).
+BLUE_SEGMENT    equ 0A800h
+RED_OFFSET      equ 8000h
+GREEN_SEGMENT   equ 0B800h
+FOURTH_SEGMENT  equ 0E000h
+COLUMNS         equ 80
+LINE_PARAGRAPHS equ 5
+OUT_PARAGRAPHS  equ 40
+OUT_DWORDS      equ 160
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP
@@ -53,7 +74,7 @@ FOUR_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_BLUE]
         mov     edx, [ebp+ebx*8+T_BLUE+4]
-        movzx   ebx, byte ptr es:[si+n+8000h]
+        movzx   ebx, byte ptr es:[si+n+RED_OFFSET]
         or      eax, [ebp+ebx*8+T_RED]
         or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
@@ -72,7 +93,7 @@ THREE_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_FOURTH]
         mov     edx, [ebp+ebx*8+T_FOURTH+4]
-        movzx   ebx, byte ptr es:[si+n+8000h]
+        movzx   ebx, byte ptr es:[si+n+RED_OFFSET]
         or      eax, [ebp+ebx*8+T_RED]
         or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
@@ -121,10 +142,10 @@ endm
 LINE_LOOP macro name, cols
         local   again
 name:
-        mov     esi, -80
+        mov     esi, -COLUMNS
 again:
-        cols    80
-        cols    81
+        cols    COLUMNS
+        cols    (COLUMNS+1)
         add     esi, 2
         jnz     again
         jmp     line_done
@@ -167,14 +188,14 @@ band_line_386_:
         movzx   edi, word ptr [bx+L_CELL_LINE]
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, [bx+L_Y]
-        imul    ax, ax, 5
-        mov     dx, 0A800h
+        imul    ax, ax, LINE_PARAGRAPHS
+        mov     dx, BLUE_SEGMENT
         add     dx, ax
         mov     es, dx
-        mov     dx, 0B800h
+        mov     dx, GREEN_SEGMENT
         add     dx, ax
         mov     fs, dx
-        mov     dx, 0E000h
+        mov     dx, FOURTH_SEGMENT
         add     dx, ax
         mov     gs, dx
         mov     ax, [bx+L_OUT]
@@ -204,7 +225,7 @@ line_0:
         pop     es
         xor     eax, eax
         xor     di, di
-        mov     cx, 160
+        mov     cx, OUT_DWORDS
         rep     stosd
         pop     es
         jmp     line_done
@@ -223,16 +244,16 @@ line_done:
         dec     word ptr ss:[bx+L_COUNT]
         jz      all_done
         mov     ax, es
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     es, ax
         mov     ax, fs
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     fs, ax
         mov     ax, gs
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     gs, ax
         mov     ax, ds
-        add     ax, 40
+        add     ax, OUT_PARAGRAPHS
         mov     ds, ax
         dec     edi
         jmp     line_start
@@ -373,6 +394,7 @@ low_nibble:
 ; the lines, CL = the value exclusive-ored in) and cell_lines_split_ (the
 ; same from a pattern of two bytes a line, the right half kCellColumnBytes
 ; after the left) two lines a step.
+; cell_column_bytes.
 CELL_COLUMN_BYTES equ 20
 
         public  cell_lines_copy_

@@ -8,7 +8,7 @@
 
 bool sim_band_line_enabled = false;
 
-bool band_line_available()
+bool line_loop_available()
 {
     return sim_band_line_enabled;
 }
@@ -20,8 +20,8 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
     const uint16_t kSegments[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment, pc98::kGreenPlaneSegment,
         pc98::kFourthPlaneSegment };
     const BandLineTables& t = *line.tables;
-    uint16_t offset = static_cast<uint16_t>(y * kBandLineColumns);
-    for (uint16_t k = 0; k < kBandLineColumns; ++k) {
+    uint16_t offset = static_cast<uint16_t>(y * pc98::kScreenColumns);
+    for (uint16_t k = 0; k < pc98::kScreenColumns; ++k) {
         uint32_t pixels[2] = { 0, 0 };
         if (line.planes != 0) {
             uint8_t bytes[4];
@@ -65,10 +65,10 @@ void build_one_line(const BandLine& line, uint8_t* out, uint16_t y, uint16_t e)
 
 }
 
-void build_band_line(BandLine& line)
+void run_line_loop(BandLine& line)
 {
     for (uint16_t i = 0; i < line.count; ++i) {
-        build_one_line(line, line.out + i * kBandLinePixels, static_cast<uint16_t>(line.y - i),
+        build_one_line(line, line.out + i * pc98::kScreenWidth, static_cast<uint16_t>(line.y - i),
             static_cast<uint16_t>(line.cell_line - i));
     }
 }

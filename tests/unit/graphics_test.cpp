@@ -250,16 +250,6 @@ TEST_F(GraphicsDecoder, FourthPlaneIsReadNeverWritten)
     }
 }
 
-TEST_F(GraphicsDecoder, PutBandPixelStoresOneByte)
-{
-    fill_band(0x00);
-    FarPtr line = far_add(band_buffer, 3 * 640);
-    put_band_pixel(line, 639, 0xAB);
-    EXPECT_EQ(band_pixel(3, 639), 0xAB);
-    EXPECT_EQ(band_pixel(3, 638), 0x00);
-    EXPECT_EQ(band_pixel(4, 0), 0x00);
-}
-
 }
 
 namespace {
