@@ -79,11 +79,13 @@ WPP_8086 := -0
 WPP_186 := -1
 WPP_OPTIMISE := -os
 # -ox (speed) where a capture spends its time outside the 386 loop: the
-# text layout (2,000 cells a picture), the -rle encoder, the header and the
-# capture's own loop. wpp makes these smaller with -ox than with -os (which
-# calls out to helpers), measured in the link map; the band builder is not
-# (its portable loop grows by 600 bytes for no gain).
-$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/bmp.obj \
+# text layout (2,000 cells a picture), the -rle encoder and its sink, the
+# header, the palette sources and the capture's set-up. wpp makes these
+# smaller with -ox than with -os (which calls out to helpers), measured in
+# the link map; the band builder, the line walker and the line tables are
+# not.
+$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/rle8_sink.obj \
+		$(DOS_BUILD)/186/pictake/bmp.obj $(DOS_BUILD)/186/pictake/palette.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
 # -we: a warning stops the build, as with wpp (an operand whose size wasm
 # guesses is one).

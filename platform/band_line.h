@@ -28,7 +28,9 @@
 // - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
 //   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
-// The loops address the tables by their offsets from the start.
+// The loops address the tables by their offsets from the start. The
+// portable code works them out (pictake/line_tables.h), for every
+// processor.
 struct BandLineTables {
     uint16_t plane[4][256][4];
     uint32_t keep[256][2];
@@ -72,7 +74,3 @@ bool line_loop_available();
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or
 // BIOS call; reads video memory only.
 void run_line_loop(BandLine& lines);
-// Works out tables.plane and tables.keep (the colours are the text
-// layout's), for sixteen colours or eight, on every processor: the portable
-// band builder reads the same tables.
-void build_band_line_tables(BandLineTables& tables, bool eight_colours);

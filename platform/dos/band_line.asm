@@ -1,12 +1,11 @@
 ; The capture's line loop on an 80386 or later (platform/band_line.h): band
 ; lines of 640 colour table indices, eight pixels (one byte of each plane) a
-; column, in 32-bit registers; and the tables it reads.
+; column, in 32-bit registers; and the text cells' lines.
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count) and band_line_tables_ (AX = the
-; BandLineTables, DX = not 0 for eight colours; 80186 code for every
-; processor PICTAKE runs on) keep every register they use, the segment
-; registers with them.
+; changes as it goes: its count) keeps every register it uses, the segment
+; registers with it. The tables are worked out by the portable code
+; (pictake/line_tables.cpp).
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
@@ -266,128 +265,8 @@ all_done:
         pop     ds
         ret
 
-; The tables, for every processor PICTAKE runs on (80186 code): the
-; spreads of the 16 nibbles first (4 bytes each, byte j = bit 3 - j of the
-; nibble) for each table, one set of 64 bytes a table in the colours' room
-; (the text layout fills it later): times 1, 2, 4, and 8 plus the first
-; graphics entry (10h) in every byte, then the keep table's, each 0 or 1
-; byte times FFh, inverted (the multiply as (w << 8) - w, whose bytes do
-; not borrow from each other). For eight colours (DX not 0) the red and
-; green sets then take the fourth plane's bit wherever their own is set (2
-; and 4 become 10 and 12), and the fourth set blue's bit beside its own.
-; Then each table's entry v is the set's spread of v's high nibble followed
-; by that of its low one: the five tables lie one after the other, each
-; written in one pass.
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
-        public  band_line_tables_
-band_line_tables_:
-        push    es
-        push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    bp
-        mov     bx, ax
-        mov     bp, dx
-        push    ds
-        pop     es
-        lea     di, [bx+T_COLOURS]
-        xor     si, si
-nibble:
-        mov     ax, si
-        mov     cl, al
-        shr     cl, 3
-        mov     ch, al
-        shr     ch, 2
-        mov     dl, al
-        shr     dl, 1
-        mov     dh, al
-        and     cx, 0101h
-        and     dx, 0101h
-        mov     ax, cx
-        shl     ax, 8
-        sub     ax, cx
-        not     ax
-        mov     [di+4*64], ax
-        mov     ax, dx
-        shl     ax, 8
-        sub     ax, dx
-        not     ax
-        mov     [di+4*64+2], ax
-        mov     [di], cx
-        mov     [di+2], dx
-        add     cx, cx
-        add     dx, dx
-        mov     [di+64], cx
-        mov     [di+64+2], dx
-        add     cx, cx
-        add     dx, dx
-        mov     [di+2*64], cx
-        mov     [di+2*64+2], dx
-        add     cx, cx
-        add     dx, dx
-        add     cx, 1010h
-        add     dx, 1010h
-        mov     [di+3*64], cx
-        mov     [di+3*64+2], dx
-        add     di, 4
-        inc     si
-        cmp     si, 16
-        jb      nibble
-        test    bp, bp
-        jz      sets_done
-        lea     si, [bx+T_COLOURS]
-        mov     cx, 32
-eight_colours:
-        imul    ax, word ptr [si+64], 5
-        mov     [si+64], ax
-        imul    ax, word ptr [si+2*64], 3
-        mov     [si+2*64], ax
-        lodsw
-        or      [si+3*64-2], ax
-        loop    eight_colours
-sets_done:
-        ; BP = the table's set, BX = its high nibble's spread, SI its low
-        ; nibble's; DI runs through the tables.
-        lea     di, [bx+T_BLUE]
-        lea     bp, [bx+T_COLOURS]
-        lea     ax, [bx+T_COLOURS+5*64]
-        push    ax
-table_pass:
-        mov     bx, bp
-high_nibble:
-        mov     ax, [bx]
-        mov     dx, [bx+2]
-        mov     si, bp
-        mov     cx, 16
-low_nibble:
-        mov     [di], ax
-        mov     [di+2], dx
-        add     di, 4
-        movsw
-        movsw
-        loop    low_nibble
-        add     bx, 4
-        lea     cx, [bp+64]
-        cmp     bx, cx
-        jb      high_nibble
-        mov     bp, bx
-        mov     bx, sp
-        cmp     bp, [bx]
-        jb      table_pass
-        pop     ax
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
-        pop     es
-        ret
 
 ; The lines of a laid-out text cell (platform/band_line.h), for every
 ; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =

@@ -1,6 +1,6 @@
-// The DOS backend's line builder: the 386 code of band_line.asm, on a 386 or
-// later only (the start-up's processor check); its tables and the text
-// cells' lines for every processor.
+// The DOS backend's line loop: the 386 code of band_line.asm, on a 386 or
+// later only (the start-up's processor check); and the text cells' lines
+// for every processor.
 #include "platform/band_line.h"
 
 #include "platform/processor.h"
@@ -8,7 +8,6 @@
 #include <stddef.h>
 
 extern "C" void band_line_386(BandLine* line);
-extern "C" void band_line_tables(BandLineTables* tables, uint16_t eight_colours);
 extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
@@ -54,11 +53,6 @@ bool line_loop_available()
 void run_line_loop(BandLine& lines)
 {
     band_line_386(&lines);
-}
-
-void build_band_line_tables(BandLineTables& tables, bool eight_colours)
-{
-    band_line_tables(&tables, eight_colours);
 }
 
 void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)

@@ -1,5 +1,5 @@
-// The simulation's line builder: the same work as the DOS backend's 386
-// loop, in plain C++ over the simulated video memory.
+// The simulation's line loop: the same work as the DOS backend's 386 loop,
+// in plain C++ over the simulated video memory, from the same tables.
 #include "platform/band_line.h"
 
 #include "platform/memory.h"
@@ -70,26 +70,6 @@ void run_line_loop(BandLine& line)
     for (uint16_t i = 0; i < line.count; ++i) {
         build_one_line(line, line.out + i * pc98::kScreenWidth, static_cast<uint16_t>(line.y - i),
             static_cast<uint16_t>(line.cell_line - i));
-    }
-}
-
-void build_band_line_tables(BandLineTables& tables, bool eight_colours)
-{
-    for (uint16_t v = 0; v < 256; ++v) {
-        for (uint16_t j = 0; j < 8; ++j) {
-            uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
-            for (uint16_t p = 0; p < 4; ++p) {
-                uint8_t value = static_cast<uint8_t>((bit << p) + (p == 3 ? 0x10 : 0));
-                if (eight_colours && p != 0) {
-                    value = static_cast<uint8_t>(value | (bit << (p == 3 ? 0 : 3)));
-                }
-                uint16_t& word = tables.plane[p][v][j / 2];
-                word = static_cast<uint16_t>((word & ~(0xFFu << (8 * (j % 2)))) | value << (8 * (j % 2)));
-            }
-            uint32_t& keep = tables.keep[v][j / 4];
-            uint32_t kept = bit != 0 ? 0u : 0xFFu;
-            keep = (keep & ~(0xFFu << (8 * (j % 4)))) | kept << (8 * (j % 4));
-        }
     }
 }
 

@@ -1,10 +1,13 @@
-// The platform's line builder (on DOS the 386 loop; here its plain C++
-// twin) against the portable band builder: the same bytes for every line.
+// The platform's line loop (on DOS the 386 loop; here its plain C++ twin)
+// against the portable band builder, from the same tables: the same bytes
+// for every line.
 #include "pictake/band.h"
+#include "pictake/line_tables.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
 #include "platform/sim/band_line.h"
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -18,21 +21,22 @@ protected:
         PictureTest::TearDown();
     }
 
-    // The whole picture, every row from the bottom up, as put_band puts it,
-    // the fourth plane looked at first as for a file; fresh: the line
-    // tables built anew, else kept from the picture before.
+    // The whole picture, every row from the bottom up, as the line walker
+    // puts it into the plain BMP, the fourth plane looked at first as for a
+    // file; fresh: the line tables built anew, else kept from the picture
+    // before. Without the file's header.
     std::vector<uint8_t> picture(bool platform_loop, bool fresh = true)
     {
         sim_band_line_enabled = platform_loop;
         if (fresh) {
-            forget_band_tables();
+            context.line_tables = 0;
         }
-        context.fourth_plane = fourth_plane_answers();
         std::vector<uint8_t> bytes;
         BmpSink sink = { &put_into, 0, &bytes };
-        for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
-            EXPECT_TRUE(put_band(context, display, row, sink));
-        }
+        PictureJob job = job_for(context, display);
+        job.file = &sink;
+        EXPECT_TRUE(write_picture(job, plain_bmp_sink));
+        bytes.erase(bytes.begin(), bytes.begin() + 1078);
         return bytes;
     }
 
@@ -142,6 +146,42 @@ TEST_F(BandLine, TablesFollowTheColourModeFromFileToFile)
             std::vector<uint8_t> fresh = picture(platform_loop);
             EXPECT_TRUE(after == fresh)
                 << loop << ", " << (first_fourth ? "16 then 8" : "8 then 16") << " colours";
+        }
+    }
+}
+
+}
+
+namespace {
+
+// Every entry of the line tables as platform/band_line.h lays them out,
+// worked out bit by bit: pixel j of entry v is bit 7 - j of v times the
+// plane's weight (the fourth plane's with the first graphics entry), for
+// eight colours the fourth plane's bit with red's and green's (and in the
+// fourth table, read with the blue byte, with blue's); keep FFh where the
+// bit is clear. The colours, the text layout's, are not the builder's.
+TEST(LineTables, EveryEntryAsTheLayoutSays)
+{
+    for (bool eight_colours : { false, true }) {
+        SCOPED_TRACE(eight_colours ? "eight colours" : "sixteen colours");
+        BandLineTables tables;
+        std::memset(&tables, 0xA5, sizeof(tables));
+        build_line_tables(tables, eight_colours);
+        for (uint16_t v = 0; v < 256; ++v) {
+            for (uint16_t j = 0; j < 8; ++j) {
+                uint8_t bit = static_cast<uint8_t>((v >> (7 - j)) & 1);
+                const uint8_t kWeight[4] = { 1, 2, 4, 8 };
+                for (uint16_t p = 0; p < 4; ++p) {
+                    uint8_t expected = static_cast<uint8_t>(bit * kWeight[p] + (p == 3 ? 0x10 : 0));
+                    if (eight_colours && p != 0) {
+                        expected = static_cast<uint8_t>(expected | bit * (p == 3 ? 1 : 8));
+                    }
+                    uint8_t got = reinterpret_cast<const uint8_t*>(tables.plane[p][v])[j];
+                    ASSERT_EQ(got, expected) << "plane " << p << ", entry " << v << ", pixel " << j;
+                }
+                uint8_t keep = reinterpret_cast<const uint8_t*>(tables.keep[v])[j];
+                ASSERT_EQ(keep, bit != 0 ? 0x00 : 0xFF) << "keep, entry " << v << ", pixel " << j;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "pictake/graphics.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
+#include "platform/sim/band_line.h"
 
 #include <set>
 
@@ -194,17 +195,23 @@ TEST_F(GraphicsDecoder, LastRowReachesTheBottomScreenLine)
 
 TEST_F(GraphicsDecoder, WritesNothingPastTheBand)
 {
-    for (uint16_t rows : { 25, 20 }) {
-        sim::reset();
-        set_rows(rows);
-        for (uint16_t i = 0; i < 32; ++i) {
-            sim::poke8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i), 0xCC);
-        }
-        build_band_of(static_cast<int16_t>(rows - 1));
-        for (uint16_t i = 0; i < 32; ++i) {
-            EXPECT_EQ(sim::peek8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i)), 0xCC);
+    // A row's lines fill its cell height and stop there, on both paths.
+    for (bool platform_loop : { false, true }) {
+        sim_band_line_enabled = platform_loop;
+        for (uint16_t rows : { 25, 20 }) {
+            sim::reset();
+            set_rows(rows);
+            fill_band(0xCC);
+            build_band_of(static_cast<int16_t>(rows - 1));
+            const uint16_t kBandBytes = static_cast<uint16_t>(cell_height() * 640);
+            EXPECT_NE(band[kBandBytes - 1], 0xCC) << rows << " rows: the row's top line is built";
+            for (uint16_t i = kBandBytes; i < band.size(); ++i) {
+                ASSERT_EQ(band[i], 0xCC)
+                    << rows << " rows, byte " << i << (platform_loop ? ", platform loop" : "");
+            }
         }
     }
+    sim_band_line_enabled = false;
 }
 
 TEST_F(GraphicsDecoder, FourthPlaneLookedAtForEveryFile)
