@@ -8,6 +8,8 @@
 #include "runtime/string.h"
 #include "runtime/write_access.h"
 
+COMPILE_ASSERT(sizeof(CaptureBuffers) >= 2 * kTextPlaneBytes, the_scratch_room_holds_the_text_screen);
+
 namespace {
 
 // Static storage of save_screen (the header is in capture_buffers): it runs
@@ -21,7 +23,7 @@ uint16_t file_handle;
 // keeper).
 void print_file_message(CaptureContext& context, const char* what)
 {
-    keep_text_screen_for_message();
+    keep_text_screen_for_message(reinterpret_cast<uint8_t*>(&capture_buffers));
     context.line_tables = 0;
     put_console_text("file ");
     put_console_text(file_name);

@@ -37,14 +37,15 @@ const uint16_t kTextPlaneBytes = 4000;
 // message (a file that cannot be written) would change what the user sees.
 // The handler arms the keeper before each capture; the first message of
 // that capture then first copies both text planes (kTextPlaneBytes each)
-// into the capture's scratch room, which the capture, ending with that
-// message, no longer needs (the line tables that lay there are gone: the
+// into the room it is given, the capture's scratch room, which the capture,
+// ending with that message, no longer needs (the line tables that lay there are gone: the
 // capture that prints the message says so in CaptureContext::line_tables),
 // and the handler puts them back after the capture. In -now mode nothing
 // arms it: the message stays, as it should.
 void arm_text_screen_keeper();
-// Copies the screen if armed and not yet copied for this capture.
-void keep_text_screen_for_message();
+// Copies the screen into room (2 * kTextPlaneBytes) if armed and not yet
+// copied for this capture.
+void keep_text_screen_for_message(uint8_t* room);
 // Puts the copy back if one was made, and disarms.
 void put_kept_text_screen_back();
 
