@@ -86,11 +86,13 @@ WPP_8086 := -0
 WPP_186 := -1
 WPP_OPTIMISE := -os
 # -ox (speed) where a capture spends its time outside the 386 loop: the
-# text layout (2,000 cells a picture), the -rle encoder, the header and the
-# capture's own loop. wpp makes these smaller with -ox than with -os (which
-# calls out to helpers), measured in the link map; the band builder is not
-# (its portable loop grows by 600 bytes for no gain).
-$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/bmp.obj \
+# text layout (2,000 cells a picture), the -rle encoder and its sink, the
+# header, the palette sources and the capture's set-up. wpp makes these
+# smaller with -ox than with -os (which calls out to helpers), measured in
+# the link map; the band builder, the line walker and the line tables are
+# not.
+$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/rle8_sink.obj \
+		$(DOS_BUILD)/186/pictake/bmp.obj $(DOS_BUILD)/186/pictake/palette.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
 # -we: a warning stops the build, as with wpp (an operand whose size wasm
 # guesses is one).
@@ -255,9 +257,11 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 # BANDLINE holds the 386 line loop to the portable band builder: it links
 # PICTAKE's 80186 objects of the band builder and the loop's assembly, with
 # tests/fixtures/bandline/adapter.cpp in place of platform/dos/band_line.cpp
-# (its band_line_available chooses the path), not the 8086 rule above.
+# (the job it hands the band builder chooses the path), not the 8086 rule
+# above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
-	pictake/band.cpp pictake/graphics.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp) $(DOS_BUILD)/asm/platform/dos/band_line.obj
+	pictake/band.cpp pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp) \
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj
 $(FIXTURE_DIR)/bandline.COM: $(BANDLINE_OBJECTS) $(FIXTURE_SHARED)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)

@@ -1,8 +1,9 @@
 #include "pictake/band.h"
 
 #include "pictake/graphics.h"
+#include "pictake/line_tables.h"
+#include "pictake/scratch/buffers.h"
 #include "pictake/text_layer.h"
-#include "platform/band_line.h"
 #include "platform/memory.h"
 
 // Every text row is a whole number of puts.
@@ -10,7 +11,7 @@ COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_e
 // Each band line on a paragraph: the tables and the text row before the
 // band are whole paragraphs, and so is a line.
 COMPILE_ASSERT(sizeof(BandLineTables) % 16 == 0 && sizeof(TextRow) % 16 == 0
-        && sizeof(PlaneLineBuffers) % 16 == 0 && kGraphicsWidth % 16 == 0,
+        && sizeof(PlaneLineBuffers) % 16 == 0 && pc98::kScreenWidth % 16 == 0,
     band_lines_start_on_paragraphs);
 
 namespace {
@@ -19,103 +20,116 @@ namespace graphics_layer {
 enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 }
 
-// The planes the line tables were built for: 3 or 4, 0 when not built
-// (or overwritten).
-uint16_t tables_planes;
-
-// The text of one cell line over eight pixels: where bits has a 1 the pixel
-// takes colour (an index in every byte), elsewhere (keep FFh) it keeps its
-// own.
-inline void draw_text_pixels(EightPixels* pixels, uint8_t bits, uint32_t colour)
-{
-    const uint32_t* keep = capture_buffers.tables.keep[bits];
-    pixels->left = ((pixels->left ^ colour) & keep[0]) ^ colour;
-    pixels->right = ((pixels->right ^ colour) & keep[1]) ^ colour;
-}
-
-// One band line from cell line e of the row: the graphics of the loaded
-// plane line (planes 3 or 4; none: 0), then the text of cells (null: none)
-// over them. One loop with its tests inside: this is the older processors'
+// One band line from cell line e of the row, 16-bit words at out (four a
+// plane byte: two pixels each): the graphics of the loaded plane line
+// (planes 3 or 4; none: 0), the four planes' table entries ORed (eight
+// colours: the fourth table read with the blue byte; blue's own entry adds
+// nothing then, its bit is in the fourth table's), then the text of cells
+// (null: none) over them: where a bits byte has a 1 the pixel takes the
+// column's colour (its index in every byte), elsewhere (keep FFh) it keeps
+// its own. One loop with its tests inside: this is the older processors'
 // path, where the resident code it takes counts more than its speed.
-void compose_line(uint16_t planes, const uint8_t* const* cells, uint16_t e, EightPixels* out)
+void compose_line(
+    const CaptureBuffers& buffers, uint16_t planes, const uint8_t* const* cells, uint16_t e, uint16_t* out)
 {
-    for (uint16_t k = 0; k < kPlaneBytesPerLine; ++k) {
-        EightPixels pixels = { 0, 0 };
-        if (planes != 0) {
-            pixels = graphics_pixels(k, planes == 4);
+    const BandLineTables& tables = buffers.tables;
+    const PlaneLineBuffers& lines = buffers.plane_lines;
+    const uint8_t* sources[4] = { lines.blue, lines.red, lines.green,
+        planes == graphics_layer::FourPlanes ? lines.fourth : lines.blue };
+    for (uint16_t k = 0; k < pc98::kScreenColumns; ++k, out += 4) {
+        out[0] = 0;
+        out[1] = 0;
+        out[2] = 0;
+        out[3] = 0;
+        if (planes != graphics_layer::None) {
+            const uint16_t(*table)[4] = tables.plane[0];
+            for (const uint8_t* const* source = sources; source != sources + 4; ++source, table += 256) {
+                const uint16_t* entry = table[(*source)[k]];
+                out[0] = static_cast<uint16_t>(out[0] | entry[0]);
+                out[1] = static_cast<uint16_t>(out[1] | entry[1]);
+                out[2] = static_cast<uint16_t>(out[2] | entry[2]);
+                out[3] = static_cast<uint16_t>(out[3] | entry[3]);
+            }
         }
         if (cells != 0) {
-            draw_text_pixels(&pixels, cells[k][e], capture_buffers.tables.colours[k]);
+            const uint16_t* keep = reinterpret_cast<const uint16_t*>(tables.keep[cells[k][e]]);
+            uint16_t colour = static_cast<uint16_t>(tables.colours[k]);
+            out[0] = static_cast<uint16_t>(((out[0] ^ colour) & keep[0]) ^ colour);
+            out[1] = static_cast<uint16_t>(((out[1] ^ colour) & keep[1]) ^ colour);
+            out[2] = static_cast<uint16_t>(((out[2] ^ colour) & keep[2]) ^ colour);
+            out[3] = static_cast<uint16_t>(((out[3] ^ colour) & keep[3]) ^ colour);
         }
-        out[k] = pixels;
     }
 }
 
 }
 
-void forget_band_tables()
+void start_band_picture(PictureJob& job)
 {
-    tables_planes = graphics_layer::None;
+    job.line_loop = line_loop_available();
+    // Kept from file to file while the colour mode stays.
+    uint16_t tables = job.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
+    if (job.context->line_tables != tables) {
+        build_line_tables(job.buffers->tables, tables == graphics_layer::ThreePlanes);
+        job.context->line_tables = tables;
+    }
+    if (job.context->settings.text_layer) {
+        start_text_picture(job);
+    }
 }
 
-void start_band_row(const CaptureContext& context, const DisplayState& display, int16_t row, BandRow* band)
+void start_band_row(PictureJob& job, int16_t row, BandRow* band)
 {
-    // Looked at once for the file (fourth_plane_answers).
-    uint16_t planes = context.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
-    if (tables_planes != planes) {
-        build_band_line_tables(capture_buffers.tables, planes == graphics_layer::ThreePlanes);
-        tables_planes = planes;
-    }
+    const CaptureContext& context = *job.context;
     band->row = row;
-    band->lines = context.geometry.rows == 20 ? 20 : 16;
+    band->lines = context.rows == 20 ? 20 : 16;
     band->planes = graphics_layer::None;
-    if (context.settings.graphics_layer && display.graphics_shown) {
-        band->planes = planes;
+    if (context.settings.graphics_layer && job.display.graphics_shown) {
+        band->planes = job.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     }
-    band->halved = display.graphics_lines == 200 ? 1 : 0;
-    band->first_graphics_line = display.graphics_first_line;
+    band->halved = job.display.graphics_lines == 200 ? 1 : 0;
+    band->first_graphics_line = job.display.graphics_first_line;
     // A row that shows no text pixel is built as if there were no text.
-    band->text = context.settings.text_layer && lay_out_text_row(context, display, row);
+    band->cells = 0;
+    if (context.settings.text_layer && lay_out_text_row(job, row)) {
+        band->cells = job.buffers->text_row.cells;
+    }
 }
 
-void build_band_lines(const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
+void build_band_lines(
+    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
 {
-    bool platform_loop = band_line_available();
+    CaptureBuffers& buffers = *job.buffers;
+    bool platform_loop = job.line_loop;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
         uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
-        const uint8_t* const* cells = band.text ? capture_buffers.text_row.cells : 0;
-        uint8_t* line_out = out + i * kGraphicsWidth;
+        uint8_t* line_out = out + i * pc98::kScreenWidth;
         if (platform_loop) {
             // With 400 lines the rest of the lines in one call.
             uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
-            BandLine line = { line_out, vram_line, planes, cells, &capture_buffers.tables, lines, e };
-            build_band_line(line);
+            // Field by field: wpp builds an aggregate from a copy of a
+            // template first.
+            BandLine line;
+            line.out = line_out;
+            line.y = vram_line;
+            line.planes = planes;
+            line.cells = band.cells;
+            line.tables = &buffers.tables;
+            line.count = lines;
+            line.cell_line = e;
+            run_line_loop(line);
             i = static_cast<uint16_t>(i + lines - 1);
             continue;
         }
         if (planes != graphics_layer::None) {
-            load_plane_line(vram_line, planes == graphics_layer::FourPlanes);
-        } else if (cells == 0) {
-            near_fill(line_out, 0, kGraphicsWidth);
+            load_plane_line(buffers.plane_lines, vram_line, planes == graphics_layer::FourPlanes);
+        } else if (band.cells == 0) {
+            near_fill(line_out, 0, pc98::kScreenWidth);
             continue;
         }
-        compose_line(planes, cells, e, reinterpret_cast<EightPixels*>(line_out));
+        compose_line(buffers, planes, band.cells, e, reinterpret_cast<uint16_t*>(line_out));
     }
-}
-
-bool put_band(const CaptureContext& context, const DisplayState& display, int16_t row, const BmpSink& sink)
-{
-    BandRow band;
-    start_band_row(context, display, row, &band);
-    uint8_t* lines = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
-    for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + kBandLines)) {
-        build_band_lines(band, first, kBandLines, lines);
-        if (!sink.put_near(sink.target, lines, kBandLines * kGraphicsWidth)) {
-            return false;
-        }
-    }
-    return true;
 }

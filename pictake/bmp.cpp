@@ -1,5 +1,6 @@
 #include "pictake/bmp.h"
 
+#include "platform/pc98.h"
 #include "runtime/string.h"
 
 namespace {
@@ -64,24 +65,27 @@ void write_default_colour_table(uint8_t* table)
     }
 }
 
-void build_bmp_header(BmpHeader* header, const ScreenGeometry& geometry)
+namespace {
+
+// The headers as every file starts them: the fields that vary are set over
+// this copy (a copy is shorter than storing each field).
+struct BmpHeaders {
+    BmpFileHeader file;
+    BmpInfoHeader info;
+};
+COMPILE_ASSERT(sizeof(BmpHeaders) == kColourTableOffset, the_headers_come_before_the_colour_table);
+// 42 colours important: what every file of this program has carried.
+const BmpHeaders kHeaders = { { { 'B', 'M' }, 0, { 0, 0 }, kBmpHeaderSize },
+    { sizeof(BmpInfoHeader), pc98::kScreenWidth, pc98::kScreenHeight, 1, 8, 0, 0, 0, 0, 256, 42 } };
+
+}
+
+void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size)
 {
-    // The colour table is cleared by its own writer.
-    rt::memset(header, 0, kColourTableOffset);
-    // 32-bit products: 640 * 400 does not fit 16 bits.
-    uint32_t picture_size = static_cast<uint32_t>(geometry.stride) * geometry.height;
-    header->file.type[0] = 'B';
-    header->file.type[1] = 'M';
-    header->file.file_size = picture_size + kBmpHeaderSize;
-    header->file.pixel_offset = kBmpHeaderSize;
-    header->info.header_size = sizeof(BmpInfoHeader);
-    header->info.width = geometry.width;
-    header->info.height = geometry.height;
-    header->info.planes = 1;
-    header->info.bits_per_pixel = 8;
-    header->info.image_size = picture_size;
-    header->info.colours_used = 256;
-    // 42 colours important: what every file of this program has carried.
-    header->info.colours_important = 42;
-    write_default_colour_table(header->colour_table);
+    rt::memcpy(header, &kHeaders, kColourTableOffset);
+    if (image_size != 0) {
+        header->file.file_size = image_size + kBmpHeaderSize;
+    }
+    header->info.compression = compression;
+    header->info.image_size = image_size;
 }

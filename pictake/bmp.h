@@ -2,7 +2,6 @@
 // 8 bits a pixel with a 256-entry colour table, the bottom line first.
 #pragma once
 
-#include "pictake/screen.h"
 #include "platform/compile_assert.h"
 
 #include <stddef.h>
@@ -58,6 +57,8 @@ COMPILE_ASSERT(offsetof(BmpHeader, colour_table) == kColourTableOffset, colour_t
 // Writes the default colour table to table (kColourTableSize bytes): the
 // entries that are not black from a short list, all others 0.
 void write_default_colour_table(uint8_t* table);
-// Builds the file header, information header and default colour table of a
-// picture of that geometry.
-void build_bmp_header(BmpHeader* header, const ScreenGeometry& geometry);
+// Builds the file header and information header (the first
+// kColourTableOffset bytes) of the screen's picture: compression as the
+// information header has it (0: none) and the picture's image_size bytes;
+// both sizes 0 when image_size is (not known yet).
+void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size);

@@ -1,21 +1,20 @@
-// The graphics layer: the bit planes of one screen line decoded into colour
-// table indices, eight pixels (one byte of each plane) at a time, and the
-// pixel writers of a far band line.
+// The graphics layer: the bit planes of the screen, each (platform/pc98.h)
+// at offset 0 of its segment, pc98::kScreenColumns bytes (8 pixels each, bit
+// 7 leftmost) a line from the top of the screen.
 #pragma once
 
 #include "pictake/scratch/buffers.h"
-#include "platform/far.h"
-#include "platform/pc98.h"
 
 #include <stdint.h>
 
-// Each plane (platform/pc98.h) at offset 0 of its segment, 80 bytes (640
-// pixels, bit 7 leftmost) per line from the top of the screen.
-const uint16_t kGraphicsWidth = 640;
-
 // Colour code c (bit 0 blue, bit 1 red, bit 2 green, bit 3 fourth plane) is
 // drawn with colour table entry 16 + c; the palette sources place colour i
-// in the entry that index[i] names.
+// in the entry that index[i] names. The entries run on from
+// kFirstGraphicsEntry without a gap (a unit test checks that): the line
+// tables' fourth plane adds it to every pixel's code. Without the fourth
+// plane (the eight-colour tables) its bit is the eight-colour rule's: the
+// seven colours take the codes 9 to 15, so it is set exactly where any of
+// the three planes is.
 const uint8_t kFirstGraphicsEntry = 0x10;
 struct GraphicsIndexTable {
     uint8_t index[16];
@@ -31,24 +30,6 @@ extern const GraphicsIndexTable graphics_index_table;
 bool fourth_plane_answers();
 
 // Copies screen line y (0 = top) of the blue, red and green planes, and of
-// the fourth plane when fourth_plane is not 0, into capture_buffers.plane_lines: one
-// block copy a plane. No DOS or BIOS call.
-void load_plane_line(uint16_t y, bool fourth_plane);
-
-// The pixels of plane byte k of the loaded line: the four planes' table
-// entries ORed, a 16-bit word at a time. Each byte is one pixel's colour
-// code, at most 15, with the first graphics entry (10h); the entries of
-// graphics_index_table run on from kFirstGraphicsEntry without a gap (a
-// unit test checks that). Without the fourth plane (the eight-colour
-// tables) its bit is the eight-colour rule's: the seven colours take the
-// codes 9 to 15, so it is set exactly where any of the three planes is.
-EightPixels graphics_pixels(uint16_t k, bool fourth_plane);
-
-// Stores value at line + x. line is the far address of one band line; the
-// caller keeps x within the line.
-void put_band_pixel(FarPtr line, uint16_t x, uint8_t value);
-// Stores count pixels (colour table indices) from pixels on at line + x, in
-// one block move; the caller keeps x + count within the line. (The band
-// builder makes whole lines in near memory and hands them to the file's
-// sink: it writes no far band.)
-void put_band_pixels(FarPtr line, uint16_t x, const uint8_t* pixels, uint16_t count);
+// the fourth plane when fourth_plane is true, into lines: one block copy a
+// plane. No DOS or BIOS call.
+void load_plane_line(PlaneLineBuffers& lines, uint16_t y, bool fourth_plane);

@@ -1,26 +1,18 @@
 #include "pictake/screen.h"
 
-#include "pictake/band.h"
-#include "pictake/scratch/buffers.h"
 #include "platform/memory.h"
-
-COMPILE_ASSERT(sizeof(CaptureBuffers) >= 2 * kTextPlaneBytes, the_scratch_room_holds_the_text_screen);
 
 namespace {
 
 bool keeper_armed;
-bool screen_kept;
-
-uint8_t* kept_screen()
-{
-    return reinterpret_cast<uint8_t*>(&capture_buffers);
-}
+// The copy's room while a copy is kept, else null.
+uint8_t* kept_screen;
 
 // Both text planes into the kept copy, or the copy back onto the screen.
 void copy_kept_screen(bool back)
 {
     for (uint16_t plane = 0; plane < 2; ++plane) {
-        uint8_t* kept = kept_screen() + plane * kTextPlaneBytes;
+        uint8_t* kept = kept_screen + plane * kTextPlaneBytes;
         FarPtr vram = plane == 0 ? text_screen_codes(0) : text_screen_attributes(0);
         if (back) {
             near_to_far(vram, kept, kTextPlaneBytes);
@@ -35,27 +27,25 @@ void copy_kept_screen(bool back)
 void arm_text_screen_keeper()
 {
     keeper_armed = true;
-    screen_kept = false;
+    kept_screen = 0;
 }
 
-void keep_text_screen_for_message()
+void keep_text_screen_for_message(uint8_t* room)
 {
-    if (!keeper_armed || screen_kept) {
+    if (!keeper_armed || kept_screen != 0) {
         return;
     }
+    kept_screen = room;
     copy_kept_screen(false);
-    // The copy lies over the line tables.
-    forget_band_tables();
-    screen_kept = true;
 }
 
 void put_kept_text_screen_back()
 {
-    if (screen_kept) {
+    if (kept_screen != 0) {
         copy_kept_screen(true);
     }
     keeper_armed = false;
-    screen_kept = false;
+    kept_screen = 0;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The screen as a capture sees it: its geometry, the font cells of its
-// text, and the text screen, read where it is (kept aside only when a
+// The screen as a capture sees it: the font cells of its text, and the
+// text screen, read where it is (kept aside only when a
 // message at interrupt time would change it).
 #pragma once
 
@@ -8,15 +8,6 @@
 #include "platform/pc98.h"
 
 #include <stdint.h>
-
-struct ScreenGeometry {
-    uint16_t columns; // 80
-    uint16_t rows; // 25 or 20
-    uint16_t width; // 640
-    uint16_t height; // 400
-    uint16_t stride; // width rounded up to 4 bytes
-    uint16_t band_size; // stride * single-byte cell height
-};
 
 // Single-byte height, single-byte width, double-byte height, double-byte width.
 struct FontCellInfo {
@@ -46,12 +37,15 @@ const uint16_t kTextPlaneBytes = 4000;
 // message (a file that cannot be written) would change what the user sees.
 // The handler arms the keeper before each capture; the first message of
 // that capture then first copies both text planes (kTextPlaneBytes each)
-// into the capture's scratch room, which the capture, ending with that
-// message, no longer needs, and the handler puts them back after the
-// capture. In -now mode nothing arms it: the message stays, as it should.
+// into the room it is given, the capture's scratch room, which the capture,
+// ending with that message, no longer needs (the line tables that lay there are gone: the
+// capture that prints the message says so in CaptureContext::line_tables),
+// and the handler puts them back after the capture. In -now mode nothing
+// arms it: the message stays, as it should.
 void arm_text_screen_keeper();
-// Copies the screen if armed and not yet copied for this capture.
-void keep_text_screen_for_message();
+// Copies the screen into room (2 * kTextPlaneBytes) if armed and not yet
+// copied for this capture.
+void keep_text_screen_for_message(uint8_t* room);
 // Puts the copy back if one was made, and disarms.
 void put_kept_text_screen_back();
 

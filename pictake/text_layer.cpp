@@ -1,6 +1,6 @@
 #include "pictake/text_layer.h"
 
-#include "pictake/capture.h"
+#include "pictake/scratch/buffers.h"
 #include "platform/band_line.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
@@ -17,7 +17,8 @@ const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
 // The row's cells are kept in the band line while the row is laid out.
-COMPILE_ASSERT(sizeof(capture_buffers.band_line) >= kTextColumns * 4, band_line_holds_a_rows_cells);
+COMPILE_ASSERT(sizeof(static_cast<CaptureBuffers*>(0)->band_line) >= pc98::kScreenColumns * 4,
+    band_line_holds_a_rows_cells);
 // The BIOS table fill writes the cache's entries as they are laid out.
 COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternSize == kGlyphLines,
     the_font_table_is_the_glyph_cache);
@@ -160,18 +161,12 @@ const uint8_t* cell_pattern(
 
 }
 
-void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room)
-{
-    uint16_t length = read_font(code);
-    rt::memcpy(destination, font_read_buffer.pattern, smallest(length, room));
-}
-
 namespace {
 
 // What the cells of a row are laid out by, and the underline that runs into
 // the next column (see lay_out_text_row).
 struct RowLayout {
-    uint16_t columns;
+    CaptureBuffers* buffers;
     uint16_t top;
     uint16_t height;
     uint8_t simple_graphics;
@@ -185,10 +180,11 @@ struct RowLayout {
 // that the common cells' loop keeps its values in registers.
 uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
 {
-    TextRow& text_row = capture_buffers.text_row;
+    TextRow& text_row = layout.buffers->text_row;
+    uint32_t* colours = layout.buffers->tables.colours;
     uint8_t first = cell[0];
     uint8_t second = cell[1];
-    uint8_t attribute = cell[kTextColumns * 2];
+    uint8_t attribute = cell[pc98::kScreenColumns * 2];
     uint8_t reverse = static_cast<uint8_t>(0 - ((attribute & kReverseBit) >> 2));
     uint16_t code = first;
     uint16_t width = 1;
@@ -202,7 +198,7 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
         code = static_cast<uint16_t>((jis_first << 8) | second);
         // A full-width character in the last column has no room for its
         // right half: a space stands in.
-        if (!is_half_width(jis_first) && m == layout.columns - 1) {
+        if (!is_half_width(jis_first) && m == pc98::kScreenColumns - 1) {
             code = kSpace;
         } else if (!is_half_width(jis_first)) {
             width = 2;
@@ -243,18 +239,29 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
     // left half's colour.
     text_row.cells[m] = at;
     text_row.cells[m + width - 1] = right;
-    capture_buffers.tables.colours[m + width - 1] = capture_buffers.tables.colours[m];
+    colours[m + width - 1] = colours[m];
     return width;
 }
 
 }
 
-bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row)
+void start_text_picture(PictureJob& job)
 {
-    const FontCellInfo& font_cell_info = context.font_cells;
-    TextRow& text_row = capture_buffers.text_row;
+    if (glyph_cache.filled == 0) {
+        fill_glyph_cache();
+    }
+    job.space_blank
+        = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
+}
+
+bool lay_out_text_row(const PictureJob& job, int16_t row)
+{
+    const FontCellInfo& font_cell_info = job.context->font_cells;
+    CaptureBuffers& buffers = *job.buffers;
+    TextRow& text_row = buffers.text_row;
+    uint32_t* colours = buffers.tables.colours;
     RowLayout layout;
-    layout.columns = context.geometry.columns;
+    layout.buffers = &buffers;
     layout.height = font_cell_info.single_height;
     // A 16-line pattern in a 20-line cell: two blank lines above it (2 bytes
     // of 8 dots, 4 of 16).
@@ -262,17 +269,13 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
 
     // The row's character bytes, then its attribute bytes, in the band line
     // (free until the row's lines are built).
-    uint8_t* cells = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
-    uint8_t* attributes = cells + kTextColumns * 2;
-    uint16_t k = static_cast<uint16_t>(row * layout.columns * 2);
-    far_to_near(cells, text_screen_codes(k), static_cast<uint16_t>(layout.columns * 2));
-    far_to_near(attributes, text_screen_attributes(k), static_cast<uint16_t>(layout.columns * 2));
-    // The first row of the first capture that draws text fills the cache,
-    // whatever its cells show.
-    if (glyph_cache.filled == 0) {
-        fill_glyph_cache();
-    }
-    layout.simple_graphics = display.simple_graphics ? kBit4 : 0;
+    const uint16_t kRowBytes = pc98::kScreenColumns * 2;
+    uint8_t* cells = reinterpret_cast<uint8_t*>(buffers.band_line);
+    uint8_t* attributes = cells + kRowBytes;
+    uint16_t k = static_cast<uint16_t>(row * kRowBytes);
+    far_to_near(cells, text_screen_codes(k), kRowBytes);
+    far_to_near(attributes, text_screen_attributes(k), kRowBytes);
+    layout.simple_graphics = job.display.simple_graphics ? kBit4 : 0;
     // Bit 4 draws the vertical line unless it asks for simple graphics.
     layout.vertical_line_bit = static_cast<uint8_t>(kBit4 ^ layout.simple_graphics);
     // The underline is the cell's last line, four pixels late: the part that
@@ -290,16 +293,15 @@ bool lay_out_text_row(const CaptureContext& context, const DisplayState& display
     uint16_t glyph_start = static_cast<uint16_t>(kGlyphBlankAbove - layout.top);
     // A space whose glyph is blank shows nothing: a row of them has no text
     // to draw.
-    bool space_blank
-        = rt::memcmp(glyph_cache.entries[kSpace] + kGlyphBlankAbove, kBlankPattern, kGlyphLines) == 0;
+    bool space_blank = job.space_blank;
     bool shown = false;
     // cell walks the character bytes; its attribute byte lies one row of
     // cells further on.
     const uint8_t* cell = cells;
-    for (uint16_t m = 0; m < layout.columns; ++m, cell += 2) {
+    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, cell += 2) {
         uint8_t first = cell[0];
-        uint8_t attribute = cell[kTextColumns * 2];
-        capture_buffers.tables.colours[m] = text_colour_table.index[attribute >> 5];
+        uint8_t attribute = cell[kRowBytes];
+        colours[m] = text_colour_table.index[attribute >> 5];
         if (cell[1] == 0 && layout.spill == 0) {
             const uint8_t* glyph = glyph_cache.entries[first] + glyph_start;
             uint8_t bits = static_cast<uint8_t>(attribute & plain_bits);

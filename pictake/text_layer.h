@@ -2,19 +2,10 @@
 // with the patterns of the BIOS font for the band lines to draw them.
 #pragma once
 
+#include "pictake/picture.h"
 #include "platform/compile_assert.h"
 
-#include "pictake/capture.h"
-#include "pictake/graphics.h"
-
 #include <stdint.h>
-
-// Cell height then cell width, in pixels.
-struct CellSize {
-    uint8_t height;
-    uint8_t width;
-};
-COMPILE_ASSERT(sizeof(CellSize) == 2, cell_size_is_height_byte_then_width_byte);
 
 // What the BIOS font read fills: the pattern's width and height in units of
 // 8 dots, then at most 32 pattern bytes.
@@ -53,11 +44,14 @@ struct TextColourTable {
 };
 extern const TextColourTable text_colour_table;
 
-// Lays out text row row (0 to rows - 1) of the text screen in
-// capture_buffers.text_row. A shown single-byte character whose attribute
+// Before the file's first text row: the cache filled if it still needs
+// filling (the first capture of the run that draws text, between port 68h
+// writes 0Bh and 0Ah), and job.space_blank set. No DOS call.
+void start_text_picture(PictureJob& job);
+// Lays out text row row (0 to rows - 1) of the text screen in the job's
+// text_row. A shown single-byte character whose attribute
 // changes nothing of its lines (no reverse, bit 4, underline, and no
-// underline running into it) is read from the cache where it is (filled on
-// the first row of the run, between port 68h writes 0Bh and 0Ah); every
+// underline running into it) is read from the cache where it is; every
 // other cell is laid out, its pattern from the cache, or from a BIOS read
 // for the double-byte codes. The pattern's bytes (the cache's 16, or as many
 // as the BIOS reports, at most 32) fill the cell line by line, one byte a
@@ -71,13 +65,7 @@ extern const TextColourTable text_colour_table;
 // replaces a single-byte character by its 2 x 4 blocks and a double-byte
 // one by nothing; bit 3 lights pixels 4 to 7 of the cell's last line and
 // pixels 0 to 3 of the next column's, in that column's colour
-// (capture_buffers.tables.colours). A full-width character's right half
+// (the job's tables.colours). A full-width character's right half
 // takes the left half's attribute. True when some cell may show a pixel
 // (false for a row of plain spaces whose glyph is blank). No DOS call.
-bool lay_out_text_row(const CaptureContext& context, const DisplayState& display, int16_t row);
-
-// One BIOS font read (INT 18h AH = 14h) of code into font_read_buffer, and
-// a copy of the pattern to destination: width units x height units x 8
-// bytes as the BIOS reports them, but never more than the pattern bytes the
-// buffer holds nor room.
-void read_font_pattern(uint16_t code, uint8_t* destination, uint16_t room);
+bool lay_out_text_row(const PictureJob& job, int16_t row);

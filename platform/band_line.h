@@ -2,15 +2,14 @@
 // code where there is some: on a 386 or later the DOS backend's hand-written
 // loop (32-bit registers, the planes read straight from video memory), which
 // the BANDLINE fixture holds byte for byte to the portable band builder's;
-// the simulation has none.
+// the simulation has none. The loop reads these structures at fixed
+// offsets: the DOS backend checks each one it reads at compile time.
 #pragma once
 
 #include "platform/compile_assert.h"
+#include "platform/pc98.h"
 
 #include <stdint.h>
-
-const uint16_t kBandLineColumns = 80; // plane bytes a line, 8 pixels each
-const uint16_t kBandLinePixels = 640;
 
 // The tables a line is built from. Eight pixels a table entry, one byte each
 // in screen order (plane entry [v][0] holds pixels 0 and 1, [v][3] pixels 6
@@ -29,11 +28,13 @@ const uint16_t kBandLinePixels = 640;
 // - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
 //   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
-// The loops address the tables by their offsets from the start.
+// The loops address the tables by their offsets from the start. The
+// portable code works them out (pictake/line_tables.h), for every
+// processor.
 struct BandLineTables {
     uint16_t plane[4][256][4];
     uint32_t keep[256][2];
-    uint32_t colours[kBandLineColumns];
+    uint32_t colours[pc98::kScreenColumns];
 };
 COMPILE_ASSERT(
     sizeof(BandLineTables) == 5 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
@@ -45,7 +46,7 @@ COMPILE_ASSERT(
 // bytes may lie anywhere: a glyph of the cache, a cell laid out for the
 // row).
 struct BandLine {
-    // kBandLinePixels colour table indices a line; on DOS on a paragraph
+    // pc98::kScreenWidth colour table indices a line; on DOS on a paragraph
     // (the 386 loop reaches each line through a segment register).
     uint8_t* out;
     uint16_t y; // screen line of the first line, 0 = top: its plane bytes are at y * 80
@@ -67,13 +68,9 @@ void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_
 // right): at[i] the left half, at[i + kCellColumnBytes] the right.
 void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 
-// True when build_band_line can be used: on DOS, a 386 or later.
-bool band_line_available();
-// Builds line.count lines into line.out, one after another; line is the
+// True when run_line_loop can be used: on DOS, a 386 or later.
+bool line_loop_available();
+// Builds lines.count lines into lines.out, one after another; lines is the
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or
 // BIOS call; reads video memory only.
-void build_band_line(BandLine& line);
-// Works out tables.plane and tables.keep (the colours are the text
-// layout's), for sixteen colours or eight, on every processor: the portable
-// band builder reads the same tables.
-void build_band_line_tables(BandLineTables& tables, bool eight_colours);
+void run_line_loop(BandLine& lines);

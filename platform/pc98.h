@@ -8,6 +8,16 @@
 
 namespace pc98 {
 
+// The screen, text and graphics alike: 640 x 400 pixels. A text cell and a
+// plane byte are both eight pixels wide, so a text row holds kScreenColumns
+// cells and a plane line kScreenColumns bytes; only the count of text rows
+// (25 or 20) and so their height (16 or 20 lines) varies.
+const uint16_t kScreenWidth = 640;
+const uint16_t kScreenHeight = 400;
+const uint16_t kScreenColumns = kScreenWidth / 8;
+// A plane line in paragraphs: the segment steps of a line loop.
+const uint16_t kPlaneLineParagraphs = kScreenColumns / 16;
+
 // Text VRAM: two bytes a cell, row after row; the character codes from
 // offset 0, the attributes (the first byte of each pair) from 2000h.
 const uint16_t kTextVramSegment = 0xA000;

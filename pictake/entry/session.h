@@ -6,7 +6,7 @@
 
 #include "pictake/capture.h"
 
-// Works out context's geometry and font cells from the screen and runs the
+// Works out context's text rows and font cells from the screen and runs the
 // capture in the mode that context.settings asks for. @pre
 // context.settings holds the run's settings. True when the run succeeded.
 bool run_capture(CaptureContext& context);

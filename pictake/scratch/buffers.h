@@ -5,18 +5,17 @@
 
 #include "pictake/bmp.h"
 #include "platform/band_line.h"
+#include "platform/pc98.h"
 
 #include <stdint.h>
-
-const uint16_t kPlaneBytesPerLine = 80;
 
 // One screen line of each plane, copied out of video memory for the line
 // being built: the decoder reads only these copies.
 struct PlaneLineBuffers {
-    uint8_t blue[kPlaneBytesPerLine];
-    uint8_t red[kPlaneBytesPerLine];
-    uint8_t green[kPlaneBytesPerLine];
-    uint8_t fourth[kPlaneBytesPerLine];
+    uint8_t blue[pc98::kScreenColumns];
+    uint8_t red[pc98::kScreenColumns];
+    uint8_t green[pc98::kScreenColumns];
+    uint8_t fourth[pc98::kScreenColumns];
 };
 
 // Eight neighbouring pixels, one colour table index a byte, in memory order:
@@ -33,11 +32,10 @@ struct EightPixels {
 // holds it; every other cell (reverse, lines, a full-width character, its
 // two columns a left and a right pattern byte a line) is laid out in
 // laid_out[m].
-const uint16_t kTextColumns = 80;
 const uint16_t kMaxCellHeight = kCellColumnBytes;
 struct TextRow {
-    uint8_t laid_out[kTextColumns][kMaxCellHeight];
-    const uint8_t* cells[kTextColumns];
+    uint8_t laid_out[pc98::kScreenColumns][kMaxCellHeight];
+    const uint8_t* cells[pc98::kScreenColumns];
 };
 
 // The lines of the band written to the file with one DOS write: every text
@@ -48,8 +46,9 @@ const uint16_t kBandLines = 4;
 
 struct CaptureBuffers {
     // First, at the start of the room (on a paragraph, as the band after
-    // them). Worked out before the first capture and kept (the text screen
-    // kept for a message at interrupt time goes over them; see screen.h).
+    // them). Worked out by the first capture that needs them and kept
+    // (CaptureContext::line_tables; the text screen kept for a message at
+    // interrupt time goes over them, see screen.h).
     BandLineTables tables;
     // The header is written before any row is laid out.
     union {
@@ -61,6 +60,6 @@ struct CaptureBuffers {
     // they are written; each line on a paragraph (platform/band_line.h).
     // Until the row's first line is built, the text layout keeps the row's
     // character and attribute bytes here.
-    EightPixels band_line[kBandLines * kPlaneBytesPerLine];
+    EightPixels band_line[kBandLines * pc98::kScreenColumns];
 };
 extern "C" CaptureBuffers capture_buffers;

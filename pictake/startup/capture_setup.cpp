@@ -3,23 +3,6 @@
 #include "platform/memory.h"
 #include "platform/pc98.h"
 
-namespace {
-
-// The picture's geometry for a screen of rows text rows in those cells.
-ScreenGeometry screen_geometry_for(uint16_t rows, const FontCellInfo& cells)
-{
-    ScreenGeometry geometry;
-    geometry.columns = 80;
-    geometry.rows = rows;
-    geometry.width = static_cast<uint16_t>(cells.single_width * geometry.columns);
-    geometry.height = static_cast<uint16_t>(cells.single_height * geometry.rows);
-    geometry.stride = static_cast<uint16_t>((geometry.width + 3) & ~3u);
-    geometry.band_size = static_cast<uint16_t>(cells.single_height * geometry.stride);
-    return geometry;
-}
-
-}
-
 int16_t text_screen_rows()
 {
     uint8_t flags = far_read8(FarPtr::at(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset));
@@ -38,5 +21,5 @@ void fill_font_cell_info(FontCellInfo* info)
 void set_up_capture(CaptureContext& context)
 {
     fill_font_cell_info(&context.font_cells);
-    context.geometry = screen_geometry_for(static_cast<uint16_t>(text_screen_rows()), context.font_cells);
+    context.rows = static_cast<uint16_t>(text_screen_rows());
 }

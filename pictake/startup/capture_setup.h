@@ -1,5 +1,5 @@
 // What a capture run sets up before its first capture: the screen's
-// geometry and font cells. Runs only at start: its
+// text rows and font cells. Runs only at start: its
 // code shares memory with the capture's buffers (dos/pictake_overlay.asm).
 #pragma once
 
@@ -14,6 +14,6 @@ int16_t text_screen_rows();
 // a 20-row screen.
 void fill_font_cell_info(FontCellInfo* info);
 
-// Works out context's geometry and font cells from the screen. A capture
+// Works out context's text rows and font cells from the screen. A capture
 // takes no DOS block: its buffers are in the program's own (pictake/scratch).
 void set_up_capture(CaptureContext& context);

@@ -15,7 +15,7 @@
 void start_resident_shell(CaptureContext& context);
 
 // Hooks context.settings.interrupt_number with the handler, which captures
-// with context (its hotkey list, geometry and font cells) until the hook is
+// with context (its hotkey list, text rows and font cells) until the hook is
 // removed (remove_hotkey_hook); INT 1Bh is watched meanwhile (a capture
 // waits while a caller is inside). @pre context stays valid and unchanged,
 // but for what each capture keeps in it (the file counter, the fourth

@@ -1,12 +1,11 @@
 ; The capture's line loop on an 80386 or later (platform/band_line.h): band
 ; lines of 640 colour table indices, eight pixels (one byte of each plane) a
-; column, in 32-bit registers; and the tables it reads.
+; column, in 32-bit registers; and the text cells' lines.
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count) and band_line_tables_ (AX = the
-; BandLineTables, DX = not 0 for eight colours; 80186 code for every
-; processor PICTAKE runs on) keep every register they use, the segment
-; registers with them.
+; changes as it goes: its count) keeps every register it uses, the segment
+; registers with it. The tables are worked out by the portable code
+; (pictake/line_tables.cpp).
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
@@ -27,7 +26,13 @@
 
 DGROUP  group _TEXT
 
-; Offsets in BandLineTables (platform/band_line.h).
+; Each equate is held to the C++ side by a COMPILE_ASSERT in band_line.cpp
+; whose name says which (t_keep holds T_KEEP, ...).
+
+; Offsets in BandLineTables (platform/band_line.h), eight bytes an entry:
+; t_blue_red_green_fourth_are_the_planes_2048_bytes_apart,
+; an_entry_is_eight_bytes_as_the_loop_scales_it, t_keep, t_colours,
+; t_colours_run_to_the_end.
 T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
@@ -35,7 +40,8 @@ T_FOURTH        equ 6144
 T_KEEP          equ 8192
 T_COLOURS       equ 10240
 
-; Offsets in BandLine.
+; Offsets in BandLine: l_out, l_y, l_planes, l_cells (and
+; l_cells_two_bytes_a_column), l_tables, l_count, l_cell_line.
 L_OUT           equ 0
 L_Y             equ 2
 L_PLANES        equ 4
@@ -43,6 +49,20 @@ L_CELLS         equ 6
 L_TABLES        equ 8
 L_COUNT         equ 10
 L_CELL_LINE     equ 12
+
+; The planes (platform/pc98.h): blue_segment, red_offset (red lies this far
+; past blue, through the same segment register), green_segment,
+; fourth_segment; columns (plane bytes and text columns a line),
+; line_paragraphs (a plane line); out_paragraphs and out_dwords (an output
+; line of 640 bytes).
+BLUE_SEGMENT    equ 0A800h
+RED_OFFSET      equ 8000h
+GREEN_SEGMENT   equ 0B800h
+FOURTH_SEGMENT  equ 0E000h
+COLUMNS         equ 80
+LINE_PARAGRAPHS equ 5
+OUT_PARAGRAPHS  equ 40
+OUT_DWORDS      equ 160
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP
@@ -53,7 +73,7 @@ FOUR_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_BLUE]
         mov     edx, [ebp+ebx*8+T_BLUE+4]
-        movzx   ebx, byte ptr es:[si+n+8000h]
+        movzx   ebx, byte ptr es:[si+n+RED_OFFSET]
         or      eax, [ebp+ebx*8+T_RED]
         or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
@@ -72,7 +92,7 @@ THREE_PLANES macro n
         movzx   ebx, byte ptr es:[si+n]
         mov     eax, [ebp+ebx*8+T_FOURTH]
         mov     edx, [ebp+ebx*8+T_FOURTH+4]
-        movzx   ebx, byte ptr es:[si+n+8000h]
+        movzx   ebx, byte ptr es:[si+n+RED_OFFSET]
         or      eax, [ebp+ebx*8+T_RED]
         or      edx, [ebp+ebx*8+T_RED+4]
         movzx   ebx, byte ptr fs:[si+n]
@@ -121,10 +141,10 @@ endm
 LINE_LOOP macro name, cols
         local   again
 name:
-        mov     esi, -80
+        mov     esi, -COLUMNS
 again:
-        cols    80
-        cols    81
+        cols    COLUMNS
+        cols    (COLUMNS+1)
         add     esi, 2
         jnz     again
         jmp     line_done
@@ -167,14 +187,14 @@ band_line_386_:
         movzx   edi, word ptr [bx+L_CELL_LINE]
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, [bx+L_Y]
-        imul    ax, ax, 5
-        mov     dx, 0A800h
+        imul    ax, ax, LINE_PARAGRAPHS
+        mov     dx, BLUE_SEGMENT
         add     dx, ax
         mov     es, dx
-        mov     dx, 0B800h
+        mov     dx, GREEN_SEGMENT
         add     dx, ax
         mov     fs, dx
-        mov     dx, 0E000h
+        mov     dx, FOURTH_SEGMENT
         add     dx, ax
         mov     gs, dx
         mov     ax, [bx+L_OUT]
@@ -204,7 +224,7 @@ line_0:
         pop     es
         xor     eax, eax
         xor     di, di
-        mov     cx, 160
+        mov     cx, OUT_DWORDS
         rep     stosd
         pop     es
         jmp     line_done
@@ -223,16 +243,16 @@ line_done:
         dec     word ptr ss:[bx+L_COUNT]
         jz      all_done
         mov     ax, es
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     es, ax
         mov     ax, fs
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     fs, ax
         mov     ax, gs
-        sub     ax, 5
+        sub     ax, LINE_PARAGRAPHS
         mov     gs, ax
         mov     ax, ds
-        add     ax, 40
+        add     ax, OUT_PARAGRAPHS
         mov     ds, ax
         dec     edi
         jmp     line_start
@@ -245,134 +265,15 @@ all_done:
         pop     ds
         ret
 
-; The tables, for every processor PICTAKE runs on (80186 code): the
-; spreads of the 16 nibbles first (4 bytes each, byte j = bit 3 - j of the
-; nibble) for each table, one set of 64 bytes a table in the colours' room
-; (the text layout fills it later): times 1, 2, 4, and 8 plus the first
-; graphics entry (10h) in every byte, then the keep table's, each 0 or 1
-; byte times FFh, inverted (the multiply as (w << 8) - w, whose bytes do
-; not borrow from each other). For eight colours (DX not 0) the red and
-; green sets then take the fourth plane's bit wherever their own is set (2
-; and 4 become 10 and 12), and the fourth set blue's bit beside its own.
-; Then each table's entry v is the set's spread of v's high nibble followed
-; by that of its low one: the five tables lie one after the other, each
-; written in one pass.
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
-        public  band_line_tables_
-band_line_tables_:
-        push    es
-        push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    bp
-        mov     bx, ax
-        mov     bp, dx
-        push    ds
-        pop     es
-        lea     di, [bx+T_COLOURS]
-        xor     si, si
-nibble:
-        mov     ax, si
-        mov     cl, al
-        shr     cl, 3
-        mov     ch, al
-        shr     ch, 2
-        mov     dl, al
-        shr     dl, 1
-        mov     dh, al
-        and     cx, 0101h
-        and     dx, 0101h
-        mov     ax, cx
-        shl     ax, 8
-        sub     ax, cx
-        not     ax
-        mov     [di+4*64], ax
-        mov     ax, dx
-        shl     ax, 8
-        sub     ax, dx
-        not     ax
-        mov     [di+4*64+2], ax
-        mov     [di], cx
-        mov     [di+2], dx
-        add     cx, cx
-        add     dx, dx
-        mov     [di+64], cx
-        mov     [di+64+2], dx
-        add     cx, cx
-        add     dx, dx
-        mov     [di+2*64], cx
-        mov     [di+2*64+2], dx
-        add     cx, cx
-        add     dx, dx
-        add     cx, 1010h
-        add     dx, 1010h
-        mov     [di+3*64], cx
-        mov     [di+3*64+2], dx
-        add     di, 4
-        inc     si
-        cmp     si, 16
-        jb      nibble
-        test    bp, bp
-        jz      sets_done
-        lea     si, [bx+T_COLOURS]
-        mov     cx, 32
-eight_colours:
-        imul    ax, word ptr [si+64], 5
-        mov     [si+64], ax
-        imul    ax, word ptr [si+2*64], 3
-        mov     [si+2*64], ax
-        lodsw
-        or      [si+3*64-2], ax
-        loop    eight_colours
-sets_done:
-        ; BP = the table's set, BX = its high nibble's spread, SI its low
-        ; nibble's; DI runs through the tables.
-        lea     di, [bx+T_BLUE]
-        lea     bp, [bx+T_COLOURS]
-        lea     ax, [bx+T_COLOURS+5*64]
-        push    ax
-table_pass:
-        mov     bx, bp
-high_nibble:
-        mov     ax, [bx]
-        mov     dx, [bx+2]
-        mov     si, bp
-        mov     cx, 16
-low_nibble:
-        mov     [di], ax
-        mov     [di+2], dx
-        add     di, 4
-        movsw
-        movsw
-        loop    low_nibble
-        add     bx, 4
-        lea     cx, [bp+64]
-        cmp     bx, cx
-        jb      high_nibble
-        mov     bp, bx
-        mov     bx, sp
-        cmp     bp, [bx]
-        jb      table_pass
-        pop     ax
-        pop     bp
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
-        pop     es
-        ret
 
 ; The lines of a laid-out text cell (platform/band_line.h), for every
 ; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =
 ; the lines, CL = the value exclusive-ored in) and cell_lines_split_ (the
 ; same from a pattern of two bytes a line, the right half kCellColumnBytes
 ; after the left) two lines a step.
+; cell_column_bytes.
 CELL_COLUMN_BYTES equ 20
 
         public  cell_lines_copy_

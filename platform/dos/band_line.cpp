@@ -1,28 +1,58 @@
-// The DOS backend's line builder: the 386 code of band_line.asm, on a 386 or
-// later only (the start-up's processor check); its tables and the text
-// cells' lines for every processor.
+// The DOS backend's line loop: the 386 code of band_line.asm, on a 386 or
+// later only (the start-up's processor check); and the text cells' lines
+// for every processor.
 #include "platform/band_line.h"
 
 #include "platform/processor.h"
 
+#include <stddef.h>
+
 extern "C" void band_line_386(BandLine* line);
-extern "C" void band_line_tables(BandLineTables* tables, uint16_t eight_colours);
 extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
-bool band_line_available()
+// What band_line.asm takes for granted, one check for each of its equates
+// (the equate's name is in the check's). A change here that the assembly
+// does not follow stops the build.
+COMPILE_ASSERT(
+    offsetof(BandLineTables, plane) == 0 && sizeof(static_cast<BandLineTables*>(0)->plane[0]) == 2048,
+    t_blue_red_green_fourth_are_the_planes_2048_bytes_apart);
+COMPILE_ASSERT(sizeof(static_cast<BandLineTables*>(0)->plane[0][0]) == 8
+        && sizeof(static_cast<BandLineTables*>(0)->keep[0]) == 8,
+    an_entry_is_eight_bytes_as_the_loop_scales_it);
+COMPILE_ASSERT(offsetof(BandLineTables, keep) == 8192, t_keep);
+COMPILE_ASSERT(
+    offsetof(BandLineTables, colours) == 10240 && sizeof(static_cast<BandLineTables*>(0)->colours[0]) == 4,
+    t_colours);
+COMPILE_ASSERT(sizeof(BandLineTables) == 10240 + 4 * pc98::kScreenColumns, t_colours_run_to_the_end);
+COMPILE_ASSERT(offsetof(BandLine, out) == 0 && sizeof(static_cast<BandLine*>(0)->out) == 2, l_out);
+COMPILE_ASSERT(offsetof(BandLine, y) == 2 && sizeof(static_cast<BandLine*>(0)->y) == 2, l_y);
+COMPILE_ASSERT(offsetof(BandLine, planes) == 4 && sizeof(static_cast<BandLine*>(0)->planes) == 2, l_planes);
+COMPILE_ASSERT(offsetof(BandLine, cells) == 6 && sizeof(static_cast<BandLine*>(0)->cells) == 2, l_cells);
+COMPILE_ASSERT(offsetof(BandLine, tables) == 8 && sizeof(static_cast<BandLine*>(0)->tables) == 2, l_tables);
+COMPILE_ASSERT(offsetof(BandLine, count) == 10 && sizeof(static_cast<BandLine*>(0)->count) == 2, l_count);
+COMPILE_ASSERT(
+    offsetof(BandLine, cell_line) == 12 && sizeof(static_cast<BandLine*>(0)->cell_line) == 2, l_cell_line);
+// A cell pointer a column (the loop scales the column by 2).
+COMPILE_ASSERT(sizeof(static_cast<BandLine*>(0)->cells[0]) == 2, l_cells_two_bytes_a_column);
+COMPILE_ASSERT(pc98::kBluePlaneSegment == 0xA800, blue_segment);
+COMPILE_ASSERT(pc98::kRedPlaneSegment == pc98::kBluePlaneSegment + 0x8000u / 16, red_offset);
+COMPILE_ASSERT(pc98::kGreenPlaneSegment == 0xB800, green_segment);
+COMPILE_ASSERT(pc98::kFourthPlaneSegment == 0xE000, fourth_segment);
+COMPILE_ASSERT(pc98::kScreenColumns == 80, columns);
+COMPILE_ASSERT(pc98::kPlaneLineParagraphs == 5, line_paragraphs);
+COMPILE_ASSERT(pc98::kScreenWidth / 16 == 40, out_paragraphs);
+COMPILE_ASSERT(pc98::kScreenWidth / 4 == 160, out_dwords);
+COMPILE_ASSERT(kCellColumnBytes == 20, cell_column_bytes);
+
+bool line_loop_available()
 {
     return processor_has_386_registers();
 }
 
-void build_band_line(BandLine& line)
+void run_line_loop(BandLine& lines)
 {
-    band_line_386(&line);
-}
-
-void build_band_line_tables(BandLineTables& tables, bool eight_colours)
-{
-    band_line_tables(&tables, eight_colours);
+    band_line_386(&lines);
 }
 
 void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)

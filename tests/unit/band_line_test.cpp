@@ -3,6 +3,7 @@
 // byte for byte to this builder by the BANDLINE fixture, on the emulated
 // 386.)
 #include "pictake/band.h"
+#include "pictake/line_tables.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
 
@@ -13,22 +14,27 @@ namespace {
 
 class BandLine : public PictureTest {
 protected:
-    // The whole picture, every row from the bottom up, as put_band puts it,
-    // the fourth plane looked at first as for a file; fresh: the line
-    // tables built anew, else kept from the picture before. each_row, when
-    // given, sees every row's lines (bottom line first) right after its put,
-    // while the text row still holds that row's cells.
+    // The whole picture, every row from the bottom up, as the line walker
+    // has the screen source build it for a file (the file's start, then each
+    // row's, then its lines); fresh: the line tables worked out anew, else
+    // kept from the picture before. each_row, when given, sees every row's
+    // lines (bottom line first) right after they are built, while the text
+    // row still holds that row's cells.
     template <typename EachRow> std::vector<uint8_t> picture(bool fresh, EachRow each_row)
     {
         if (fresh) {
-            forget_band_tables();
+            context.line_tables = 0;
         }
-        context.fourth_plane = fourth_plane_answers();
+        PictureJob job = job_for(context, display);
+        fourth_plane = job.fourth_plane;
+        start_band_picture(job);
         std::vector<uint8_t> bytes;
-        BmpSink sink = { &put_into, 0, &bytes };
-        for (int16_t row = static_cast<int16_t>(screen_geometry.rows - 1); row >= 0; --row) {
+        for (int16_t row = static_cast<int16_t>(screen_rows - 1); row >= 0; --row) {
+            BandRow band_row;
+            start_band_row(job, row, &band_row);
             size_t start = bytes.size();
-            EXPECT_TRUE(put_band(context, display, row, sink));
+            bytes.resize(start + band_row.lines * 640u);
+            build_band_lines(job, band_row, 0, band_row.lines, &bytes[start]);
             each_row(row, &bytes[start], bytes.size() - start);
         }
         return bytes;
@@ -36,14 +42,6 @@ protected:
     std::vector<uint8_t> picture(bool fresh = true)
     {
         return picture(fresh, [](int16_t, const uint8_t*, size_t) {});
-    }
-
-    static bool put_into(void* target, const void* bytes, uint16_t count)
-    {
-        std::vector<uint8_t>* v = static_cast<std::vector<uint8_t>*>(target);
-        const uint8_t* from = static_cast<const uint8_t*>(bytes);
-        v->insert(v->end(), from, from + count);
-        return true;
     }
 
     void fill_planes(std::mt19937& random)
@@ -71,17 +69,20 @@ protected:
             return 0;
         }
         uint16_t line = static_cast<uint16_t>(display.graphics_first_line + (halved ? y / 2 : y));
-        uint16_t at = static_cast<uint16_t>(line * 80 + x / 8);
+        uint16_t at = static_cast<uint16_t>(line * pc98::kScreenColumns + x / 8);
         auto bit = [&](uint16_t segment) { return (sim::peek8(segment, at) >> (7 - x % 8)) & 1; };
         uint8_t code = static_cast<uint8_t>(bit(pc98::kBluePlaneSegment) | bit(pc98::kRedPlaneSegment) << 1
             | bit(pc98::kGreenPlaneSegment) << 2);
-        if (context.fourth_plane) {
+        if (fourth_plane) {
             code = static_cast<uint8_t>(code | bit(pc98::kFourthPlaneSegment) << 3);
         } else if (code != 0) {
             code = static_cast<uint8_t>(code | 8);
         }
         return static_cast<uint8_t>(0x10 + code);
     }
+
+    // The colour mode of the last picture's file, as its job found it.
+    bool fourth_plane = false;
 };
 
 TEST_F(BandLine, EveryPixelShowsThePlanesUnderTheText)

@@ -113,18 +113,15 @@ std::string first_difference(const uint8_t* actual, const std::vector<uint8_t>& 
     return "";
 }
 
-const ScreenGeometry kGeometry25 = { 80, 25, 640, 400, 640, 10240 };
 // The picture goes in puts of kBandLines lines.
 const size_t kBandBytes = kBandLines * 640;
 const int kBandWrites = 400 / kBandLines;
-const ScreenGeometry kGeometry20 = { 80, 20, 640, 400, 640, 12800 };
 
 class Capture : public SimulatedPc98 {
 protected:
     // The run's context, and its parts under the names the tests use.
     CaptureContext run {};
     CaptureSettings& capture_settings = run.settings;
-    ScreenGeometry& screen_geometry = run.geometry;
     int16_t& file_counter = run.file_counter;
 
     void SetUp() override
@@ -353,20 +350,48 @@ TEST_F(CaptureName, LongestBaseNameFillsTheBuffer)
 TEST_F(Capture, HeaderMatchesTheLayout)
 {
     const std::vector<uint8_t> expected = expected_header();
-    for (const ScreenGeometry& geometry : { kGeometry25, kGeometry20 }) {
-        screen_geometry = geometry;
-        std::vector<uint8_t> header(kHeaderSize, 0xCC);
-        build_bmp_header(reinterpret_cast<BmpHeader*>(header.data()), screen_geometry);
-        EXPECT_EQ(first_difference(header.data(), expected, kHeaderSize), "") << geometry.rows << " rows";
-    }
+    std::vector<uint8_t> header(kHeaderSize, 0xCC);
+    build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), 0, 256000);
+    write_default_colour_table(header.data() + 54);
+    EXPECT_EQ(first_difference(header.data(), expected, kHeaderSize), "");
     // The two sizes as bytes: 257078 = 0003EC36h, 256000 = 0003E800h.
-    screen_geometry = kGeometry25;
-    std::vector<uint8_t> header(kHeaderSize);
-    build_bmp_header(reinterpret_cast<BmpHeader*>(header.data()), screen_geometry);
     EXPECT_EQ(std::vector<uint8_t>(header.begin() + 2, header.begin() + 6),
         (std::vector<uint8_t> { 0x36, 0xEC, 0x03, 0x00 }));
     EXPECT_EQ(std::vector<uint8_t>(header.begin() + 34, header.begin() + 38),
         (std::vector<uint8_t> { 0x00, 0xE8, 0x03, 0x00 }));
+}
+
+TEST_F(Capture, CompressedHeadersCarryTheirSizesOnceKnown)
+{
+    // The file size (at 2), the compression (at 30) and the image size (at
+    // 34); every other byte of the 54 as in the plain file's.
+    struct Case {
+        uint16_t compression;
+        uint32_t image_size;
+        uint32_t file_size;
+    } const cases[] = {
+        { 1, 0, 0 }, // not known yet: both 0
+        { 1, 81096, 82174 },
+        { 1, 0x01020304, 0x01020304 + 1078 },
+    };
+    const std::vector<uint8_t> expected = expected_header();
+    auto le32 = [](const std::vector<uint8_t>& b, size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16
+            | uint32_t(b[at + 3]) << 24;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "image size " << c.image_size);
+        std::vector<uint8_t> header(54, 0xCC);
+        build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), c.compression, c.image_size);
+        EXPECT_EQ(le32(header, 2), c.file_size);
+        EXPECT_EQ(le32(header, 30), c.compression);
+        EXPECT_EQ(le32(header, 34), c.image_size);
+        for (size_t i = 0; i < 54; ++i) {
+            if ((i < 2 || i >= 6) && (i < 30 || i >= 38)) {
+                EXPECT_EQ(header[i], expected[i]) << "byte " << i;
+            }
+        }
+    }
 }
 
 TEST_F(Capture, DefaultColourTable)
@@ -435,12 +460,12 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
     struct Case {
         bool twenty_rows;
         bool layers;
-        ScreenGeometry geometry;
+        uint16_t rows;
     } const cases[] = {
-        { false, false, kGeometry25 },
-        { true, false, kGeometry20 },
-        { false, true, kGeometry25 },
-        { true, true, kGeometry20 },
+        { false, false, 25 },
+        { true, false, 20 },
+        { false, true, 25 },
+        { true, true, 20 },
     };
     const std::vector<uint8_t> header = expected_header();
     for (const Case& c : cases) {
@@ -448,12 +473,11 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
         set_twenty_rows(c.twenty_rows);
         capture_settings.text_layer = c.layers;
         capture_settings.graphics_layer = c.layers;
-        std::string context
-            = std::to_string(c.geometry.rows) + (c.layers ? " rows, layers on" : " rows, layers off");
+        std::string context = std::to_string(c.rows) + (c.layers ? " rows, layers on" : " rows, layers off");
 
         EXPECT_EQ(run_capture(run), 1) << context;
         EXPECT_EQ(machine().console, "") << context;
-        EXPECT_EQ(std::memcmp(&screen_geometry, &c.geometry, sizeof(ScreenGeometry)), 0) << context;
+        EXPECT_EQ(run.rows, c.rows) << context;
         ASSERT_TRUE(sim::has_file("C:\\IMAGE_00.bmp")) << context;
         const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
         ASSERT_EQ(data.size(), kFileSize) << context;

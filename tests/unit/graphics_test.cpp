@@ -194,15 +194,17 @@ TEST_F(GraphicsDecoder, LastRowReachesTheBottomScreenLine)
 
 TEST_F(GraphicsDecoder, WritesNothingPastTheBand)
 {
+    // A row's lines fill its cell height and stop there. (The 386 loop's
+    // lines are held to the same end by the BANDLINE fixture.)
     for (uint16_t rows : { 25, 20 }) {
         sim::reset();
         set_rows(rows);
-        for (uint16_t i = 0; i < 32; ++i) {
-            sim::poke8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i), 0xCC);
-        }
+        fill_band(0xCC);
         build_band_of(static_cast<int16_t>(rows - 1));
-        for (uint16_t i = 0; i < 32; ++i) {
-            EXPECT_EQ(sim::peek8(kBandSegment, static_cast<uint16_t>(screen_geometry.band_size + i)), 0xCC);
+        const uint16_t kBandBytes = static_cast<uint16_t>(cell_height() * 640);
+        EXPECT_NE(band[kBandBytes - 1], 0xCC) << rows << " rows: the row's top line is built";
+        for (uint16_t i = kBandBytes; i < band.size(); ++i) {
+            ASSERT_EQ(band[i], 0xCC) << rows << " rows, byte " << i;
         }
     }
 }
@@ -248,16 +250,6 @@ TEST_F(GraphicsDecoder, FourthPlaneIsReadNeverWritten)
         EXPECT_EQ(fourth_plane_answers(), c.answer);
         EXPECT_TRUE(machine().fourth_plane_writes.empty());
     }
-}
-
-TEST_F(GraphicsDecoder, PutBandPixelStoresOneByte)
-{
-    fill_band(0x00);
-    FarPtr line = far_add(band_buffer, 3 * 640);
-    put_band_pixel(line, 639, 0xAB);
-    EXPECT_EQ(band_pixel(3, 639), 0xAB);
-    EXPECT_EQ(band_pixel(3, 638), 0x00);
-    EXPECT_EQ(band_pixel(4, 0), 0x00);
 }
 
 }

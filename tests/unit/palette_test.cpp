@@ -345,8 +345,11 @@ protected:
     {
         uint16_t handle = 0;
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
-        context.fourth_plane = fourth_plane_answers(); // as write_bmp does
-        EXPECT_TRUE(write_bmp_header(context, dos_file_sink(&handle)));
+        // The fourth plane looked at as write_bmp does.
+        PictureJob job = job_for(context, display);
+        BmpSink sink = dos_file_sink(&handle);
+        job.file = &sink;
+        EXPECT_TRUE(put_bmp_header(job, 0));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};

@@ -1,11 +1,12 @@
-// A simulated PC-98 with the capture geometry of a 25- or 20-row screen, a
-// band of one text row in its memory (where build_band puts the row's
-// lines), and a fresh glyph cache.
+// A simulated PC-98 with the text rows and font cells of a 25- or 20-row
+// screen, the lines of one text row as the screen source builds them (the
+// band), and a fresh glyph cache.
 #pragma once
 
 #include "pictake/band.h"
 #include "pictake/capture.h"
 #include "pictake/graphics.h"
+#include "pictake/picture.h"
 #include "pictake/scratch/buffers.h"
 #include "pictake/settings.h"
 #include "pictake/text_layer.h"
@@ -13,6 +14,7 @@
 #include "sim_fixture.h"
 
 #include <cstring>
+#include <vector>
 
 class PictureTest : public SimulatedPc98 {
 protected:
@@ -20,17 +22,17 @@ protected:
     // the tests use.
     CaptureContext context {};
     CaptureSettings& capture_settings = context.settings;
-    ScreenGeometry& screen_geometry = context.geometry;
+    uint16_t& screen_rows = context.rows;
     FontCellInfo& font_cell_info = context.font_cells;
     int16_t& file_counter = context.file_counter;
     // What the display shows, as a capture reads it (the simulated machine's
     // work area: graphics shown, 400 lines, no simple graphics).
     DisplayState display {};
 
-    // Where build_band leaves the lines of one text row, as put_band puts
-    // them: the bottom line first.
-    static constexpr uint16_t kBandSegment = 0x3000;
-    const FarPtr band_buffer = FarPtr::at(kBandSegment, 0);
+    // Where build_band leaves the lines of one text row: the bottom line
+    // first, room for the 20 lines of the tallest cells and one more (which
+    // no row may reach).
+    std::vector<uint8_t> band = std::vector<uint8_t>(21 * 640);
 
     void SetUp() override
     {
@@ -50,32 +52,39 @@ protected:
     void set_rows(uint16_t rows)
     {
         uint8_t height = rows == 20 ? 20 : 16;
-        screen_geometry = { 80, rows, 640, 400, 640, static_cast<uint16_t>(height * 640) };
+        screen_rows = rows;
         font_cell_info = { height, 8, height, 16 };
     }
 
-    // One band as save_screen builds it: the fourth plane looked at first.
-    void build_band_of(int16_t row)
+    // One band as write_bmp builds it: the fourth plane looked at first.
+    void build_band_of(int16_t row) { build_band(context, display, row); }
+
+    // The job write_bmp sets up for a file of c, into no file.
+    static PictureJob job_for(CaptureContext& c, const DisplayState& shown)
     {
-        context.fourth_plane = fourth_plane_answers();
-        build_band(context, display, row);
+        PictureJob job {};
+        job.context = &c;
+        job.buffers = &capture_buffers;
+        job.display = shown;
+        job.fourth_plane = fourth_plane_answers();
+        return job;
     }
 
     uint16_t cell_height() const { return font_cell_info.single_height; }
 
-    // put_band of text row row into the band at kBandSegment; answers what
-    // put_band answered.
-    bool build_band(const CaptureContext& c, const DisplayState& shown, int16_t row)
+    // The lines of text row row in band, as the line walker has them built
+    // for a file: the file's start (the line tables, the text layer's), the
+    // row's, then all its lines.
+    void build_band(CaptureContext& c, const DisplayState& shown, int16_t row)
     {
-        band_put_at = 0;
-        BmpSink sink = { &put_into_band, 0, this };
-        return put_band(c, shown, row, sink);
+        PictureJob job = job_for(c, shown);
+        start_band_picture(job);
+        BandRow band_row;
+        start_band_row(job, row, &band_row);
+        build_band_lines(job, band_row, 0, band_row.lines, band.data());
     }
 
-    uint8_t band_pixel(uint16_t band_line, uint16_t x) const
-    {
-        return sim::peek8(kBandSegment, static_cast<uint16_t>(band_line * 640 + x));
-    }
+    uint8_t band_pixel(uint16_t band_line, uint16_t x) const { return band.at(band_line * 640 + x); }
 
     // The band pixel of line y (0 = top) of the text row, column x.
     uint8_t cell_pixel(uint16_t y, uint16_t x) const
@@ -83,12 +92,7 @@ protected:
         return band_pixel(static_cast<uint16_t>(cell_height() - 1 - y), x);
     }
 
-    void fill_band(uint8_t value)
-    {
-        for (uint16_t i = 0; i < screen_geometry.band_size; ++i) {
-            sim::poke8(kBandSegment, i, value);
-        }
-    }
+    void fill_band(uint8_t value) { std::fill(band.begin(), band.end(), value); }
 
     // Cell m of text row row on the text screen: two character bytes and the
     // attribute.
@@ -98,19 +102,5 @@ protected:
         far_write8(text_screen_codes(k), first);
         far_write8(text_screen_codes(static_cast<uint16_t>(k + 1)), second);
         far_write8(text_screen_attributes(k), attribute);
-    }
-
-private:
-    uint16_t band_put_at = 0;
-
-    static bool put_into_band(void* target, const void* bytes, uint16_t count)
-    {
-        PictureTest* test = static_cast<PictureTest*>(target);
-        const uint8_t* from = static_cast<const uint8_t*>(bytes);
-        for (uint16_t i = 0; i < count; ++i) {
-            sim::poke8(kBandSegment, static_cast<uint16_t>(test->band_put_at + i), from[i]);
-        }
-        test->band_put_at = static_cast<uint16_t>(test->band_put_at + count);
-        return true;
     }
 };

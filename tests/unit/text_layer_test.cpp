@@ -546,30 +546,26 @@ TEST_F(TextLayer, CacheKeepsWhatTheFirstFillRead)
     EXPECT_EQ(count_in_line(0, 0, 8, kWhite), 1) << "still the pattern of the fill";
 }
 
-TEST_F(TextLayer, FontReadCopiesNoMoreThanTheRoom)
+TEST_F(TextLayer, FullWidthCellTakesNoMoreThanTheReportedPattern)
 {
-    // Sizes a BIOS might report, in units of 8 dots; the BIOS fills at most
-    // the 32 pattern bytes of the buffer.
+    // Sizes a BIOS might report, in units of 8 dots: the cell takes the
+    // bytes reported, never more than the 32 the buffer holds (two a line of
+    // a full-width cell, 16 lines at most); the lines past them are blank.
     struct Case {
         uint8_t width_units;
         uint8_t height_units;
-        uint16_t room;
-        uint16_t copied;
+        uint16_t lines;
     } const cases[] = {
-        { 1, 2, 16, 16 },
-        { 2, 2, 72, 32 },
-        { 2, 2, 16, 16 },
-        { 4, 4, 16, 16 },
-        { 4, 4, 72, 32 },
-        { 4, 4, 68, 32 },
-        { 0, 2, 72, 0 },
-        { 1, 1, 72, 8 },
-        { 128, 64, 72, 32 }, // a 16-bit product would be 0
-        { 255, 255, 70, 32 },
+        { 1, 2, 8 },
+        { 2, 2, 16 },
+        { 4, 4, 16 },
+        { 0, 2, 0 },
+        { 1, 1, 4 },
+        { 128, 64, 16 }, // a 16-bit product would be 0
+        { 255, 255, 16 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(
-            testing::Message() << int(c.width_units) << "x" << int(c.height_units) << " room " << c.room);
+        SCOPED_TRACE(testing::Message() << int(c.width_units) << "x" << int(c.height_units));
         machine().font_reader = [&](uint16_t, uint8_t* buffer) {
             buffer[0] = c.width_units;
             buffer[1] = c.height_units;
@@ -577,11 +573,15 @@ TEST_F(TextLayer, FontReadCopiesNoMoreThanTheRoom)
                 buffer[2 + i] = static_cast<uint8_t>(0x40 + i);
             }
         };
-        uint8_t destination[128];
-        std::memset(destination, 0xCC, sizeof(destination));
-        read_font_pattern(0x3021, destination, c.room);
-        for (uint16_t i = 0; i < sizeof(destination); ++i) {
-            ASSERT_EQ(destination[i], i < c.copied ? 0x40 + i : 0xCC) << "byte " << i;
+        // Pixel 1 of either half is bit 6 of its byte: set in every
+        // pattern byte 40h + i.
+        put_cell(0, 10, 0x30, 0x21, 0xE1);
+        put_cell(0, 11, 0x30, 0x21, 0xE1);
+        build_band_of(0);
+        for (uint16_t y = 0; y < cell_height(); ++y) {
+            bool drawn = y < c.lines;
+            EXPECT_EQ(cell_pixel(y, 10 * 8 + 1) == kWhite, drawn) << "line " << y << ", left half";
+            EXPECT_EQ(cell_pixel(y, 11 * 8 + 1) == kWhite, drawn) << "line " << y << ", right half";
         }
     }
 }
