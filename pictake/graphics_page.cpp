@@ -7,8 +7,10 @@ uint8_t reach_shown_page()
 {
     uint8_t shown = port_in8(pc98::kShownPagePort);
     uint8_t access = port_in8(pc98::kAccessPagePort);
-    // Either above 1 is no page: the port does not read back.
-    if ((shown | access) > 1 || shown == access) {
+    // Only pages 0 and 1 that differ sum to 1: a port that does not read
+    // back answers something else (typically FFh), and one page shown and
+    // accessed needs no switch.
+    if (shown + access != 1) {
         return kAccessPageKept;
     }
     port_out8(pc98::kAccessPagePort, shown);
