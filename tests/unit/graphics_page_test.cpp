@@ -6,6 +6,7 @@
 #include "pictake/graphics_page.h"
 #include "pictake/settings.h"
 #include "platform/pc98.h"
+#include "platform/ports.h"
 #include "sim_fixture.h"
 
 #include <cstring>
@@ -231,6 +232,35 @@ TEST_F(GraphicsPage, ReachAndRestore)
         EXPECT_EQ(machine().access_page, c.access) << context;
         EXPECT_EQ(machine().port_writes.size(), c.reach_writes.size() * 2) << context;
     }
+}
+
+// The simulated machine's pages, which the cases above stand on: a write to
+// A6h trades the planes when bit 0 names the other page, and the ports
+// answer their pages only when they read back.
+TEST_F(GraphicsPage, TheSimulatedPagesFollowPortWrites)
+{
+    struct Case {
+        uint8_t value; // written to A6h, page 0 accessed before
+        uint8_t access; // the page accessed after
+    } const cases[] = { { 0x00, 0 }, { 0x01, 1 }, { 0x02, 0 }, { 0x03, 1 }, { 0xFF, 1 }, { 0xFE, 0 } };
+    for (const Case& c : cases) {
+        fresh();
+        set_pages(0, 0, { true, 0 }, { true, 0 });
+        port_out8(pc98::kAccessPagePort, c.value);
+        std::string context = "A6h <- " + std::to_string(c.value);
+        EXPECT_EQ(port_in8(pc98::kAccessPagePort), c.access) << context;
+        expect_access_page_in_memory(c.access, context);
+        EXPECT_TRUE(machine().other_graphics_page == page_planes(1 - c.access)) << context;
+    }
+
+    fresh();
+    port_out8(pc98::kShownPagePort, 0x81);
+    EXPECT_EQ(machine().shown_page, 1);
+    EXPECT_EQ(port_in8(pc98::kShownPagePort), 0xFF) << "not reading back";
+    EXPECT_EQ(port_in8(pc98::kAccessPagePort), 0xFF) << "not reading back";
+    machine().shown_page_reads_back = true;
+    EXPECT_EQ(port_in8(pc98::kShownPagePort), 1);
+    EXPECT_EQ(machine().access_page, 0) << "A4h does not move the access page";
 }
 
 }
