@@ -2,6 +2,7 @@
 
 #include "pictake/console_text.h"
 #include "pictake/graphics.h"
+#include "pictake/graphics_page.h"
 #include "pictake/scratch/buffers.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -98,7 +99,11 @@ bool save_screen(CaptureContext& context)
         print_file_message(context, " can't open\n");
         return false;
     }
+    // The picture (and the fourth-plane test) from the page on the screen;
+    // the program's access page back before anything else happens.
+    const uint8_t access_page = reach_shown_page();
     bool written = write_bmp(context, dos_file_sink(&file_handle));
+    restore_access_page(access_page);
     dos_close_file(file_handle);
     if (!written) {
         print_file_message(context, " write error\n");

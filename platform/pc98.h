@@ -56,6 +56,15 @@ const uint16_t kPaletteGreenPort = 0xAA;
 const uint16_t kPaletteRedPort = 0xAC;
 const uint16_t kPaletteBluePort = 0xAE;
 
+// Graphics pages: bit 0 of port A4h selects the page shown, of port A6h the
+// page the processor reaches at the plane segments. A game draws into one
+// and shows the other. DOSBox-X and NP2kai answer a read of either port with
+// its page (0 or 1); for real machines no document says, and a port that
+// does not read back answers something else (typically FFh). The BIOS keeps
+// no copy.
+const uint16_t kShownPagePort = 0xA4;
+const uint16_t kAccessPagePort = 0xA6;
+
 // The display's mode flip-flop register: the glyph cache is filled between
 // writes of 0Bh and 0Ah.
 const uint16_t kModeFlipFlopPort = 0x68;

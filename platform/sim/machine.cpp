@@ -331,8 +331,40 @@ void far_fill(FarPtr destination, uint8_t value, uint16_t count)
 }
 
 // ---- ports.h
+namespace {
+
+const uint16_t kPlaneSegments[4] = { pc98::kBluePlaneSegment, pc98::kRedPlaneSegment,
+    pc98::kGreenPlaneSegment, pc98::kFourthPlaneSegment };
+const size_t kPlaneBytes = 0x8000;
+
+// The processor reaches page (bit 0 of value) from now on: its planes trade
+// places with the other page's.
+void switch_access_page(uint8_t value)
+{
+    uint8_t page = static_cast<uint8_t>(value & 1);
+    if (page == the_machine.access_page) {
+        return;
+    }
+    std::vector<uint8_t>& other = the_machine.other_graphics_page;
+    other.resize(4 * kPlaneBytes, 0);
+    for (size_t k = 0; k < 4; ++k) {
+        uint8_t* plane = sim::linear(FarPtr::at(kPlaneSegments[k], 0));
+        std::swap_ranges(
+            plane, plane + kPlaneBytes, other.begin() + static_cast<std::ptrdiff_t>(k * kPlaneBytes));
+    }
+    the_machine.access_page = page;
+}
+
+}
+
 uint8_t port_in8(uint16_t port)
 {
+    if (port == pc98::kShownPagePort && the_machine.shown_page_reads_back) {
+        return the_machine.shown_page;
+    }
+    if (port == pc98::kAccessPagePort && the_machine.access_page_reads_back) {
+        return the_machine.access_page;
+    }
     if (the_machine.port_reader) {
         return the_machine.port_reader(port);
     }
@@ -349,6 +381,12 @@ uint16_t port_in16(uint16_t port)
 void port_out8(uint16_t port, uint8_t value)
 {
     the_machine.port_writes.emplace_back(port, value);
+    if (port == pc98::kShownPagePort) {
+        the_machine.shown_page = static_cast<uint8_t>(value & 1);
+    }
+    if (port == pc98::kAccessPagePort) {
+        switch_access_page(value);
+    }
     if (the_machine.port_writer) {
         the_machine.port_writer(port, value);
     }

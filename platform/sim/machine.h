@@ -40,6 +40,20 @@ struct Machine {
     std::function<void(uint16_t port, uint8_t value)> port_writer;
     std::vector<std::pair<uint16_t, uint8_t>> port_writes;
 
+    // Graphics pages: port A4h selects the page shown, A6h the page that
+    // memory holds at the plane segments (A800h, B000h, B800h, E000h, 8000h
+    // bytes each). The other page's planes wait in other_graphics_page, in
+    // that order; a write to A6h that changes the page trades the two. A
+    // port that reads back answers its page; one that does not answers
+    // port_values (FFh when absent), as real machines may (no document
+    // says). reset() leaves both not reading back, pages 0 and 0, and the
+    // other page empty, which stands for planes all 0.
+    bool shown_page_reads_back = false;
+    bool access_page_reads_back = false;
+    uint8_t shown_page = 0;
+    uint8_t access_page = 0;
+    std::vector<uint8_t> other_graphics_page;
+
     // Keyboard BIOS: the state byte of each key group, or key_sense_hook.
     uint8_t key_groups[16] = {};
     std::function<uint8_t(uint8_t group)> key_sense_hook;
