@@ -21,15 +21,11 @@ FarPtr program_environment();
 // registers are kept across the run.
 uint16_t dos_exec(const char* program, const void* command_tail);
 
-// The near heap: memory from the end of our static data up into the unused
-// part of the main stack. near_heap_start is its first byte; stack_pointer
-// is the current stack pointer, which the heap must stay well below.
-uint8_t* near_heap_start();
+// The current stack pointer.
 uintptr_t stack_pointer();
 
-// The lowest byte of the main stack, above the first kNearHeapBytes of the
-// heap. While the program waits inside an EXEC its stack holds only the
-// frames down to that call, far above this end: an interrupt handler of
-// ours may take the bottom of the stack as its own then.
-const uint16_t kNearHeapBytes = 16;
+// The lowest byte of the main stack, right after our static data. While the
+// program waits inside an EXEC its stack holds only the frames down to that
+// call, far above this end: an interrupt handler of ours may take the bottom
+// of the stack as its own then.
 uint8_t* main_stack_base();

@@ -5,9 +5,8 @@
 #include "platform/dos/psp.h"
 #include "platform/memory.h"
 
-// The first byte after the zero-initialised data, on a paragraph, and the
-// main stack's lowest byte, kNearHeapBytes above it (entry/crt0.asm).
-extern "C" uint8_t near_heap_bottom[];
+// The main stack's lowest byte: the first after the zero-initialised data,
+// on a paragraph (entry/crt0.asm).
 extern "C" uint8_t main_stack_bottom[];
 // INT 21h AX = 4B00h (exec.asm): AX = 0, or the DOS error.
 extern "C" uint16_t exec_program(const char* program, const void* parameters);
@@ -56,11 +55,6 @@ uint16_t dos_exec(const char* program, const void* command_tail)
     exec_parameters.first_fcb = FarPtr::at(segment, psp::kFirstFcb);
     exec_parameters.second_fcb = FarPtr::at(segment, psp::kSecondFcb);
     return exec_program(program, &exec_parameters);
-}
-
-uint8_t* near_heap_start()
-{
-    return near_heap_bottom;
 }
 
 uint8_t* main_stack_base()

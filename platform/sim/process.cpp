@@ -13,7 +13,7 @@ namespace sim {
 namespace {
 
 Process the_process;
-std::vector<uint8_t> heap_area;
+std::vector<uint8_t> stack_area;
 
 void write_environment()
 {
@@ -38,7 +38,7 @@ Process& process()
 void reset_process()
 {
     the_process = Process();
-    std::fill(heap_area.begin(), heap_area.end(), 0);
+    std::fill(stack_area.begin(), stack_area.end(), 0);
     reset_interrupt_hook();
 }
 
@@ -74,22 +74,16 @@ uint16_t dos_exec(const char* program, const void* command_tail)
     return the_process.child ? the_process.child() : 0;
 }
 
-uint8_t* near_heap_start()
-{
-    // Allocated once: the run-time keeps pointers into it between tests.
-    if (sim::heap_area.empty()) {
-        sim::heap_area.assign(0x10000, 0);
-    }
-    return sim::heap_area.data();
-}
-
 uint8_t* main_stack_base()
 {
-    return near_heap_start() + kNearHeapBytes;
+    // Allocated once: the handler keeps pointers into it between tests.
+    if (sim::stack_area.empty()) {
+        sim::stack_area.assign(0x10000, 0);
+    }
+    return sim::stack_area.data();
 }
 
 uintptr_t stack_pointer()
 {
-    return reinterpret_cast<uintptr_t>(near_heap_start()) + the_process.near_heap_size
-        + the_process.stack_gap;
+    return reinterpret_cast<uintptr_t>(main_stack_base()) + the_process.main_stack_size;
 }

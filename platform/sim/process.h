@@ -1,5 +1,5 @@
 // The simulated DOS process services: our segment, the environment, EXEC
-// and the near heap. Only tests include this header.
+// and the main stack. Only tests include this header.
 #pragma once
 
 #include "platform/far.h"
@@ -28,11 +28,9 @@ struct Process {
     // Runs as the child program; answers the DOS error of the EXEC (0: ran).
     std::function<uint16_t()> child;
 
-    // The near heap: near_heap_size bytes below a stack pointer stack_gap
-    // bytes above its end (PICTAKE's: kNearHeapBytes and its 1536-byte
-    // main stack).
-    uint16_t near_heap_size = 1552;
-    uint16_t stack_gap = 0;
+    // The stack pointer this far above the main stack's base (PICTAKE's
+    // 1536-byte main stack).
+    uint16_t main_stack_size = 1536;
 };
 
 Process& process();

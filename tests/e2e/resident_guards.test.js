@@ -135,7 +135,7 @@ test("a program with every handle of its table open does not stop a capture, and
 
 test("an environment over 4 KB reaches the interpreter; a COMSPEC naming no file is said in one line", async () => {
     // BIGENV runs PICTAKE with its environment grown by 40 variables of 96 letters: about 4.1 KB more,
-    // beyond what a copy in PICTAKE's near heap could hold.
+    // beyond what a copy in PICTAKE's own memory could hold: DOS makes the interpreter's copy.
     const run = await pc98.boot({
         files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "BIGENV.COM": pc98.fixture("bigenv") },
         commands: [

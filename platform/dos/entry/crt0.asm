@@ -4,7 +4,7 @@
 ; DOS enters at offset 100h with CS = DS = ES = SS = the PSP segment. The
 ; jump there goes to set_up (platform/dos/startup/set_up.asm), the part that
 ; runs once: the processor check, the switch to our own stack (STACK_BYTES)
-; just above the near heap, the zero-initialised data cleared, the memory
+; just above the zero-initialised data, those data cleared, the memory
 ; block shrunk. It comes back to run_program, which calls into C++:
 ; startup_main (platform/program.h) with the command tail at PSP:80h. It
 ; answers the exit status, which goes to INT 21h AH=4Ch.
@@ -13,7 +13,7 @@
 ; again): this start-up (BEGTEXT, at 100h), read-only and initialised data,
 ; the compiled code (PICTAKE's start-up-only part last, see
 ; dos/pictake_overlay.asm), then what the file does not hold: the
-; zero-initialised data (BSS), the near heap and the stack. All of them are
+; zero-initialised data (BSS) and the stack. All of them are
 ; one group, so that every offset counts from the PSP.
 
         .8086
@@ -44,8 +44,8 @@
 ; between it and the handler's part, and the handler's part itself is idle
 ; then; should they nest deeper than its top, the hook passes its
 ; interrupt on without the capture (hook_entry.asm) rather than write over
-; them. The 16 bytes of near heap below main_stack_bottom hold nothing:
-; the interpreter's command tail is a constant (runtime/system.cpp).
+; them. The interpreter's command tail is a constant (runtime/system.cpp):
+; nothing is built between the data and the stack.
 ifndef STACK_BYTES
 STACK_BYTES equ 3072
 endif
@@ -73,16 +73,11 @@ _BSS    ends
 ; Where the linker puts the compiler's communal variables.
 c_common segment word public 'BSS'
 c_common ends
-; Paragraph-aligned: the heap, and with it the stack and the block's end,
-; start on a paragraph.
+; Paragraph-aligned: the stack, and with it the block's end, start on a
+; paragraph. The stack runs from main_stack_bottom: stack_top is its first
+; byte above, the block's end before it is rounded up to a paragraph (the
+; link map shows it: tools/bench.js reads the block's size there).
 BSS_END segment para public 'BSS'
-        public  _near_heap_bottom
-_near_heap_bottom label byte
-; Sixteen bytes of near heap (kNearHeapBytes, platform/process.h), then the
-; stack from main_stack_bottom: stack_top is its first byte above, the
-; block's end before it is rounded up to a paragraph (the link map shows
-; it: tools/bench.js reads the block's size there).
-        db      16 dup (?)
         public  _main_stack_bottom
 _main_stack_bottom label byte
         db      STACK_BYTES dup (?)

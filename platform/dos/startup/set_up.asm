@@ -31,7 +31,7 @@ endif
         extrn   _processor_class:byte
         extrn   _program_paragraphs:word
         extrn   bss_begin:byte
-        extrn   _near_heap_bottom:byte
+        extrn   _main_stack_bottom:byte
         extrn   _stack_top:byte
         extrn   run_program:near
         extrn   _startup_memory_message:byte
@@ -104,7 +104,7 @@ processor_ok:
         sti
         ; DOS does not clear a .COM's memory: zero the BSS by hand.
         mov     di, offset DGROUP:bss_begin
-        mov     cx, offset DGROUP:_near_heap_bottom
+        mov     cx, offset DGROUP:_main_stack_bottom
         sub     cx, di
         shr     cx, 1
         xor     ax, ax
