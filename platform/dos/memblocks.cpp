@@ -16,19 +16,6 @@ uint32_t allocate(uint16_t paragraphs);
     __modify exact [__ax __bx __dx]
 // clang-format on
 
-// INT 21h AH = 49h, ES = segment.
-uint32_t release(uint16_t segment);
-// clang-format off
-#pragma aux release = \
-    "mov es, ax" \
-    "mov ah, 49h" \
-    "int 21h" \
-    "sbb dx, dx" \
-    __parm [__ax] \
-    __value [__dx __ax] \
-    __modify exact [__ax __dx __es]
-// clang-format on
-
 }
 
 uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
@@ -38,11 +25,6 @@ uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
         *segment = dos_call::ax(answer);
     }
     return dos_call::error(answer);
-}
-
-uint16_t dos_free(uint16_t segment)
-{
-    return dos_call::error(release(segment));
 }
 
 FarPtr dos_list_of_lists()

@@ -664,18 +664,6 @@ uint16_t dos_allocate(uint16_t paragraphs, uint16_t* segment)
     return 0;
 }
 
-uint16_t dos_free(uint16_t segment)
-{
-    the_machine.freed.push_back(segment);
-    auto it = the_machine.blocks.find(segment);
-    if (it == the_machine.blocks.end()) {
-        return 9; // invalid memory block address
-    }
-    the_machine.free_paragraphs += it->second;
-    the_machine.blocks.erase(it);
-    return 0;
-}
-
 FarPtr dos_list_of_lists()
 {
     ++the_machine.list_of_lists_calls;

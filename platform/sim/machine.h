@@ -143,7 +143,6 @@ struct Machine {
     int refuse_allocation_at = 0;
     int allocation_calls = 0;
     std::map<uint16_t, uint16_t> blocks; // segment -> paragraphs
-    std::vector<uint16_t> freed;
 
     // The current process (INT 21h 51h/50h), the DOS version (30h) and the
     // extended error information (59h/5D0Ah): every failed file call puts
