@@ -52,6 +52,8 @@ struct BandLine {
     uint16_t y; // screen line of the first line, 0 = top: its plane bytes are at y * 80
     uint16_t planes;
     const uint8_t* const* cells;
+    // On DOS on a paragraph (the 80186 loop reaches them through a segment
+    // register that starts at them).
     const BandLineTables* tables;
     uint16_t count; // lines, each from the screen line above the one before
     uint16_t cell_line; // e of the first line; each next line's is one less
@@ -68,7 +70,8 @@ void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_
 // right): at[i] the left half, at[i + kCellColumnBytes] the right.
 void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 
-// True when run_line_loop can be used: on DOS, a 386 or later.
+// True when run_line_loop can be used: on DOS always (the 386 loop on a 386
+// or later, else the 80186 one).
 bool line_loop_available();
 // Builds lines.count lines into lines.out, one after another; lines is the
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or
