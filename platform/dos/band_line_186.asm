@@ -8,21 +8,21 @@
 ; it uses, the segment registers with it. The tables are worked out by the
 ; portable code (pictake/line_tables.cpp).
 ;
-; With three segment registers free there is one too few for the four
-; planes: each line the green plane's line and the fourth's (or, for eight
-; colours, the blue plane's once more, which the fourth table turns into
-; the fourth bit) are first copied here, two REP MOVSW; ES then reaches
-; blue and red where they are. DS starts at the tables (on a paragraph), so
+; With three segment registers free there is one too few for the planes:
+; each line the green plane's line and (sixteen colours) the fourth's are
+; first copied here, a REP MOVSW each; ES then reaches blue and red where
+; they are. DS starts at the tables (on a paragraph), so
 ; that their offsets are constants and BX the one address register a table
 ; entry takes; the output line, the cells and the copies are reached
 ; through SS, our segment.
 ;
-; A column of the graphics costs 28 instructions (the plane byte times 8,
-; then its table entry's four words moved or ORed in, for each plane), 4
-; stores and 4 of the loop's. The text goes over the line afterwards, one
-; column at a time: 6 instructions find the bits byte times 8 and leave a
-; column without text bits as it is; the others take 22 more, each word
-; ((pixels ^ colour) & keep) ^ colour.
+; A column of the graphics costs 7 instructions a plane (the plane byte
+; times 8, then its table entry's four words moved or ORed in; eight
+; colours read three planes, through their own tables), 4 stores and 4 of
+; the loop's: 36, or 29. The text goes over the line afterwards, one column
+; at a time: 6 instructions find the bits byte times 8 and leave a column
+; without text bits as it is; the others take 17 more, each word
+; ((pixels ^ colour) & keep) ^ colour in place; 3 of the loop's.
 
         .186
 
@@ -57,7 +57,7 @@ OUT_BYTES       equ 640
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP, ss:DGROUP
 
-; The copied lines: green, then the fourth plane's (or blue's).
+; The copied lines: green, then (sixteen colours) the fourth plane's.
 plane_copy      db 2 * COLUMNS dup (?)
 
 ; AX, CX, DX and BP: op (mov or or) the four words of the entry of plane
@@ -72,14 +72,50 @@ PLANE   macro op, source, table
         op      bp, [bx+table+6]
 endm
 
+; The four planes of column k, the fourth one's line copied after the
+; green one's.
+FOUR_PLANES macro
+        PLANE   mov, es:[si+COLUMNS], T_BLUE
+        PLANE   or, es:[si+COLUMNS+RED_OFFSET], T_RED
+        PLANE   or, ss:plane_copy[si+COLUMNS], T_GREEN
+        PLANE   or, ss:plane_copy[si+2*COLUMNS], T_FOURTH
+endm
+
+; Three planes through the eight-colour tables: the blue byte's entry in
+; the fourth table holds blue's bit and the fourth one; blue's own table
+; would add nothing.
+THREE_PLANES macro
+        PLANE   mov, es:[si+COLUMNS], T_FOURTH
+        PLANE   or, es:[si+COLUMNS+RED_OFFSET], T_RED
+        PLANE   or, ss:plane_copy[si+COLUMNS], T_GREEN
+endm
+
+; A loop over the 80 columns of the line, planes the macro of a column's
+; graphics; then on to the text.
+GRAPHICS_LOOP macro name, planes
+        local   column
+name:
+column:
+        planes
+        mov     ss:[di], ax
+        mov     ss:[di+2], cx
+        mov     ss:[di+4], dx
+        mov     ss:[di+6], bp
+        add     di, 8
+        inc     si
+        jz      text
+        ; A column is too long for a short jump back.
+        jmp     column
+endm
+
 ; One word of a column with text bits: ((pixels ^ colour) & keep) ^ colour,
-; AX the colour word, BX the bits byte times 8.
+; AX the colour word, BX the bits byte times 8: in place, the keep word
+; through CX.
 TEXT_WORD macro n
-        mov     cx, ss:[di+n]
-        xor     cx, ax
-        and     cx, [bx+T_KEEP+n]
-        xor     cx, ax
-        mov     ss:[di+n], cx
+        xor     ss:[di+n], ax
+        mov     cx, [bx+T_KEEP+n]
+        and     ss:[di+n], cx
+        xor     ss:[di+n], ax
 endm
 
         public  band_line_186_
@@ -126,16 +162,15 @@ graphics:
         mov     di, offset DGROUP:plane_copy
         mov     cx, COLUMNS / 2
         rep     movsw
-        mov     dx, FOURTH_SEGMENT
         cmp     word ptr ss:[bx+L_PLANES], 4
-        je      copy_fourth
-        mov     dx, BLUE_SEGMENT
-copy_fourth:
+        jne     planes_copied
+        mov     dx, FOURTH_SEGMENT
         add     dx, bp
         mov     ds, dx
         xor     si, si
         mov     cx, COLUMNS / 2
         rep     movsw
+planes_copied:
         mov     dx, BLUE_SEGMENT
         add     dx, bp
         mov     es, dx
@@ -145,20 +180,10 @@ copy_fourth:
         ; SI counts from -80 up to 0, so that its INC ends the loop; the
         ; displacements add the 80 back.
         mov     si, -COLUMNS
-graphics_column:
-        PLANE   mov, <byte ptr es:[si+COLUMNS]>, T_BLUE
-        PLANE   or, <byte ptr es:[si+COLUMNS+RED_OFFSET]>, T_RED
-        PLANE   or, <byte ptr ss:plane_copy[si+COLUMNS]>, T_GREEN
-        PLANE   or, <byte ptr ss:plane_copy[si+2*COLUMNS]>, T_FOURTH
-        mov     ss:[di], ax
-        mov     ss:[di+2], cx
-        mov     ss:[di+4], dx
-        mov     ss:[di+6], bp
-        add     di, 8
-        inc     si
-        jz      text
-        ; A column is too long for a short jump back.
-        jmp     graphics_column
+        cmp     word ptr ss:[bx+L_PLANES], 4
+        je      graphics_4
+        GRAPHICS_LOOP graphics_3, THREE_PLANES
+        GRAPHICS_LOOP graphics_4, FOUR_PLANES
 text:
         pop     ds
         pop     bx
@@ -168,16 +193,17 @@ text:
         push    bx
         mov     dx, ss:[bx+L_CELL_LINE]
         mov     di, ss:[bx+L_OUT]
-        xor     bp, bp
+        ; BP counts four a column from -320 up to 0.
+        mov     bp, -4 * COLUMNS
 text_column:
-        ; SI = the column's cell pointer, BP four times the column.
+        ; SI = the column's cell pointer.
         mov     bx, ss:[si]
         add     bx, dx
         mov     bl, ss:[bx]
         xor     bh, bh
         shl     bx, 3
         jz      text_next
-        mov     ax, ds:[bp+T_COLOURS]
+        mov     ax, ds:[bp+T_COLOURS+4*COLUMNS]
         TEXT_WORD 0
         TEXT_WORD 2
         TEXT_WORD 4
@@ -186,8 +212,7 @@ text_next:
         add     si, 2
         add     di, 8
         add     bp, 4
-        cmp     bp, 4 * COLUMNS
-        jne     text_column
+        jnz     text_column
         pop     bx
         ; The next line: the screen line above, the output 640 bytes on,
         ; the cell line before.
