@@ -18,8 +18,8 @@
 ;
 ; A column of the graphics costs 7 instructions a plane (the plane byte
 ; times 8, then its table entry's four words moved or ORed in; eight
-; colours read three planes, through their own tables), 4 stores and 4 of
-; the loop's: 36, or 29. The text goes over the line afterwards, one column
+; colours read three planes, through their own tables), 4 stores and 3 of
+; the loop's: 35, or 28. The text goes over the line afterwards, one column
 ; at a time: 6 instructions find the bits byte times 8 and leave a column
 ; without text bits as it is; the others take 17 more, each word
 ; ((pixels ^ colour) & keep) ^ colour in place; 3 of the loop's.
@@ -103,9 +103,8 @@ column:
         mov     ss:[di+6], bp
         add     di, 8
         inc     si
-        jz      text
-        ; A column is too long for a short jump back.
-        jmp     column
+        jnz     column
+        jmp     text
 endm
 
 ; One word of a column with text bits: ((pixels ^ colour) & keep) ^ colour,
