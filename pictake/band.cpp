@@ -37,8 +37,8 @@ enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 // nothing then, its bit is in the fourth table's), then the text of cells
 // (null: none) over them: where a bits byte has a 1 the pixel takes the
 // column's colour (its index in every byte), elsewhere (keep FFh) it keeps
-// its own. One loop with its tests inside: this is the older processors'
-// path, where the resident code it takes counts more than its speed.
+// its own. One loop with its tests inside: the reference the platform's
+// loops are held to, and the simulation's path.
 void compose_line(
     const CaptureBuffers& buffers, uint16_t planes, const uint8_t* const* cells, uint16_t e, uint16_t* out)
 {

@@ -1,9 +1,10 @@
 // One line of the capture's picture, built by the processor's own fastest
-// code where there is some: on a 386 or later the DOS backend's hand-written
-// loop (32-bit registers, the planes read straight from video memory), which
-// the BANDLINE fixture holds byte for byte to the portable band builder's;
-// the simulation has none. The loop reads these structures at fixed
-// offsets: the DOS backend checks each one it reads at compile time.
+// code where there is some: the DOS backend's hand-written loops, on a 386
+// or later one in 32-bit registers (the planes read straight from video
+// memory), below it one in 16-bit registers, which the BANDLINE fixture
+// holds byte for byte to the portable band builder's; the simulation has
+// none. The loops read these structures at fixed offsets: the DOS backend
+// checks each one they read at compile time.
 #pragma once
 
 #include "platform/compile_assert.h"

@@ -20,8 +20,8 @@
 // program, its 186 path and the reference commit, in every repeat; otherwise the benchmark fails. Where
 // the baseline's files differ (its text has no attribute rules), the report lists them.
 //
-// The current PICTAKE has two versions of its band builder: 386 code, which runs on an 80386 or later, and
-// 80186 code for the older processors. The 386 boots (baseline and current) measure the first; boots with
+// The current PICTAKE has two line loops: 386 code, which runs on an 80386 or later, and 80186 code for
+// the older processors. The 386 boots (baseline and current) measure the first; boots with
 // cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
 // With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
 // the figures compare instruction counts. Every picture must be the same on both paths.
