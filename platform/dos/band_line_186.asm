@@ -29,8 +29,10 @@
 DGROUP  group _TEXT
 
 ; Each equate is held to the C++ side by a COMPILE_ASSERT in band_line.cpp
-; whose name says which (t_keep holds T_KEEP, ...): the offsets in
-; BandLineTables and BandLine, the planes' segments and the line's sizes.
+; whose name says which (t_keep holds T_KEEP, ...), the ones band_line.asm
+; shares: the offsets in BandLineTables (and an_entry_is_four_words: the
+; words at +2, +4 and +6) and BandLine, the planes' segments, columns and
+; line_paragraphs; out_bytes (an output line).
 T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
