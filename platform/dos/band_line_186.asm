@@ -10,9 +10,9 @@
 ;
 ; With three segment registers free there is one too few for the planes:
 ; each line the green plane's line and (sixteen colours) the fourth's are
-; first copied here, a REP MOVSW each; ES then reaches blue and red where
-; they are. DS starts at the tables (on a paragraph), so
-; that their offsets are constants and BX the one address register a table
+; first copied into plane_copy, a REP MOVSW each; ES then reaches blue and
+; red where they are. DS starts at the tables (on a paragraph), so that
+; their offsets are constants and BX the one address register a table
 ; entry takes; the output line, the cells and the copies are reached
 ; through SS, our segment.
 ;
