@@ -72,7 +72,8 @@ void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_
 void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 
 // True when run_line_loop can be used: on DOS always (the 386 loop on a 386
-// or later, else the 80186 one).
+// or later, else the 80186 one, chosen here: asked before a picture's
+// lines).
 bool line_loop_available();
 // Builds lines.count lines into lines.out, one after another; lines is the
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or

@@ -54,19 +54,24 @@ COMPILE_ASSERT(sizeof(static_cast<BandLineTables*>(0)->plane[0][0][0]) == 2
     an_entry_is_four_words);
 COMPILE_ASSERT(pc98::kScreenWidth == 640, out_bytes);
 
+namespace {
+
+// The loop of this processor, chosen once a picture (line_loop_available)
+// rather than at each of its 100 calls.
+void (*line_loop)(BandLine*) = band_line_186;
+
+}
+
 // PICTAKE runs on an 80186 or later: there is always a loop.
 bool line_loop_available()
 {
+    line_loop = processor_has_386_registers() ? band_line_386 : band_line_186;
     return true;
 }
 
 void run_line_loop(BandLine& lines)
 {
-    if (processor_has_386_registers()) {
-        band_line_386(&lines);
-    } else {
-        band_line_186(&lines);
-    }
+    line_loop(&lines);
 }
 
 void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
