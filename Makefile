@@ -255,11 +255,11 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
-# BANDLINE holds the 386 line loop to the portable band builder: it links
-# PICTAKE's 80186 objects of the band builder and the loop's assembly, with
-# tests/fixtures/bandline/adapter.cpp in place of platform/dos/band_line.cpp
-# (the job it hands the band builder chooses the path), not the 8086 rule
-# above.
+# BANDLINE holds the line loops to the portable band builder: it links
+# PICTAKE's 80186 objects of the band builder (band.cpp with its portable
+# path) and the loops' assembly, with tests/fixtures/bandline/adapter.cpp in
+# place of platform/dos/band_line.cpp (the job it hands the band builder
+# chooses the path), not the 8086 rule above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
 	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
