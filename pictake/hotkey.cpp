@@ -5,11 +5,9 @@
 #include "platform/dos_state.h"
 #include "platform/interrupt_hook.h"
 #include "platform/memory.h"
+#include "platform/ports.h"
 #include "platform/process.h"
 #include "platform/vectors.h"
-#ifdef PICTAKE_REPORT_CAPTURE_TICKS
-#include "platform/ports.h"
-#endif
 
 namespace {
 
@@ -91,14 +89,45 @@ const CaptureTicks& hotkey_capture_ticks()
 
 namespace {
 
-// A press that ends with nothing captured counts once as not saved. Inline:
-// the hook's body runs it on every occurrence that finds the hotkey up.
-inline void end_press()
+// A press that ends with nothing captured counts once as not saved.
+void end_press()
 {
     if (hotkey_state.press_state == press::Skipped) {
         ++hotkey_state.counts.unsaved;
     }
     hotkey_state.press_state = press::Released;
+}
+
+// The graphics GDC's status: bit 5 is set during vertical retrace.
+const uint16_t kGdcStatusPort = 0xA0;
+const uint8_t kVerticalRetrace = 0x20;
+
+// The keyboard repeats a held key as a break and a make, so the key-state
+// bitmap shows a held hotkey up for a moment every 33 ms: a press ends only
+// once the hotkey has stayed up across kReleaseRetraces starts of vertical
+// retrace, the GDC's, which every PC-98 has and which runs whether or not
+// anyone has started a timer. The occurrences of the hooked interrupt come
+// too seldom to sample a retrace that lasts a small part of a frame, and at
+// the keyboard's own the next is the make itself: the first occurrence that
+// finds the hotkey up waits there, with interrupts enabled so that the
+// keyboard's are served meanwhile, until the hotkey is held again (the press
+// goes on) or the retrace says it was let go.
+void watch_release(const HotkeyList& hotkeys)
+{
+    enable_interrupts_in_body();
+    bool in_retrace = true; // a start needs a read outside retrace first
+    uint8_t starts = 0;
+    for (uint16_t reads = kReleaseWaitReads; reads != 0; --reads) {
+        bool was_in_retrace = in_retrace;
+        in_retrace = (port_in8(kGdcStatusPort) & kVerticalRetrace) != 0;
+        if (in_retrace && !was_in_retrace && ++starts == kReleaseRetraces) {
+            break;
+        }
+        if (all_hotkeys_held(hotkeys)) {
+            return;
+        }
+    }
+    end_press();
 }
 
 // save_screen as our own process, whatever program was interrupted: the
@@ -140,7 +169,9 @@ void hotkey_interrupt_body()
     bool every_occurrence = hooked_interrupt == kCopyKeyInterrupt;
     if (!every_occurrence) {
         if (!all_hotkeys_held(context.settings.hotkeys)) {
-            end_press();
+            if (hotkey_state.press_state != press::Released) {
+                watch_release(context.settings.hotkeys);
+            }
             return;
         }
         if (hotkey_state.press_state == press::Taken) {

@@ -42,6 +42,11 @@ enum Order {
 // left them (disabled), except with PreviousFirst (enabled).
 typedef void (*HookBody)();
 
+// Enables interrupts (STI) for the rest of the body, whatever the order: the
+// entry disables them again before it switches back to the interrupted
+// code's stack. For a body that waits on what an interrupt changes.
+void enable_interrupts_in_body();
+
 // The installation (install_interrupt_hook, watch_disk_bios,
 // dos_indos_flag_address) runs once, before the hook is needed, and is in
 // platform/startup/hook_setup.h; what follows stays in memory while the hook

@@ -7,14 +7,6 @@
 #include "platform/startup/dos_info.h"
 #include "platform/startup/hook_setup.h"
 
-namespace {
-
-// The PC-98's IRQ vectors: 08h-0Fh the master 8259, 10h-17h the slave.
-const uint8_t kFirstIrqVector = 0x08;
-const uint8_t kLastIrqVector = 0x17;
-
-}
-
 void start_resident_shell(CaptureContext& context)
 {
     put_console_text("...to return, type \"exit\"\r\n");

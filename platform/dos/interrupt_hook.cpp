@@ -51,11 +51,20 @@ void set_current_psp(uint16_t psp);
     __modify exact [__ax]
 // clang-format on
 
+// STI.
+void sti();
+#pragma aux sti = "sti" __modify exact[]
+
 }
 
 void remove_interrupt_hook()
 {
     dos_set_vector(hook_number, previous_vector);
+}
+
+void enable_interrupts_in_body()
+{
+    sti();
 }
 
 FarPtr hook_previous_vector()

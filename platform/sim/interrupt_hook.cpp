@@ -63,6 +63,11 @@ void remove_interrupt_hook()
     dos_set_vector(the_hook.number, the_hook.previous_vector);
 }
 
+void enable_interrupts_in_body()
+{
+    the_hook.interrupts_enabled = true;
+}
+
 FarPtr hook_previous_vector()
 {
     return the_hook.previous_vector;
