@@ -52,12 +52,15 @@ void enable_interrupts_in_body();
 // platform/startup/hook_setup.h; what follows stays in memory while the hook
 // is installed.
 //
-// Puts the previous vector back (INT 21h, AH = 25h), whatever the vector
-// holds by then. @pre a hook is installed.
+// Vectors one body may have (install_interrupt_hook's and those added with
+// add_interrupt_hook).
+const uint16_t kHookSlots = 3;
+
+// Puts every previous vector back (INT 21h, AH = 25h), whatever the vectors
+// hold by then. @pre a hook is installed.
 void remove_interrupt_hook();
-// The vector that was there before ours; valid while the hook is installed.
-FarPtr hook_previous_vector();
-// The hooked interrupt's number; valid while the hook is installed.
+// The number of the vector whose occurrence the body serves; the first
+// hooked before any occurrence.
 uint8_t hooked_interrupt_number();
 
 // An INT 24h handler that answers "fail" (AL = 3) without asking the user.

@@ -16,10 +16,9 @@ volatile uint16_t hook_busy;
 uint16_t interrupted_sp;
 uint16_t interrupted_ss;
 uint16_t hook_stack_start;
-FarPtr previous_vector;
+HookSlot hook_slots[kHookSlots];
 HookBody hook_body;
-uint16_t hook_chain_order;
-uint8_t hook_number;
+uint8_t hook_current;
 volatile uint16_t disk_bios_nesting;
 FarPtr previous_disk_bios;
 DosExtendedError extended_error;
@@ -28,6 +27,7 @@ DosExtendedError extended_error;
 COMPILE_ASSERT(hook_chain::Unchained == 1, hook_entry_compares_the_order_with_1);
 COMPILE_ASSERT(hook_chain::PreviousFirst == 2, hook_entry_compares_the_order_with_2);
 COMPILE_ASSERT(sizeof(DosExtendedError) == 22, the_parameter_list_of_5d0a);
+COMPILE_ASSERT(sizeof(HookSlot) == 6, hook_entry_steps_through_the_slots_by_6);
 
 namespace {
 
@@ -59,7 +59,12 @@ void sti();
 
 void remove_interrupt_hook()
 {
-    dos_set_vector(hook_number, previous_vector);
+    for (HookSlot* slot = hook_slots; slot != hook_slots + kHookSlots; ++slot) {
+        if (slot->number != 0) {
+            dos_set_vector(slot->number, slot->previous);
+            slot->number = 0;
+        }
+    }
 }
 
 void enable_interrupts_in_body()
@@ -67,14 +72,9 @@ void enable_interrupts_in_body()
     sti();
 }
 
-FarPtr hook_previous_vector()
-{
-    return previous_vector;
-}
-
 uint8_t hooked_interrupt_number()
 {
-    return hook_number;
+    return hook_current;
 }
 
 FarPtr fail_critical_error_address()
