@@ -111,8 +111,8 @@ const uint8_t kVerticalRetrace = 0x20;
 // the keyboard's own the next is the make itself: the first occurrence that
 // finds the hotkey up waits there, with interrupts enabled so that the
 // keyboard's are served meanwhile, until the hotkey is held again (the press
-// goes on) or the retrace says it was let go.
-void watch_release(const HotkeyList& hotkeys)
+// goes on: false) or the retrace says it was let go (true).
+bool let_go(const HotkeyList& hotkeys)
 {
     enable_interrupts_in_body();
     bool in_retrace = true; // a start needs a read outside retrace first
@@ -124,10 +124,10 @@ void watch_release(const HotkeyList& hotkeys)
             break;
         }
         if (all_hotkeys_held(hotkeys)) {
-            return;
+            return false;
         }
     }
-    end_press();
+    return true;
 }
 
 // save_screen as our own process, whatever program was interrupted: the
@@ -166,15 +166,30 @@ void hotkey_interrupt_body()
 {
     uint8_t hooked_interrupt = hooked_interrupt_number();
     CaptureContext& context = *hotkey_state.context;
+    const CaptureSettings& settings = context.settings;
     bool every_occurrence = hooked_interrupt == kCopyKeyInterrupt;
+    // With -game the keyboard interrupt watches the hotkey and a press
+    // waits (Skipped) for the program's next INT 18h or INT 28h; when the
+    // hotkey is let go with none come, the capture is tried there and then.
+    bool at_release = false;
     if (!every_occurrence) {
-        if (!all_hotkeys_held(context.settings.hotkeys)) {
-            if (hotkey_state.press_state != press::Released) {
-                watch_release(context.settings.hotkeys);
+        if (!settings.game || hooked_interrupt == kKeyboardInterrupt) {
+            if (!all_hotkeys_held(settings.hotkeys)) {
+                if (hotkey_state.press_state == press::Released || !let_go(settings.hotkeys)) {
+                    return;
+                }
+                if (!settings.game || hotkey_state.press_state != press::Skipped) {
+                    end_press();
+                    return;
+                }
+                at_release = true;
+            } else if (hotkey_state.press_state == press::Taken) {
+                return;
+            } else if (settings.game) {
+                hotkey_state.press_state = press::Skipped;
+                return;
             }
-            return;
-        }
-        if (hotkey_state.press_state == press::Taken) {
+        } else if (hotkey_state.press_state != press::Skipped) {
             return;
         }
     }
@@ -187,6 +202,9 @@ void hotkey_interrupt_body()
             ++hotkey_state.counts.unsaved;
         } else {
             hotkey_state.press_state = press::Skipped;
+        }
+        if (at_release) {
+            end_press();
         }
         return;
     }
@@ -209,6 +227,9 @@ void hotkey_interrupt_body()
 #endif
     if (!stack_guard_intact()) {
         hotkey_state.stack_guard_touched = true;
+    }
+    if (at_release) {
+        end_press();
     }
 }
 

@@ -12,6 +12,11 @@
 
 // INT 5, which the COPY key raises: with it every occurrence captures.
 const uint8_t kCopyKeyInterrupt = 5;
+// The keyboard interrupt (IRQ 1), and what -game hooks besides: the CRT
+// BIOS, which games call once a frame, and DOS's idle call.
+const uint8_t kKeyboardInterrupt = 0x09;
+const uint8_t kCrtBiosInterrupt = 0x18;
+const uint8_t kDosIdleInterrupt = 0x28;
 // The PC-98's IRQ vectors: 08h-0Fh the master 8259, 10h-17h the slave.
 const uint8_t kFirstIrqVector = 0x08;
 const uint8_t kLastIrqVector = 0x17;

@@ -644,6 +644,136 @@ TEST_F(Resident, HeldFourSecondsWithRepeatsIsOnePress)
     EXPECT_EQ(machine().created.size(), 3u);
 }
 
+// -game: the keyboard interrupt watches the hotkey; the capture waits for
+// the program's next INT 18h (a game's once a frame) or INT 28h, and when
+// the hotkey is let go with neither come, it is tried at that keyboard
+// interrupt. Every guard holds at each.
+class GameMode : public Resident {
+protected:
+    void SetUp() override
+    {
+        Resident::SetUp();
+        capture_settings.game = true;
+        capture_settings.interrupt_number = 0x28; // unused with -game
+        sim::set_vector(0x09, 0xF000, 0x0909);
+        sim::set_vector(0x18, 0xF000, 0x1818);
+    }
+};
+
+TEST_F(GameMode, CaptureAtTheFirstSafeMomentAfterThePress)
+{
+    // One letter an event: K a keyboard interrupt that finds the hotkey held
+    // (its make), k one that finds it up and let go, r one that finds it up
+    // while the repeat's make follows during its wait; V the program's INT
+    // 18h, I INT 28h; D and d InDOS 1 and 0, B and b a caller inside INT
+    // 1Bh and none. Captures marks the events that wrote a file with '*'.
+    struct Case {
+        const char* events;
+        const char* captures;
+        const char* report;
+    } const cases[] = {
+        { "KVkV", ".*..", "1 image captured.\r\n" }, // the next INT 18h
+        { "KVVVk", ".*...", "1 image captured.\r\n" }, // once a press
+        { "KIkV", ".*..", "1 image captured.\r\n" }, // INT 28h
+        { "KkV", ".*.", "1 image captured.\r\n" }, // neither: when let go
+        { "KKKk", "...*", "1 image captured.\r\n" },
+        { "KrVk", "..*.", "1 image captured.\r\n" }, // a repeat is no release
+        { "KVkKVk", ".*..*.", "2 image captured.\r\n" },
+        { "VIkV", "....", "no image captured.\r\n" }, // no press
+        { "DKVIkd", "...*..", "1 image captured.\r\n" }, // InDOS 1 holds INT 18h off, not INT 28h
+        { "DKVkd", ".....", "no image captured.\r\n1 image could not be saved.\r\n" },
+        { "KBVbVk", "....*.", "1 image captured.\r\n" },
+        { "BKVIkb", "......", "no image captured.\r\n1 image could not be saved.\r\n" },
+        { "KV", ".*", "1 image captured.\r\n" }, // the run ends before the release
+        { "K", ".", "no image captured.\r\n1 image could not be saved.\r\n" },
+    };
+    FarPtr indos = sim::interrupt_hook().indos_flag;
+    for (const Case& c : cases) {
+        SetUp();
+        std::string captures;
+        int senses_to_make = 0;
+        machine().key_sense_hook = [&](uint8_t group) {
+            if (senses_to_make != 0 && --senses_to_make == 0) {
+                sim::hold_keys({ 0x74, 0x0A });
+            }
+            return machine().key_groups[group];
+        };
+        interpreter([&] {
+            for (const char* e = c.events; *e != 0; ++e) {
+                size_t before = machine().created.size();
+                switch (*e) {
+                case 'K':
+                    sim::hold_keys({ 0x74, 0x0A });
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'k':
+                    sim::hold_keys({ 0x74 });
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'r':
+                    sim::hold_keys({ 0x74 });
+                    senses_to_make = 3; // after the body's first look, in the wait
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'V':
+                    sim::raise_interrupt(0x18);
+                    break;
+                case 'I':
+                    sim::raise_interrupt(0x28);
+                    break;
+                case 'D':
+                case 'd':
+                    sim::poke8(indos.segment, indos.offset, *e == 'D' ? 1 : 0);
+                    break;
+                default:
+                    sim::interrupt_hook().disk_bios_depth = *e == 'B' ? 1 : 0;
+                }
+                captures += machine().created.size() > before ? '*' : '.';
+            }
+        });
+        run_capture(run);
+        EXPECT_EQ(captures, c.captures) << c.events;
+        EXPECT_EQ(console_after_notice(), c.report) << c.events;
+    }
+}
+
+TEST_F(GameMode, ThreeVectorsInTheirOrderAndEveryOneBack)
+{
+    // The keyboard's previous handler first (the BIOS has updated the bitmap
+    // and acknowledged the 8259), INT 18h's and 28h's after the body; at
+    // exit all three are put back, whatever the program left in them.
+    std::vector<std::string> traces;
+    interpreter([&] {
+        for (uint8_t number : { uint8_t { 0x09 }, uint8_t { 0x18 }, uint8_t { 0x28 } }) {
+            sim::interrupt_hook().trace.clear();
+            sim::raise_interrupt(number);
+            traces.push_back(sim::interrupt_hook().trace);
+        }
+        sim::set_vector(0x09, 0x5000, 0x0009);
+        sim::set_vector(0x18, 0x5000, 0x0018);
+        sim::set_vector(0x28, 0x5000, 0x0028);
+    });
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(traces, (std::vector<std::string> { "PIBR", "BP", "BP" }));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x09), FarPtr::at(0xF000, 0x0909)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x18), FarPtr::at(0xF000, 0x1818)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
+}
+
+TEST_F(GameMode, WithoutItInt18AndTheKeyboardAreLeftAlone)
+{
+    capture_settings.game = false;
+    interpreter([&] {
+        EXPECT_TRUE(far_equal(dos_get_vector(0x09), FarPtr::at(0xF000, 0x0909)));
+        EXPECT_TRUE(far_equal(dos_get_vector(0x18), FarPtr::at(0xF000, 0x1818)));
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::raise_interrupt(0x18);
+        sim::raise_interrupt(0x09);
+    });
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
+}
+
 TEST_F(Resident, BusyPressCountsOnceAndMayStillBeSaved)
 {
     // The first occurrences of a press find DOS or the disk BIOS busy; a
