@@ -16,7 +16,11 @@ const FRAMES = 300;
 async function underGame(pictake, gameLine) {
     let shownBefore = null;
     const run = await pc98.boot({
-        files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "GAME.COM": pc98.fixture("game") },
+        files: {
+            "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
+            "PICSTACK.COM": pc98.fixture("PICSTACK"),
+            "GAME.COM": pc98.fixture("game"),
+        },
         commands: [{ command: pictake, screen: true }],
         timeoutMs: 60000,
         interact: async (s) => {
@@ -79,4 +83,14 @@ test("PICTAKE without -game under GAME: no file, as before", async () => {
     assert.equal(report.dos, 0, "no save was tried");
     assert.match(step.screen.text, /^no image captured\.$/m);
     assert.equal(step.status, 1);
+});
+
+test("PICSTACK -game under GAME: the capture at INT 18h, the nested calls of its own on it, within the handler's stack", async () => {
+    const { images, report, step } = await underGame("PICSTACK -game", `GAME ${FRAMES}`);
+    assert.deepEqual(images, ["IMAGE_00.BMP"], step.screen.text);
+    assertGameUnharmed(report);
+    const match = /handler stack: (\d+) of (\d+) bytes used/.exec(step.screen.text);
+    assert.ok(match, step.screen.text);
+    console.log(`handler stack, -game under GAME: ${match[1]} of ${match[2]} bytes used`);
+    assert.ok(Number(match[1]) > 0 && Number(match[1]) < Number(match[2]) / 2, `${match[1]} of ${match[2]}`);
 });
