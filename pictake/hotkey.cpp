@@ -171,6 +171,7 @@ void hotkey_interrupt_body()
     // With -game the keyboard interrupt watches the hotkey and a press
     // waits (Skipped) for the program's next INT 18h or INT 28h; when the
     // hotkey is let go with none come, the capture is tried there and then.
+    // INT 18h and 28h see a release too, once a capture has been made.
     bool at_release = false;
     if (!every_occurrence) {
         if (!settings.game || hooked_interrupt == kKeyboardInterrupt) {
@@ -190,6 +191,12 @@ void hotkey_interrupt_body()
                 return;
             }
         } else if (hotkey_state.press_state != press::Skipped) {
+            // The keyboard's own occurrence of a release may have come
+            // while a capture kept the body busy: this one looks too.
+            if (hotkey_state.press_state == press::Taken && !all_hotkeys_held(settings.hotkeys)
+                && let_go(settings.hotkeys)) {
+                end_press();
+            }
             return;
         }
     }

@@ -7,7 +7,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { pc98, sleep, waitForInterpreter, pressHotkey } = require("./resident_lib");
+const { pc98, KEY, sleep, waitForInterpreter, pressHotkey } = require("./resident_lib");
 const { decodeBmp } = require("./lib/image");
 const game = require("./lib/game");
 
@@ -93,4 +93,46 @@ test("PICSTACK -game under GAME: the capture at INT 18h, the nested calls of its
     assert.ok(match, step.screen.text);
     console.log(`handler stack, -game under GAME: ${match[1]} of ${match[2]} bytes used`);
     assert.ok(Number(match[1]) > 0 && Number(match[1]) < Number(match[2]) / 2, `${match[1]} of ${match[2]}`);
+});
+
+test("PICTAKE -game under GAME: CTRL+0 held 4 s one file, then two presses 300 ms apart two more", async () => {
+    const frames = 900;
+    const run = await pc98.boot({
+        files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "GAME.COM": pc98.fixture("game") },
+        commands: [{ command: "PICTAKE -game", screen: true }],
+        timeoutMs: 60000,
+        interact: async (s) => {
+            await waitForInterpreter(s);
+            await s.type(`GAME ${frames}\n`);
+            await s.waitForPath("PLAYING.TXT");
+            await sleep(500);
+            s.key(KEY.ctrl, true);
+            await sleep(40);
+            s.key(KEY.digit(0), true);
+            await sleep(4000);
+            s.key(KEY.digit(0), false);
+            await sleep(300);
+            for (const file of ["IMAGE_01.BMP", "IMAGE_02.BMP"]) {
+                s.key(KEY.digit(0), true);
+                await s.waitForPath(file, 400).catch(() => {});
+                s.key(KEY.digit(0), false);
+                await sleep(300);
+            }
+            s.key(KEY.ctrl, false);
+            await s.waitForFile("GAME.TXT", 40000);
+            await s.type("exit\n");
+        },
+    });
+    const step = run.steps[0];
+    const images = run.files().filter((f) => /\.BMP$/i.test(f)).sort();
+    assert.deepEqual(images, ["IMAGE_00.BMP", "IMAGE_01.BMP", "IMAGE_02.BMP"], step.screen.text);
+    for (const image of images) {
+        const frame = game.readFrame(game.bmpColours(decodeBmp(run.file(image))));
+        assert.equal(frame.differing, 0, `${image}: a whole frame (its top spells ${frame.n})`);
+    }
+    const report = game.report(run.file("GAME.TXT"));
+    assert.equal(report.frames, frames);
+    assert.equal(report.intact, 1);
+    assert.equal(report.restored, 1);
+    assert.match(step.screen.text, /^3 image captured\.$/m);
 });

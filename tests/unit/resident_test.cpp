@@ -664,7 +664,8 @@ TEST_F(GameMode, CaptureAtTheFirstSafeMomentAfterThePress)
 {
     // One letter an event: K a keyboard interrupt that finds the hotkey held
     // (its make), k one that finds it up and let go, r one that finds it up
-    // while the repeat's make follows during its wait; V the program's INT
+    // while the repeat's make follows during its wait, u the hotkey let go
+    // with no keyboard interrupt seen; V the program's INT
     // 18h, I INT 28h; D and d InDOS 1 and 0, B and b a caller inside INT
     // 1Bh and none. Captures marks the events that wrote a file with '*'.
     struct Case {
@@ -686,6 +687,10 @@ TEST_F(GameMode, CaptureAtTheFirstSafeMomentAfterThePress)
         { "BKVIkb", "......", "no image captured.\r\n1 image could not be saved.\r\n" },
         { "KV", ".*", "1 image captured.\r\n" }, // the run ends before the release
         { "K", ".", "no image captured.\r\n1 image could not be saved.\r\n" },
+        // The release's keyboard interrupt came while a capture kept the
+        // body busy (u: let go unseen): the next INT 18h sees it.
+        { "KVuVKV", ".*...*", "2 image captured.\r\n" }, { "KVuIKI", ".*...*", "2 image captured.\r\n" },
+        { "KVVKV", ".*...", "1 image captured.\r\n" }, // held all along
     };
     FarPtr indos = sim::interrupt_hook().indos_flag;
     for (const Case& c : cases) {
@@ -709,6 +714,9 @@ TEST_F(GameMode, CaptureAtTheFirstSafeMomentAfterThePress)
                 case 'k':
                     sim::hold_keys({ 0x74 });
                     sim::raise_interrupt(0x09);
+                    break;
+                case 'u':
+                    sim::hold_keys({ 0x74 });
                     break;
                 case 'r':
                     sim::hold_keys({ 0x74 });
