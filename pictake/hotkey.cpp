@@ -171,33 +171,32 @@ void hotkey_interrupt_body()
     // With -game the keyboard interrupt watches the hotkey and a press
     // waits (Skipped) for the program's next INT 18h or INT 28h; when the
     // hotkey is let go with none come, the capture is tried there and then.
-    // INT 18h and 28h see a release too, once a capture has been made.
     bool at_release = false;
-    if (!every_occurrence) {
-        if (!settings.game || hooked_interrupt == kKeyboardInterrupt) {
-            if (!all_hotkeys_held(settings.hotkeys)) {
-                if (hotkey_state.press_state == press::Released || !let_go(settings.hotkeys)) {
-                    return;
-                }
-                if (!settings.game || hotkey_state.press_state != press::Skipped) {
-                    end_press();
-                    return;
-                }
-                at_release = true;
-            } else if (hotkey_state.press_state == press::Taken) {
+    bool watching = !settings.game || hooked_interrupt == kKeyboardInterrupt;
+    if (!every_occurrence && (watching || hotkey_state.press_state != press::Skipped)) {
+        // INT 18h and 28h with -game: only a release after a capture; the
+        // keyboard's own occurrence of it may have come while the capture
+        // kept the body busy.
+        if (!watching && hotkey_state.press_state != press::Taken) {
+            return;
+        }
+        if (all_hotkeys_held(settings.hotkeys)) {
+            if (!watching || hotkey_state.press_state == press::Taken) {
                 return;
-            } else if (settings.game) {
+            }
+            if (settings.game) {
                 hotkey_state.press_state = press::Skipped;
                 return;
             }
-        } else if (hotkey_state.press_state != press::Skipped) {
-            // The keyboard's own occurrence of a release may have come
-            // while a capture kept the body busy: this one looks too.
-            if (hotkey_state.press_state == press::Taken && !all_hotkeys_held(settings.hotkeys)
-                && let_go(settings.hotkeys)) {
-                end_press();
+        } else {
+            if (hotkey_state.press_state == press::Released || !let_go(settings.hotkeys)) {
+                return;
             }
-            return;
+            if (!watching || !settings.game || hotkey_state.press_state != press::Skipped) {
+                end_press();
+                return;
+            }
+            at_release = true;
         }
     }
     // A capture calls DOS and, through it, the disk BIOS: in the middle of

@@ -33,8 +33,8 @@ void install_hotkey_hook(CaptureContext& context)
     install_interrupt_hook(
         number, &hotkey_interrupt_body, chain_order_for(number), handler_stack(), kHandlerStackSize);
     if (game) {
-        add_interrupt_hook(kCrtBiosInterrupt, chain_order_for(kCrtBiosInterrupt));
-        add_interrupt_hook(kDosIdleInterrupt, chain_order_for(kDosIdleInterrupt));
+        add_interrupt_hook(kCrtBiosInterrupt, hook_chain::PreviousAfterBody);
+        add_interrupt_hook(kDosIdleInterrupt, hook_chain::PreviousAfterBody);
     }
 }
 
