@@ -136,3 +136,38 @@ test("PICTAKE -game under GAME: CTRL+0 held 4 s one file, then two presses 300 m
     assert.equal(report.restored, 1);
     assert.match(step.screen.text, /^3 image captured\.$/m);
 });
+
+// GAME pauses with the GRCG on (set up for the next frame): a capture there, at INT 28h or when the keys are
+// let go, gets the GRCG's compare data, which the README says; the test holds it to one file a press.
+test("PICTAKE -game under GAME -pause=N: a press while DOS idles gives one file, and the game goes on", async () => {
+    const paused = 40;
+    const run = await pc98.boot({
+        files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "GAME.COM": pc98.fixture("game") },
+        commands: [{ command: "PICTAKE -game", screen: true }],
+        timeoutMs: 60000,
+        interact: async (s) => {
+            await waitForInterpreter(s);
+            await s.type(`GAME 120 -pause=${paused}\n`);
+            await s.waitForPath("PLAYING.TXT");
+            const at = async () => game.readFrame(game.screenshotColours(await s.screenshot()));
+            await s.waitFor(async () => (await at()).n === paused, `frame ${paused} on the screen`);
+            await sleep(300);
+            await pressHotkey(s, "IMAGE_00.BMP");
+            await s.waitForFile("IMAGE_00.BMP");
+            await s.tap(KEY.space);
+            await s.waitForFile("GAME.TXT", 40000);
+            await s.type("exit\n");
+        },
+    });
+    const step = run.steps[0];
+    const images = run.files().filter((f) => /\.BMP$/i.test(f));
+    assert.deepEqual(images, ["IMAGE_00.BMP"], step.screen.text);
+    const colours = game.bmpColours(decodeBmp(run.file("IMAGE_00.BMP")));
+    const frame = game.readFrame(colours);
+    console.log(`-game under GAME -pause=${paused}: ${game.distinctColours(colours)} colours, ` +
+        `${frame.differing} pixels differ from the frame its top spells (${frame.n})`);
+    const report = game.report(run.file("GAME.TXT"));
+    assert.ok(report.idle > 0, `idle=${report.idle}`);
+    assert.deepEqual([report.frames, report.intact, report.restored], [120, 1, 1]);
+    assert.match(step.screen.text, /^1 image captured\.$/m);
+});
