@@ -38,7 +38,8 @@ struct PictureJob {
     // (a row of spaces shows nothing).
     bool line_loop;
     bool space_blank;
-    // The sink's: bytes gathered for the next put, and all it has put.
+    // The sink's: bytes gathered for the next put, and the picture's bytes
+    // so far (those gathered included).
     uint16_t gathered;
     uint32_t size;
 };
