@@ -255,13 +255,13 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
 # BANDLINE holds the 386 line loop to the portable band builder: it links
-# PICTAKE's 80186 objects of the band builder and the loop's assembly, with
-# tests/fixtures/bandline/adapter.cpp in place of platform/dos/band_line.cpp
-# (the job it hands the band builder chooses the path), not the 8086 rule
-# above.
+# PICTAKE's 80186 objects of the band builder and of the line loop
+# (platform/dos/band_line.cpp and its assembly), with
+# tests/fixtures/bandline/adapter.cpp (the job it hands the band builder
+# chooses the path), not the 8086 rule above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
-	pictake/band.cpp pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp) \
-	$(DOS_BUILD)/asm/platform/dos/band_line.obj
+	pictake/band.cpp pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp \
+	platform/dos/band_line.cpp) $(DOS_BUILD)/asm/platform/dos/band_line.obj
 $(FIXTURE_DIR)/bandline.COM: $(BANDLINE_OBJECTS) $(FIXTURE_SHARED)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)

@@ -1,7 +1,7 @@
 // PICTAKE's 386 line loop (platform/dos/band_line.asm) held to its portable 80186 band builder on the
 // emulated 386: the BANDLINE fixture builds each case of its table both ways and compares the bytes, and
-// holds the portable lines to what the screen holds (the tables and laid-out cells that both read are the
-// assembly's too).
+// holds the portable lines to what the screen holds (both read the same line tables and laid-out cells, so a
+// fault in those shows only there).
 "use strict";
 
 const test = require("node:test");
