@@ -109,7 +109,7 @@ processor_ok:
         shr     cx, 1
         xor     ax, ax
         rep     stosw
-        ; Keep code, data, heap and stack; give the rest back to DOS.
+        ; Keep code, data and stack; give the rest back to DOS.
         mov     bx, offset DGROUP:_stack_top + 15
         mov     cl, 4
         shr     bx, cl
