@@ -3,7 +3,8 @@
 #   make        the two programs and the release (dist/, as make dist), the
 #               test fixtures and the host unit tests
 #   make test   every test: unit tests on the host, the command-line fuzz
-#               target for a few seconds, end-to-end tests on the emulated
+#               target for a few seconds, the link guards' and the Open
+#               Watcom installer's tests, end-to-end tests on the emulated
 #               PC-98 (installs the emulator from package-lock.json)
 #   make fuzz   the fuzz target for FUZZ_SECONDS (600); make fuzz-merge
 #               folds what it found into tests/fuzz/corpus
