@@ -3,7 +3,8 @@
 #   make        the two programs and the release (dist/, as make dist), the
 #               test fixtures and the host unit tests
 #   make test   every test: unit tests on the host, the command-line fuzz
-#               target for a few seconds, end-to-end tests on the emulated
+#               target for a few seconds, the link guards' and the Open
+#               Watcom installer's tests, end-to-end tests on the emulated
 #               PC-98 (installs the emulator from package-lock.json)
 #   make fuzz   the fuzz target for FUZZ_SECONDS (600); make fuzz-merge
 #               folds what it found into tests/fuzz/corpus
@@ -456,9 +457,10 @@ dist-test: dist node_modules/.installed
 # The portable code also compiles with Open Watcom's C++ compiler (about
 # C++98): a syntax-only pass (-zs) of wpp over every portable source and
 # platform header, small model (-ms) as the DOS build uses: the headers
-# each on their own, and the portable sources that no program links.
-PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
-	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
+# each on their own, and the portable sources that no program links. Every
+# folder of a part (startup/, entry/, scratch/) is its part's.
+PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/*/*.cpp \
+	$(d)/*/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
 dialect-check: | $(WPP)
 	@for f in $(PORTABLE_CODE); do \
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \

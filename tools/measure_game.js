@@ -91,7 +91,8 @@ async function main() {
         for (let i = 0; i < presses; i++) {
             const line = await underGame("PICTAKE -int09", `GAME ${FRAMES}${variant}`, 1000 + 137 * i);
             console.log(line);
-            whole.push(/whole frame \d/.test(line) ? 1 : 0);
+            // The whole frames among the press's files, not only whether one of them is.
+            whole.push((line.match(/: whole frame \d+/g) || []).length);
         }
         console.log(`  PICTAKE -int09 under GAME${variant}: ${whole.reduce((a, b) => a + b, 0)} whole frame(s) in ${presses} presses`);
     }
