@@ -3,7 +3,8 @@
 #   make        the two programs and the release (dist/, as make dist), the
 #               test fixtures and the host unit tests
 #   make test   every test: unit tests on the host, the command-line fuzz
-#               target for a few seconds, end-to-end tests on the emulated
+#               target for a few seconds, the link guards' and the Open
+#               Watcom installer's tests, end-to-end tests on the emulated
 #               PC-98 (installs the emulator from package-lock.json)
 #   make fuzz   the fuzz target for FUZZ_SECONDS (600); make fuzz-merge
 #               folds what it found into tests/fuzz/corpus
@@ -257,11 +258,11 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 
 # BANDLINE holds the line loops to the portable band builder: it links
 # PICTAKE's 80186 objects of the band builder (band.cpp with its portable
-# path) and the loops' assembly, with tests/fixtures/bandline/adapter.cpp in
-# place of platform/dos/band_line.cpp (the job it hands the band builder
-# chooses the path), not the 8086 rule above.
+# path) and of the line loops (platform/dos/band_line.cpp and both loops'
+# assembly), with tests/fixtures/bandline/adapter.cpp (the job it hands the
+# band builder chooses the path), not the 8086 rule above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
-	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp) \
+	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp platform/dos/band_line.cpp) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
 	$(DOS_BUILD)/portable_lines/band.obj
 # The band builder with its portable path, which PICTAKE's link leaves out.
@@ -463,9 +464,10 @@ dist-test: dist node_modules/.installed
 # The portable code also compiles with Open Watcom's C++ compiler (about
 # C++98): a syntax-only pass (-zs) of wpp over every portable source and
 # platform header, small model (-ms) as the DOS build uses: the headers
-# each on their own, and the portable sources that no program links.
-PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/startup/*.cpp \
-	$(d)/startup/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
+# each on their own, and the portable sources that no program links. Every
+# folder of a part (startup/, entry/, scratch/) is its part's.
+PORTABLE_CODE = $(wildcard $(foreach d,common pictake runtime,$(d)/*.cpp $(d)/*.h $(d)/*/*.cpp \
+	$(d)/*/*.h) scancode/*.cpp scancode/*.h platform/*.h platform/startup/*.h)
 dialect-check: | $(WPP)
 	@for f in $(PORTABLE_CODE); do \
 		$(WPP) -zq -zs -ms -I. -I$(WATCOM_H) $$f || { echo "dialect-check: $$f"; exit 1; }; \

@@ -21,9 +21,19 @@ symbol() {
 
 case "$1" in
 bytes)
-    echo $(($(symbol startup_end "$2") - $(symbol _capture_buffers "$2")))
+    # Each symbol by an assignment of its own: set -e ends the script when one
+    # is missing, which it does not for a substitution inside an expression.
+    start=$(symbol _capture_buffers "$2")
+    end=$(symbol startup_end "$2")
+    echo $((end - start))
     ;;
 check)
+    case "${3-}" in
+    '' | *[!0-9]*)
+        echo "overlay: the start-up part's bytes, a number, not '${3-}' ($2)" >&2
+        exit 2
+        ;;
+    esac
     start=$(symbol _capture_buffers "$2")
     end=$(symbol startup_end "$2")
     beyond=$(symbol _capture_buffers_beyond_startup "$2")

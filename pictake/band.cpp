@@ -6,12 +6,14 @@
 #include "pictake/text_layer.h"
 #include "platform/memory.h"
 
+#include <stddef.h>
+
 // Every text row is a whole number of puts.
 COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_every_cell_height);
-// Each band line on a paragraph: the tables and the text row before the
-// band are whole paragraphs, and so is a line.
-COMPILE_ASSERT(sizeof(BandLineTables) % 16 == 0 && sizeof(TextRow) % 16 == 0
-        && sizeof(PlaneLineBuffers) % 16 == 0 && pc98::kScreenWidth % 16 == 0,
+// Each band line on a paragraph (the buffers start on one): the band
+// starts on a paragraph, whatever lies before it, and a line is a whole
+// number of them.
+COMPILE_ASSERT(offsetof(CaptureBuffers, band_line) % 16 == 0 && pc98::kScreenWidth % 16 == 0,
     band_lines_start_on_paragraphs);
 
 // On DOS every processor PICTAKE runs on has a line loop

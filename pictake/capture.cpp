@@ -45,16 +45,16 @@ bool put_over_start_of_file(void* target, const void* bytes, uint16_t count)
 
 }
 
-BmpSink dos_file_sink(uint16_t* handle)
+FileSink dos_file_sink(uint16_t* handle)
 {
-    BmpSink sink;
+    FileSink sink;
     sink.put_near = &put_near_to_file;
     sink.put_over_start = &put_over_start_of_file;
     sink.target = handle;
     return sink;
 }
 
-bool write_bmp(CaptureContext& context, const BmpSink& sink)
+bool write_bmp(CaptureContext& context, const FileSink& sink)
 {
     PictureJob job;
     job.context = &context;

@@ -16,14 +16,14 @@ bool next_capture_name(CaptureContext& context, char* buffer);
 // A sink into the open DOS file *handle (INT 21h 40h; INT 21h 42h back to
 // the start for put_over_start). A full disk is no DOS error, the write
 // just stops short: that counts as a failed put too.
-BmpSink dos_file_sink(uint16_t* handle);
+FileSink dos_file_sink(uint16_t* handle);
 
 // Puts the whole picture into sink (write_picture): the screen's lines into
 // the plain BMP, or with -rle the BI_RLE8 one, as the display shows it at
 // that moment (read_display_state), in the colour mode the fourth plane
 // shows (fourth_plane_answers). Stops at the first put that fails; true
 // when all went.
-bool write_bmp(CaptureContext& context, const BmpSink& sink);
+bool write_bmp(CaptureContext& context, const FileSink& sink);
 // Writes one BMP file from the text and graphics screens; true when the file
 // was created and every write succeeded. Reports its own failure, and
 // deletes the file of a save that failed after creating it, so that no

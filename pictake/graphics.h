@@ -29,7 +29,8 @@ extern const GraphicsIndexTable graphics_index_table;
 // everywhere (every pixel one of the colours 8 to 15) reads as eight-colour.
 bool fourth_plane_answers();
 
-// Copies screen line y (0 = top) of the blue, red and green planes, and of
-// the fourth plane when fourth_plane is true, into lines: one block copy a
-// plane. No DOS or BIOS call.
+// Copies VRAM line y (0 = top; in a 200-line area not the screen line, see
+// DisplayState) of the blue, red and green planes, and of the fourth plane
+// when fourth_plane is true, into lines: one block copy a plane. No DOS or
+// BIOS call.
 void load_plane_line(PlaneLineBuffers& lines, uint16_t y, bool fourth_plane);

@@ -5,11 +5,9 @@
 #include "platform/dos_state.h"
 #include "platform/interrupt_hook.h"
 #include "platform/memory.h"
+#include "platform/ports.h"
 #include "platform/process.h"
 #include "platform/vectors.h"
-#ifdef PICTAKE_REPORT_CAPTURE_TICKS
-#include "platform/ports.h"
-#endif
 
 namespace {
 
@@ -91,14 +89,45 @@ const CaptureTicks& hotkey_capture_ticks()
 
 namespace {
 
-// A press that ends with nothing captured counts once as not saved. Inline:
-// the hook's body runs it on every occurrence that finds the hotkey up.
-inline void end_press()
+// A press that ends with nothing captured counts once as not saved.
+void end_press()
 {
     if (hotkey_state.press_state == press::Skipped) {
         ++hotkey_state.counts.unsaved;
     }
     hotkey_state.press_state = press::Released;
+}
+
+// The graphics GDC's status: bit 5 is set during vertical retrace.
+const uint16_t kGdcStatusPort = 0xA0;
+const uint8_t kVerticalRetrace = 0x20;
+
+// The keyboard repeats a held key as a break and a make, so the key-state
+// bitmap shows a held hotkey up for a moment every 33 ms: a press ends only
+// once the hotkey has stayed up across kReleaseRetraces starts of vertical
+// retrace, the GDC's, which every PC-98 has and which runs whether or not
+// anyone has started a timer. The occurrences of the hooked interrupt come
+// too seldom to sample a retrace that lasts a small part of a frame, and at
+// the keyboard's own the next is the make itself: the first occurrence that
+// finds the hotkey up waits there, with interrupts enabled so that the
+// keyboard's are served meanwhile, until the hotkey is held again (the press
+// goes on: false) or the retrace says it was let go (true).
+bool let_go(const HotkeyList& hotkeys)
+{
+    enable_interrupts_in_body();
+    bool in_retrace = true; // a start needs a read outside retrace first
+    uint8_t starts = 0;
+    for (uint16_t reads = kReleaseWaitReads; reads != 0; --reads) {
+        bool was_in_retrace = in_retrace;
+        in_retrace = (port_in8(kGdcStatusPort) & kVerticalRetrace) != 0;
+        if (in_retrace && !was_in_retrace && ++starts == kReleaseRetraces) {
+            break;
+        }
+        if (all_hotkeys_held(hotkeys)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // save_screen as our own process, whatever program was interrupted: the
@@ -137,14 +166,37 @@ void hotkey_interrupt_body()
 {
     uint8_t hooked_interrupt = hooked_interrupt_number();
     CaptureContext& context = *hotkey_state.context;
+    const CaptureSettings& settings = context.settings;
     bool every_occurrence = hooked_interrupt == kCopyKeyInterrupt;
-    if (!every_occurrence) {
-        if (!all_hotkeys_held(context.settings.hotkeys)) {
-            end_press();
+    // With -game the keyboard interrupt watches the hotkey and a press
+    // waits (Skipped) for the program's next INT 18h or INT 28h; when the
+    // hotkey is let go with none come, the capture is tried there and then.
+    bool at_release = false;
+    bool watching = !settings.game || hooked_interrupt == kKeyboardInterrupt;
+    if (!every_occurrence && (watching || hotkey_state.press_state != press::Skipped)) {
+        // INT 18h and 28h with -game: only a release after a capture; the
+        // keyboard's own occurrence of it may have come while the capture
+        // kept the body busy.
+        if (!watching && hotkey_state.press_state != press::Taken) {
             return;
         }
-        if (hotkey_state.press_state == press::Taken) {
-            return;
+        if (all_hotkeys_held(settings.hotkeys)) {
+            if (!watching || hotkey_state.press_state == press::Taken) {
+                return;
+            }
+            if (settings.game) {
+                hotkey_state.press_state = press::Skipped;
+                return;
+            }
+        } else {
+            if (hotkey_state.press_state == press::Released || !let_go(settings.hotkeys)) {
+                return;
+            }
+            if (!watching || !settings.game || hotkey_state.press_state != press::Skipped) {
+                end_press();
+                return;
+            }
+            at_release = true;
         }
     }
     // A capture calls DOS and, through it, the disk BIOS: in the middle of
@@ -156,6 +208,9 @@ void hotkey_interrupt_body()
             ++hotkey_state.counts.unsaved;
         } else {
             hotkey_state.press_state = press::Skipped;
+        }
+        if (at_release) {
+            end_press();
         }
         return;
     }
@@ -178,6 +233,9 @@ void hotkey_interrupt_body()
 #endif
     if (!stack_guard_intact()) {
         hotkey_state.stack_guard_touched = true;
+    }
+    if (at_release) {
+        end_press();
     }
 }
 

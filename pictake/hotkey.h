@@ -35,9 +35,9 @@ const HotkeyCounts& hotkey_counts();
 // 296 bytes between the two for interrupts that come in on the main stack
 // around the EXEC; if they nest deeper, the hook's entry passes its
 // interrupt on without the body (platform/dos/entry/crt0.asm says more).
-// A capture with both layers used 260 bytes of the handler's stack in the
-// emulator (238 with -rle), whose BIOS and DOS run natively and take almost
-// none, and 282 with the timer (IRQ 0) under REALDOS, whose occurrences
+// A capture with both layers used 268 bytes of the handler's stack in the
+// emulator (246 with -rle), whose BIOS and DOS run natively and take almost
+// none, and 292 with the timer (IRQ 0) under REALDOS, whose occurrences
 // during the capture come in on it; the size leaves about 610 bytes more for
 // a real machine's BIOS, DOS and nested hardware interrupts above the guard.
 // The guard at the bottom is checked after every capture; once it has been

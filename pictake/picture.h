@@ -15,7 +15,7 @@ struct CaptureBuffers;
 // the picture's lines as the line sink makes them. A put answers false when
 // not every byte went. put_over_start puts bytes again over the first ones
 // put: with -rle the headers, once the picture's size is known.
-struct BmpSink {
+struct FileSink {
     bool (*put_near)(void* target, const void* bytes, uint16_t count);
     bool (*put_over_start)(void* target, const void* bytes, uint16_t count);
     void* target;
@@ -28,7 +28,7 @@ struct PictureJob {
     // The capture's large buffers (pictake/scratch/buffers.h): the line
     // tables, the text row, the lines being built and the sink's bytes.
     CaptureBuffers* buffers;
-    const BmpSink* file;
+    const FileSink* file;
     // What the display shows now.
     DisplayState display;
     // The file's colour mode: sixteen colours (fourth_plane_answers).
@@ -38,7 +38,8 @@ struct PictureJob {
     // (a row of spaces shows nothing).
     bool line_loop;
     bool space_blank;
-    // The sink's: bytes gathered for the next put, and all it has put.
+    // The sink's: bytes gathered for the next put, and the picture's bytes
+    // so far (those gathered included).
     uint16_t gathered;
     uint32_t size;
 };

@@ -1,6 +1,6 @@
-// The screen as a capture sees it: the font cells of its text, and the
-// text screen, read where it is (kept aside only when a
-// message at interrupt time would change it).
+// The screen as a capture sees it: the font cells of its text, the text
+// screen, read where it is (kept aside only when a message at interrupt time
+// would change it), and what the display shows besides.
 #pragma once
 
 #include "platform/compile_assert.h"
@@ -38,10 +38,10 @@ const uint16_t kTextPlaneBytes = 4000;
 // The handler arms the keeper before each capture; the first message of
 // that capture then first copies both text planes (kTextPlaneBytes each)
 // into the room it is given, the capture's scratch room, which the capture,
-// ending with that message, no longer needs (the line tables that lay there are gone: the
-// capture that prints the message says so in CaptureContext::line_tables),
-// and the handler puts them back after the capture. In -now mode nothing
-// arms it: the message stays, as it should.
+// ending with that message, no longer needs (the line tables that lay there
+// are gone: the capture that prints the message says so in
+// CaptureContext::line_tables), and the handler puts them back after the
+// capture. In -now mode nothing arms it: the message stays, as it should.
 void arm_text_screen_keeper();
 // Copies the screen into room (2 * kTextPlaneBytes) if armed and not yet
 // copied for this capture.

@@ -27,4 +27,5 @@ struct CaptureSettings {
     bool resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
     bool rle; // the picture BI_RLE8-encoded (-rle)
+    bool game; // -game: INT 09h, 18h and 28h hooked (interrupt_number unused)
 };

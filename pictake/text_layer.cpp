@@ -16,9 +16,10 @@ const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9
 
 COMPILE_ASSERT(
     sizeof(FontReadBuffer) == kFontReadBufferSize, font_read_buffer_is_the_size_the_bios_call_expects);
-// The row's cells are kept in the band line while the row is laid out.
-COMPILE_ASSERT(sizeof(static_cast<CaptureBuffers*>(0)->band_line) >= pc98::kScreenColumns * 4,
-    band_line_holds_a_rows_cells);
+// The row's character and attribute bytes are kept in the band's first
+// line while the row is laid out: with -rle the encoded lines of the rows
+// below still wait in its other lines.
+COMPILE_ASSERT(pc98::kScreenWidth >= pc98::kScreenColumns * 4, the_bands_first_line_holds_a_rows_cells);
 // The BIOS table fill writes the cache's entries as they are laid out.
 COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternSize == kGlyphLines,
     the_font_table_is_the_glyph_cache);
@@ -267,8 +268,8 @@ bool lay_out_text_row(const PictureJob& job, int16_t row)
     // of 8 dots, 4 of 16).
     layout.top = font_cell_info.double_height == 20 ? 2 : 0;
 
-    // The row's character bytes, then its attribute bytes, in the band line
-    // (free until the row's lines are built).
+    // The row's character bytes, then its attribute bytes, in the band's
+    // first line (free until the row's lines are built).
     const uint16_t kRowBytes = pc98::kScreenColumns * 2;
     uint8_t* cells = reinterpret_cast<uint8_t*>(buffers.band_line);
     uint8_t* attributes = cells + kRowBytes;

@@ -49,23 +49,24 @@ extern const TextColourTable text_colour_table;
 // writes 0Bh and 0Ah), and job.space_blank set. No DOS call.
 void start_text_picture(PictureJob& job);
 // Lays out text row row (0 to rows - 1) of the text screen in the job's
-// text_row. A shown single-byte character whose attribute
-// changes nothing of its lines (no reverse, bit 4, underline, and no
-// underline running into it) is read from the cache where it is; every
-// other cell is laid out, its pattern from the cache, or from a BIOS read
-// for the double-byte codes. The pattern's bytes (the cache's 16, or as many
-// as the BIOS reports, at most 32) fill the cell line by line, one byte a
-// line in an 8-dot cell, two in a full-width one, bit 7 leftmost; in a
-// 20-line cell two blank lines come first. The cell's other lines are
-// blank. The attribute, as the display shows it: bits 7 to 5 choose the
-// colour through text_colour_table (000 is black); bit 0 clear hides the
-// pattern; bit 1 (blink) changes nothing, the picture takes the phase that
-// shows the character; bit 2 reverses the whole cell; bit 4 adds pixel 4 on
-// every line (the vertical line) or, when display says simple graphics,
-// replaces a single-byte character by its 2 x 4 blocks and a double-byte
-// one by nothing; bit 3 lights pixels 4 to 7 of the cell's last line and
-// pixels 0 to 3 of the next column's, in that column's colour
-// (the job's tables.colours). A full-width character's right half
-// takes the left half's attribute. True when some cell may show a pixel
-// (false for a row of plain spaces whose glyph is blank). No DOS call.
+// buffers' text_row, after start_text_picture. A shown single-byte
+// character whose attribute changes nothing of its lines (no reverse, bit
+// 4, underline, and no underline running into it) is read from the cache
+// where it is; every other cell is laid out, its pattern from the cache, or
+// from a BIOS read for the double-byte codes. The pattern's bytes (the
+// cache's 16, or as many as the BIOS reports, at most 32) fill the cell
+// line by line, one byte a line in an 8-dot cell, two in a full-width one,
+// bit 7 leftmost; in a 20-line cell two blank lines come first. The cell's
+// other lines are blank. The attribute, as the display shows it: bits 7 to
+// 5 choose the colour through text_colour_table (000 is black); bit 0 clear
+// hides the pattern; bit 1 (blink) changes nothing, the picture takes the
+// phase that shows the character; bit 2 reverses the whole cell; bit 4 adds
+// pixel 4 on every line (the vertical line) or, when the job's display says
+// simple graphics, replaces a single-byte character by its 2 x 4 blocks and
+// a double-byte one by nothing, one column wide (the next cell is read as a
+// cell of its own); bit 3 lights pixels 4 to 7 of the cell's last line and
+// pixels 0 to 3 of the next column's, in that column's colour (the job's
+// buffers' tables.colours). A full-width character's right half takes the
+// left half's attribute. True when some cell may show a pixel (false for a
+// row of plain spaces whose glyph is blank). No DOS call.
 bool lay_out_text_row(const PictureJob& job, int16_t row);

@@ -50,13 +50,15 @@ struct BandLine {
     // pc98::kScreenWidth colour table indices a line; on DOS on a paragraph
     // (the 386 loop reaches each line through a segment register).
     uint8_t* out;
-    uint16_t y; // screen line of the first line, 0 = top: its plane bytes are at y * 80
+    // The VRAM line of the first line, 0 = top (in a 200-line area not the
+    // screen line): its plane bytes are at y * 80.
+    uint16_t y;
     uint16_t planes;
     const uint8_t* const* cells;
     // On DOS on a paragraph (the 80186 loop reaches them through a segment
     // register that starts at them).
     const BandLineTables* tables;
-    uint16_t count; // lines, each from the screen line above the one before
+    uint16_t count; // lines, each from the VRAM line above the one before
     uint16_t cell_line; // e of the first line; each next line's is one less
 };
 

@@ -42,17 +42,25 @@ enum Order {
 // left them (disabled), except with PreviousFirst (enabled).
 typedef void (*HookBody)();
 
+// Enables interrupts (STI) for the rest of the body, whatever the order: the
+// entry disables them again before it switches back to the interrupted
+// code's stack. For a body that waits on what an interrupt changes.
+void enable_interrupts_in_body();
+
 // The installation (install_interrupt_hook, watch_disk_bios,
 // dos_indos_flag_address) runs once, before the hook is needed, and is in
 // platform/startup/hook_setup.h; what follows stays in memory while the hook
 // is installed.
 //
-// Puts the previous vector back (INT 21h, AH = 25h), whatever the vector
-// holds by then. @pre a hook is installed.
+// Vectors one body may have (install_interrupt_hook's and those added with
+// add_interrupt_hook).
+const uint16_t kHookSlots = 3;
+
+// Puts every previous vector back (INT 21h, AH = 25h), whatever the vectors
+// hold by then. @pre a hook is installed.
 void remove_interrupt_hook();
-// The vector that was there before ours; valid while the hook is installed.
-FarPtr hook_previous_vector();
-// The hooked interrupt's number; valid while the hook is installed.
+// The number of the vector whose occurrence the body serves; the first
+// hooked before any occurrence.
 uint8_t hooked_interrupt_number();
 
 // An INT 24h handler that answers "fail" (AL = 3) without asking the user.

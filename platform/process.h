@@ -1,4 +1,4 @@
-// Running another program, and the memory that the run needs.
+// Running another program, and the main stack that waits meanwhile.
 #pragma once
 
 #include "platform/far.h"

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 // The paragraphs of the program's memory block as the start-up left it
-// (PSP, code, data, heap and stack).
+// (PSP, code, data and stack).
 uint16_t program_block_paragraphs();
 
 // INT 21h, AH = 31h, AL = status, DX = paragraphs: ends the program and

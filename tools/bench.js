@@ -140,8 +140,8 @@ function currentBuild() {
 
 // PICTAKE's own DOS block in bytes (PSP included), from its link map: the baseline's GNU ld map has the
 // symbol its linker script defines, __block_paragraphs; the current wlink map the stack's top, _stack_top
-// (crt0.asm: the heap's start, 2 bytes of heap and the stack above it), rounded up to a paragraph as the
-// start-up does when it shrinks the block.
+// (platform/dos/entry/crt0.asm: the first byte above the main stack, which follows the data), rounded up to a
+// paragraph as the start-up does when it shrinks the block (platform/dos/startup/set_up.asm).
 function blockBytes(mapFile) {
     const text = fs.readFileSync(mapFile, "latin1");
     const ld = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);

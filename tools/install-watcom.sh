@@ -58,13 +58,17 @@ echo "install-watcom: building Open Watcom v2 ($COMMIT) in $source"
     PATH="$OWROOT/build/binbuild:$PATH" builder build
 )
 
-# The bootstrap's tools carry a leading b (bwpp, bwlink, ...) and their message resources appended: copied
-# whole, never stripped.
-mkdir -p "$dest/bin"
-for tool in $TOOLS; do
-    cp "$source/build/binbuild/b$tool" "$dest/bin/$tool"
-done
-rm -rf "$dest/h"
+# The headers and the licence first, the tools last and at once: DIR/bin appears only whole, after all the
+# rest, so that a run stopped on the way (a build without headers, a full disk) is run again, not taken for
+# an installation. The bootstrap's tools carry a leading b (bwpp, bwlink, ...) and their message resources
+# appended: copied whole, never stripped.
+rm -rf "$dest/h" "$dest/bin.part"
 cp -R "$source/bld/hdr/dos/h" "$dest/h"
 cp "$source/license.txt" "$dest/LICENSE.txt"
+mkdir "$dest/bin.part"
+for tool in $TOOLS; do
+    cp "$source/build/binbuild/b$tool" "$dest/bin.part/$tool"
+done
+rm -rf "$dest/bin"
+mv "$dest/bin.part" "$dest/bin"
 echo "install-watcom: the tools are in $dest/bin, the headers in $dest/h"

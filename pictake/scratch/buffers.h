@@ -59,7 +59,8 @@ struct CaptureBuffers {
     // The band's lines as they are built, eight pixels a cell column, until
     // they are written; each line on a paragraph (platform/band_line.h).
     // Until the row's first line is built, the text layout keeps the row's
-    // character and attribute bytes here.
+    // character and attribute bytes in the first line (with -rle the other
+    // lines gather the encoded lines meanwhile).
     EightPixels band_line[kBandLines * pc98::kScreenColumns];
 };
 extern "C" CaptureBuffers capture_buffers;

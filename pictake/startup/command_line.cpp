@@ -38,6 +38,7 @@ void set_defaults(CaptureSettings& settings)
     settings.resident_palette = true;
     settings.read_plane = -1;
     settings.rle = false;
+    settings.game = false;
 }
 
 // Prints a message and the usage text; answers the status of an error.
@@ -131,6 +132,10 @@ option::Result read_option(CaptureSettings& settings, const char* word)
     }
     if (rt::equal_ignoring_case(word, "rle")) {
         settings.rle = true;
+        return option::Accepted;
+    }
+    if (rt::equal_ignoring_case(word, "game")) {
+        settings.game = true;
         return option::Accepted;
     }
     refuse(0);

@@ -7,14 +7,6 @@
 #include "platform/startup/dos_info.h"
 #include "platform/startup/hook_setup.h"
 
-namespace {
-
-// The PC-98's IRQ vectors: 08h-0Fh the master 8259, 10h-17h the slave.
-const uint8_t kFirstIrqVector = 0x08;
-const uint8_t kLastIrqVector = 0x17;
-
-}
-
 void start_resident_shell(CaptureContext& context)
 {
     put_console_text("...to return, type \"exit\"\r\n");
@@ -34,11 +26,16 @@ void install_hotkey_hook(CaptureContext& context)
     hotkey_state.indos_flag = indos_flag;
     hotkey_state.critical_error_flag
         = FarPtr::at(indos_flag.segment, static_cast<uint16_t>(indos_flag.offset - 1));
-    uint8_t number = static_cast<uint8_t>(context.settings.interrupt_number);
+    bool game = context.settings.game;
+    uint8_t number = game ? kKeyboardInterrupt : static_cast<uint8_t>(context.settings.interrupt_number);
     // Before the hook, so that with -int1b the hook passes calls on to it.
     watch_disk_bios();
     install_interrupt_hook(
         number, &hotkey_interrupt_body, chain_order_for(number), handler_stack(), kHandlerStackSize);
+    if (game) {
+        add_interrupt_hook(kCrtBiosInterrupt, hook_chain::PreviousAfterBody);
+        add_interrupt_hook(kDosIdleInterrupt, hook_chain::PreviousAfterBody);
+    }
 }
 
 hook_chain::Order chain_order_for(uint8_t interrupt_number)

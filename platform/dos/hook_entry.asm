@@ -16,6 +16,11 @@ DGROUP  group _TEXT, _DATA
 ; interrupt_hook.cpp).
 CHAIN_UNCHAINED equ 1
 CHAIN_PREVIOUS_FIRST equ 2
+; A HookSlot (hook_entry.h): the previous vector, the order, the number.
+SLOT_PREVIOUS equ 0
+SLOT_ORDER equ 4
+SLOT_NUMBER equ 5
+SLOT_SIZE equ 6
 
 _DATA   segment word public 'DATA'
         extrn   _processor_class:byte
@@ -24,8 +29,8 @@ _DATA   segment word public 'DATA'
         extrn   _interrupted_ss:word
         extrn   _hook_stack_start:word
         extrn   _hook_body:word
-        extrn   _hook_chain_order:word
-        extrn   _previous_vector:dword
+        extrn   _hook_slots:byte
+        extrn   _hook_current:byte
         extrn   _disk_bios_nesting:word
         extrn   _previous_disk_bios:dword
         extrn   _extended_error:word
@@ -34,20 +39,50 @@ _DATA   ends
 _TEXT   segment word public 'CODE'
         assume  cs:DGROUP, ds:DGROUP
 
-; Entered by INT (interrupts disabled) with IP, CS and FLAGS of the
-; interrupted code on its stack. Besides that frame we put 18 bytes there
-; (40 on a 386), and for an IRQ vector the previous handler's own use.
+; One entry a hooked vector: each keeps room for a far return address,
+; saves BX and points it at its slot. Entered by INT (interrupts disabled)
+; with IP, CS and FLAGS of the interrupted code on its stack. Besides that
+; frame we put 24 bytes there (46 on a 386), and for an IRQ vector the
+; previous handler's own use.
         public  hook_interrupt_
 hook_interrupt_:
+        push    ax
+        push    ax
+        push    bx
+        mov     bx, offset DGROUP:_hook_slots
+        jmp     short hook_common
+        public  hook_interrupt_1_
+hook_interrupt_1_:
+        push    ax
+        push    ax
+        push    bx
+        mov     bx, offset DGROUP:_hook_slots + SLOT_SIZE
+        jmp     short hook_common
+        public  hook_interrupt_2_
+hook_interrupt_2_:
+        push    ax
+        push    ax
+        push    bx
+        mov     bx, offset DGROUP:_hook_slots + 2 * SLOT_SIZE
+hook_common:
+        ; The previous vector into the room above BX: a RETF there later
+        ; jumps to it with every register and the stack as on entry.
+        push    bp
+        mov     bp, sp
+        push    word ptr cs:[bx+SLOT_PREVIOUS]
+        pop     word ptr [bp+4]
+        push    word ptr cs:[bx+SLOT_PREVIOUS+2]
+        pop     word ptr [bp+6]
+        pop     bp
         ; An IRQ vector: the previous handler runs first, as if the
         ; interrupt had gone to it (its IRET pops the flags we push, with
         ; interrupts still disabled), and acknowledges the 8259 as always.
         ; CLI in case it returned otherwise: the busy test below must not
         ; be interrupted.
-        cmp     cs:_hook_chain_order, CHAIN_PREVIOUS_FIRST
+        cmp     byte ptr cs:[bx+SLOT_ORDER], CHAIN_PREVIOUS_FIRST
         jne     previous_later
         pushf
-        call    dword ptr cs:_previous_vector
+        call    dword ptr cs:[bx+SLOT_PREVIOUS]
         cli
 previous_later:
         push    ds
@@ -79,13 +114,15 @@ saved:
         ; body's starting SP, the body would write over their frames, and
         ; this occurrence is passed on without it.
         mov     ax, ss
-        mov     bx, cs
-        cmp     ax, bx
+        mov     dx, cs
+        cmp     ax, dx
         jne     stack_free
         cmp     sp, _hook_stack_start
         jbe     pass_on
 stack_free:
         mov     _hook_busy, 1
+        mov     al, [bx+SLOT_NUMBER]
+        mov     _hook_current, al
         ; The body's stack: SS and SP each loaded with interrupts disabled.
         mov     _interrupted_ss, ss
         mov     _interrupted_sp, sp
@@ -96,8 +133,8 @@ stack_free:
         cld
         ; After an IRQ's end-of-interrupt the body runs with interrupts
         ; enabled, so that the disk's and every other interrupt get through;
-        ; the busy flag keeps the hooked one's next occurrences out.
-        cmp     _hook_chain_order, CHAIN_PREVIOUS_FIRST
+        ; the busy flag keeps the hooked ones' next occurrences out.
+        cmp     byte ptr [bx+SLOT_ORDER], CHAIN_PREVIOUS_FIRST
         jne     call_body
         sti
 call_body:
@@ -124,12 +161,14 @@ restore_16:
         pop     bx
         pop     ax
 restored:
-        cmp     _hook_chain_order, CHAIN_UNCHAINED
         pop     ds
+        cmp     byte ptr cs:[bx+SLOT_ORDER], CHAIN_UNCHAINED
+        pop     bx
         jae     return_directly
         ; Every register and the stack as on entry.
-        jmp     dword ptr cs:_previous_vector
+        retf
 return_directly:
+        add     sp, 4
         iret
 
 ; INT 1Bh (the disk BIOS) while the hook is installed: counts how deep

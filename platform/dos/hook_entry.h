@@ -19,12 +19,19 @@ extern uint16_t interrupted_sp;
 extern uint16_t interrupted_ss;
 // Where the body's stack starts (SP), in our segment.
 extern uint16_t hook_stack_start;
-// The vector that was there before ours; the entry chains to it.
-extern FarPtr previous_vector;
-// The body the entry calls, and what it does afterwards (hook_chain::Order).
+// One hooked vector: the vector that was there before ours, which the entry
+// chains to, what it does with it (hook_chain::Order), and the number
+// (0: the slot is free). hook_entry.asm reads it at these offsets.
+struct HookSlot {
+    FarPtr previous;
+    uint8_t order;
+    uint8_t number;
+};
+extern HookSlot hook_slots[kHookSlots];
+// The body every slot's entry calls, and the number of the vector whose
+// occurrence it serves (set by the entry).
 extern HookBody hook_body;
-extern uint16_t hook_chain_order;
-extern uint8_t hook_number;
+extern uint8_t hook_current;
 // How deep callers are inside INT 1Bh, and the vector disk_bios_watch
 // passes the calls to.
 extern volatile uint16_t disk_bios_nesting;
@@ -33,6 +40,8 @@ extern FarPtr previous_disk_bios;
 extern DosExtendedError extended_error;
 
 void hook_interrupt();
+void hook_interrupt_1();
+void hook_interrupt_2();
 void fail_critical_error();
 void ignore_break();
 void disk_bios_watch();

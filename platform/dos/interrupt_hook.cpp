@@ -16,10 +16,9 @@ volatile uint16_t hook_busy;
 uint16_t interrupted_sp;
 uint16_t interrupted_ss;
 uint16_t hook_stack_start;
-FarPtr previous_vector;
+HookSlot hook_slots[kHookSlots];
 HookBody hook_body;
-uint16_t hook_chain_order;
-uint8_t hook_number;
+uint8_t hook_current;
 volatile uint16_t disk_bios_nesting;
 FarPtr previous_disk_bios;
 DosExtendedError extended_error;
@@ -28,6 +27,7 @@ DosExtendedError extended_error;
 COMPILE_ASSERT(hook_chain::Unchained == 1, hook_entry_compares_the_order_with_1);
 COMPILE_ASSERT(hook_chain::PreviousFirst == 2, hook_entry_compares_the_order_with_2);
 COMPILE_ASSERT(sizeof(DosExtendedError) == 22, the_parameter_list_of_5d0a);
+COMPILE_ASSERT(sizeof(HookSlot) == 6, hook_entry_steps_through_the_slots_by_6);
 
 namespace {
 
@@ -51,21 +51,30 @@ void set_current_psp(uint16_t psp);
     __modify exact [__ax]
 // clang-format on
 
+// STI.
+void sti();
+#pragma aux sti = "sti" __modify exact[]
+
 }
 
 void remove_interrupt_hook()
 {
-    dos_set_vector(hook_number, previous_vector);
+    for (HookSlot* slot = hook_slots; slot != hook_slots + kHookSlots; ++slot) {
+        if (slot->number != 0) {
+            dos_set_vector(slot->number, slot->previous);
+            slot->number = 0;
+        }
+    }
 }
 
-FarPtr hook_previous_vector()
+void enable_interrupts_in_body()
 {
-    return previous_vector;
+    sti();
 }
 
 uint8_t hooked_interrupt_number()
 {
-    return hook_number;
+    return hook_current;
 }
 
 FarPtr fail_critical_error_address()

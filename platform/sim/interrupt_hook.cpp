@@ -23,20 +23,31 @@ void reset_interrupt_hook()
 void raise_interrupt(uint8_t number)
 {
     FarPtr vector = dos_get_vector(number);
-    if (!far_equal(vector, the_hook.entry)) {
+    hook_chain::Order order = the_hook.order;
+    uint8_t hooked = the_hook.number;
+    bool ours = far_equal(vector, the_hook.entry);
+    for (const InterruptHook::Added& added : the_hook.added) {
+        if (far_equal(vector, added.entry)) {
+            ours = true;
+            order = added.order;
+            hooked = added.number;
+        }
+    }
+    if (!ours) {
         the_hook.chained.push_back(number);
         return;
     }
     // An IRQ vector: the previous handler first, as an interrupt.
-    if (the_hook.order == hook_chain::PreviousFirst) {
+    if (order == hook_chain::PreviousFirst) {
         the_hook.chained.push_back(number);
         the_hook.trace += 'P';
     }
     // The entry: a nested occurrence during the body only passes on.
     if (!the_hook.busy) {
         the_hook.busy = true;
+        the_hook.current = hooked;
         bool enabled = the_hook.interrupts_enabled;
-        if (the_hook.order == hook_chain::PreviousFirst) {
+        if (order == hook_chain::PreviousFirst) {
             the_hook.interrupts_enabled = true;
             the_hook.trace += 'I';
         }
@@ -45,7 +56,7 @@ void raise_interrupt(uint8_t number)
         the_hook.interrupts_enabled = enabled;
         the_hook.busy = false;
     }
-    if (the_hook.order != hook_chain::PreviousAfterBody) {
+    if (order != hook_chain::PreviousAfterBody) {
         ++the_hook.returned_directly;
         the_hook.trace += 'R';
         return;
@@ -61,16 +72,20 @@ using sim::the_hook;
 void remove_interrupt_hook()
 {
     dos_set_vector(the_hook.number, the_hook.previous_vector);
+    for (const sim::InterruptHook::Added& added : the_hook.added) {
+        dos_set_vector(added.number, added.previous_vector);
+    }
+    the_hook.added.clear();
 }
 
-FarPtr hook_previous_vector()
+void enable_interrupts_in_body()
 {
-    return the_hook.previous_vector;
+    the_hook.interrupts_enabled = true;
 }
 
 uint8_t hooked_interrupt_number()
 {
-    return the_hook.number;
+    return the_hook.current;
 }
 
 FarPtr fail_critical_error_address()

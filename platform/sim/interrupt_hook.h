@@ -29,6 +29,18 @@ struct InterruptHook {
     uint8_t* stack_area = nullptr;
     uint16_t stack_size = 0;
 
+    // Vectors added to the same body (add_interrupt_hook), each with an
+    // entry address of its own, in the order added.
+    struct Added {
+        FarPtr entry;
+        uint8_t number;
+        hook_chain::Order order;
+        FarPtr previous_vector;
+    };
+    std::vector<Added> added;
+    // The number of the vector whose occurrence the body serves.
+    uint8_t current = 0;
+
     // Interrupts raised while the vector pointed elsewhere than our entry,
     // or passed on by it: each chains to the vector's old owner.
     std::vector<uint16_t> chained;

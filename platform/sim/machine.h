@@ -166,8 +166,9 @@ struct Machine {
     // The processor as the DOS start-up classes it (platform/processor.h):
     // 0 an 8086 or 8088, 1 an 80186, 80188, V20 or V30, 2 an 80286, 3 an
     // 80386 or later. The simulated machine is the 80186 that PICTAKE needs
-    // at least (the simulated 386 line loop has a switch of its own,
-    // platform/sim/band_line.h).
+    // at least; the simulation has no 386 line loop whatever the class
+    // (platform/sim/band_line.cpp), so only processor_has_386_registers
+    // follows it.
     uint8_t processor_class = 1;
 };
 

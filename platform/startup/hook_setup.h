@@ -15,6 +15,11 @@
 void install_interrupt_hook(
     uint8_t number, HookBody body, hook_chain::Order order, uint8_t* stack_area, uint16_t stack_size);
 
+// Points another vector at the same body, with its own order and previous
+// vector (kept, and put back by remove_interrupt_hook). @pre
+// install_interrupt_hook ran; fewer than kHookSlots vectors are hooked.
+void add_interrupt_hook(uint8_t number, hook_chain::Order order);
+
 // Starts the INT 1Bh watch (disk_bios_depth): keeps the vector and sets ours
 // (INT 21h 35h/25h); unwatch_disk_bios ends it.
 void watch_disk_bios();

@@ -1,6 +1,7 @@
 // dos/overlay.sh on small link maps in wlink's layout: the start-up part's size from its two symbols, and the
 // check of the final layout, which fails, saying why, when the buffers are off a paragraph, when the start-up
-// part is smaller than the room beyond it was made for, or when that room does not start where the part ends.
+// part is smaller than the room beyond it was made for, or when that room does not start where the part ends;
+// and both stop on a map without one of the symbols or a size that is no number.
 "use strict";
 
 const { test } = require("node:test");
@@ -72,8 +73,17 @@ test("the check passes the right layout and fails each wrong one, saying why", (
   }
 });
 
-test("a map without the buffers' symbol stops the measure", () => {
-  const { status, err } = run({ startup_end: "0000:3fe0" }, "bytes");
-  assert.notStrictEqual(status, 0);
-  assert.match(err, /no symbol _capture_buffers in/);
+test("a map without either symbol, or a size that is no number, stops the measure and the check", () => {
+  const cases = [
+    ["no buffers", { startup_end: "0000:3fe0" }, ["bytes"], /no symbol _capture_buffers in/],
+    ["no end", { _capture_buffers: "0000:2720" }, ["bytes"], /no symbol startup_end in/],
+    ["no size", GOOD, ["check"], /bytes, a number, not ''/],
+    ["a size with a tail", GOOD, ["check", "6336x"], /bytes, a number, not '6336x'/],
+  ];
+  for (const [what, symbols, args, message] of cases) {
+    const { status, out, err } = run(symbols, ...args);
+    assert.notStrictEqual(status, 0, `${what}: ${out}`);
+    assert.strictEqual(out, "", what);
+    assert.match(err, message, what);
+  }
 });

@@ -1,7 +1,8 @@
 // PICTAKE's line loops (platform/dos/band_line.asm on a 386, band_line_186.asm below it) held to its portable
 // band builder: the BANDLINE fixture builds each case of its table both ways, with the loop of the processor
-// it runs on, and compares the bytes, and holds the portable lines to what the screen holds (the tables and
-// laid-out cells that both read are the assembly's too). One run a processor: each picks its own loop.
+// it runs on, and compares the bytes, and holds the portable lines to what the screen holds (both read the
+// same line tables and laid-out cells, so a fault in those shows only there). One run a processor: each picks
+// its own loop.
 "use strict";
 
 const test = require("node:test");

@@ -2,7 +2,8 @@
 // file:// by a commit's hash (not its branch's tip, whose build.sh fails), whose setvars.sh and cmnvars.sh read
 // unset variables as Open Watcom's do, and whose "build.sh boot" and "builder build" lay down copies of the tools
 // and headers this build already uses (WATCOM_BIN, WATCOM_H). PICTAKE.COM and SCANCODE.COM built with what the
-// script installed must be byte for byte those of the normal build (PICTAKE_DIST). Git may reach no network here
+// script installed must be byte for byte those of the normal build (PICTAKE_DIST); a run that stops before the
+// end leaves no tools for the next run to take as installed. Git may reach no network here
 // (GIT_ALLOW_PROTOCOL=file), and neither the machine's nor the user's git settings apply.
 "use strict";
 
@@ -88,6 +89,7 @@ let dir;
 let watcomBin;
 let watcomH;
 let commit;
+let headerless;
 let standIn;
 
 test.before(() => {
@@ -107,6 +109,13 @@ test.before(() => {
   git("add", ".");
   git("commit", "-q", "-m", "the stand-in");
   commit = git("rev-parse", "HEAD").trim();
+  // On a branch of its own, a commit whose builder makes no headers: its tools build, its headers do not.
+  const branch = git("rev-parse", "--abbrev-ref", "HEAD").trim();
+  git("checkout", "-q", "-b", "headerless");
+  fs.writeFileSync(path.join(standIn, "bld", "builder", "builder.sh"), "#!/bin/sh\nexit 0\n");
+  git("commit", "-q", "-a", "-m", "no headers");
+  headerless = git("rev-parse", "HEAD").trim();
+  git("checkout", "-q", branch);
   // The tip is not the commit asked for: a script that built the tip would fail.
   fs.writeFileSync(path.join(standIn, "build.sh"), '#!/bin/sh\necho "build.sh: the tip was built" >&2\nexit 1\n');
   git("commit", "-q", "-a", "-m", "a later commit");
@@ -154,6 +163,20 @@ test("from OPEN_WATCOM_REPOSITORY at OPEN_WATCOM_COMMIT, into the folder a faile
   const again = install(dest, { OPEN_WATCOM_REPOSITORY: path.join(dir, "nowhere"), OPEN_WATCOM_COMMIT: commit });
   assert.strictEqual(again.status, 0, again.output);
   assert.strictEqual(again.output, "");
+});
+
+test("a run that stops after the tools' build installs no tools, so that the next run builds again", () => {
+  const dest = path.join(dir, "stopped");
+  const stopped = install(dest, { OPEN_WATCOM_REPOSITORY: `file://${standIn}`, OPEN_WATCOM_COMMIT: headerless });
+  assert.notStrictEqual(stopped.status, 0, stopped.output);
+  assert.ok(!fs.existsSync(path.join(dest, "bin")), `${dest}/bin is there without the headers`);
+
+  const { status, output } = install(dest, { OPEN_WATCOM_REPOSITORY: `file://${standIn}`, OPEN_WATCOM_COMMIT: commit });
+  assert.strictEqual(status, 0, output);
+  assert.match(output, /install-watcom: building Open Watcom v2/);
+  assert.deepStrictEqual(fs.readdirSync(path.join(dest, "bin")).sort(), [...TOOLS].sort());
+  assert.deepStrictEqual(tree(path.join(dest, "h")), tree(watcomH));
+  assert.ok(!fs.existsSync(path.join(dest, "bin.part")));
 });
 
 test("the programs built with what it installed are byte for byte those of the normal build", () => {

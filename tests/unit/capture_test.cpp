@@ -585,9 +585,9 @@ struct MemorySink {
             self->bytes.begin());
         return true;
     }
-    BmpSink sink()
+    FileSink sink()
     {
-        BmpSink s = { &MemorySink::put_near, &MemorySink::put_over_start, this };
+        FileSink s = { &MemorySink::put_near, &MemorySink::put_over_start, this };
         return s;
     }
 };

@@ -36,6 +36,7 @@ struct ExpectedSettings {
     bool resident_palette = true;
     int16_t read_plane = -1;
     bool rle = false;
+    bool game = false;
 };
 
 void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const std::string& context)
@@ -49,6 +50,7 @@ void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const 
     EXPECT_EQ(s.resident_palette, e.resident_palette) << context;
     EXPECT_EQ(s.read_plane, e.read_plane) << context;
     EXPECT_EQ(s.rle, e.rle) << context;
+    EXPECT_EQ(s.game, e.game) << context;
 }
 
 class PictakeMain : public SimulatedPc98 {
@@ -177,14 +179,14 @@ TEST(ConsoleText, UsageTextByteForByte)
     print_usage();
     std::string expected = usage_on_console();
     EXPECT_EQ(sim::machine().console, expected);
-    // Twenty-one lines (the twenty of the original and -rle's after -norpal's), each ended by CR LF, the
-    // twentieth empty.
+    // Twenty-two lines (the twenty of the original, -rle's after -norpal's and -game's after it), each
+    // ended by CR LF, the twenty-first empty.
     size_t lines = 0;
     for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 21u);
-    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 20 before デ (83h 66h)";
+    EXPECT_EQ(lines, 22u);
+    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 21 before デ (83h 66h)";
 }
 
 TEST(ConsoleText, TextsAreShiftJis)
@@ -298,6 +300,13 @@ TEST_F(PictakeMain, AcceptedOptions)
         { { "-rle" }, [](ExpectedSettings& e) { e.rle = true; } },
         { { "/RLE" }, [](ExpectedSettings& e) { e.rle = true; } },
         { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "-game" }, [](ExpectedSettings& e) { e.game = true; } },
+        { { "/GAME" }, [](ExpectedSettings& e) { e.game = true; } },
+        { { "-game", "-int08" },
+            [](ExpectedSettings& e) {
+                e.game = true;
+                e.interrupt_number = 8;
+            } },
 
         { { "-plane=3" }, plane(3) },
         { { "-plane=0" }, plane(0) },
@@ -360,6 +369,8 @@ TEST_F(PictakeMain, RefusedCommandLines)
         { { "-rl" }, nullptr },
         { { "-rle8" }, nullptr },
         { { "-rlex" }, nullptr },
+        { { "-games" }, nullptr },
+        { { "-gam" }, nullptr },
         { { "-rle=1" }, nullptr },
         { { "-r" }, nullptr },
 

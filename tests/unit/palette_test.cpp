@@ -347,7 +347,7 @@ protected:
         EXPECT_EQ(dos_create_file("C:\\P.BMP", 0, &handle), 0);
         // The fourth plane looked at as write_bmp does.
         PictureJob job = job_for(context, display);
-        BmpSink sink = dos_file_sink(&handle);
+        FileSink sink = dos_file_sink(&handle);
         job.file = &sink;
         EXPECT_TRUE(put_bmp_header(job, 0));
         dos_close_file(handle);

@@ -3,6 +3,7 @@
 #include "pictake/capture.h"
 #include "pictake/entry/session.h"
 #include "pictake/hotkey.h"
+#include "pictake/hotkey_state.h"
 #include "pictake/settings.h"
 #include "pictake/shell.h"
 #include "pictake/startup/hotkey_setup.h"
@@ -39,6 +40,26 @@ protected:
         capture_settings.interrupt_number = 0x28;
         sim::set_vector(0x28, 0xF000, 0x2828);
         sim::set_vector(0x24, 0xF000, 0x2424);
+        // The GDC's retrace bit as if the retrace came and went between any
+        // two reads of it (a release is seen within five); the other ports
+        // as port_values say.
+        status_reads = 0;
+        machine().port_reader = [this](uint16_t port) -> uint8_t {
+            if (port == kGdcStatus) {
+                return (status_reads++ & 1) != 0 ? kInRetrace : 0;
+            }
+            return other_port(port);
+        };
+    }
+
+    static const uint16_t kGdcStatus = 0xA0;
+    static const uint8_t kInRetrace = 0x20;
+    int status_reads = 0;
+
+    static uint8_t other_port(uint16_t port)
+    {
+        auto it = sim::machine().port_values.find(port);
+        return it == sim::machine().port_values.end() ? 0xFF : it->second;
     }
 
     sim::Process& process() { return sim::process(); }
@@ -53,7 +74,8 @@ protected:
     }
 
     // One press of the hotkey: held over count occurrences of the
-    // interrupt, then one occurrence that finds it up.
+    // interrupt, then one occurrence that finds it up (and waits in it until
+    // the retrace has started twice).
     static void press(uint8_t number, int count)
     {
         sim::hold_keys({ 0x74, 0x0A });
@@ -505,6 +527,259 @@ TEST_F(Resident, OnePressOneCapture)
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(console_after_notice(), "4 image captured.\r\n");
     EXPECT_EQ(machine().created.size(), 4u);
+}
+
+TEST_F(Resident, ReleaseWaitsForTheRepeatOrTwoRetraces)
+{
+    // A held key comes back from the keyboard as a break and a make every
+    // 33 ms, so the bitmap shows it up for a moment. The first occurrence
+    // that finds the hotkey up waits, with interrupts enabled, until it is
+    // held again (the press goes on: the next occurrence captures nothing)
+    // or the retrace has started twice (it was let go: the next captures).
+    // Status is the retrace bit at each read during the wait ('.' outside,
+    // 'r' in; the last holds on); held_after, the key senses after which a
+    // keyboard interrupt has made the hotkey held again (0: never),
+    // counting the body's own first look.
+    struct Case {
+        const char* status;
+        size_t held_after;
+        int files;
+        size_t status_reads;
+    } const cases[] = {
+        { ".r.r", 0, 2, 4 }, // let go: a start, then another
+        { "r.r.r", 0, 2, 5 }, // a start needs a read outside retrace first
+        { ".rrr...rr", 0, 2, 8 }, // a long retrace is one start
+        { ".r.r", 2, 1, 2 }, // the repeat's make comes first (one sense a look, CTRL being up)
+        { ".r.r", 4, 2, 4 }, // held again only after the second start: a new press
+        { ".", 0, 2, kReleaseWaitReads }, // the bit never changes: the wait is bounded
+        { "r", 0, 2, kReleaseWaitReads },
+    };
+    const HotkeyList lists[] = {
+        { { 0x74, 0x0A, kHotkeyEnd } }, { { 0x0A, kHotkeyEnd } }, // one key, which itself repeats
+    };
+    for (uint8_t number : { uint8_t { 0x28 }, uint8_t { 0x09 }, uint8_t { 0x08 } }) {
+        for (const HotkeyList& list : lists) {
+            for (const Case& c : cases) {
+                SetUp();
+                capture_settings.interrupt_number = number;
+                capture_settings.hotkeys = list;
+                sim::set_vector(number, 0xF000, 0x0909);
+                std::string status = c.status;
+                size_t reads = 0;
+                bool waiting = false;
+                bool enabled_while_waiting = true;
+                size_t senses = 0;
+                machine().port_reader = [&](uint16_t port) -> uint8_t {
+                    if (port == kGdcStatus) {
+                        char bit = status[std::min(reads, status.size() - 1)];
+                        ++reads;
+                        return bit == 'r' ? kInRetrace : 0;
+                    }
+                    return other_port(port);
+                };
+                machine().key_sense_hook = [&](uint8_t group) {
+                    if (waiting) {
+                        // The body's first look comes before the wait.
+                        if (senses != 0 && !sim::interrupt_hook().interrupts_enabled) {
+                            enabled_while_waiting = false;
+                        }
+                        if (++senses > c.held_after && c.held_after != 0) {
+                            sim::hold_keys({ 0x74, 0x0A });
+                        }
+                    }
+                    return machine().key_groups[group];
+                };
+                interpreter([&] {
+                    sim::hold_keys({ 0x74, 0x0A });
+                    sim::raise_interrupt(number);
+                    sim::hold_keys({});
+                    waiting = true;
+                    sim::raise_interrupt(number);
+                    waiting = false;
+                    sim::hold_keys({ 0x74, 0x0A });
+                    sim::raise_interrupt(number);
+                });
+                run_capture(run);
+                std::string what = std::string(c.status) + " held after " + std::to_string(c.held_after)
+                    + " at " + std::to_string(number) + " with "
+                    + std::to_string(list.codes[1] == kHotkeyEnd ? 1 : 2) + " keys";
+                EXPECT_EQ(machine().created.size(), static_cast<size_t>(c.files)) << what;
+                EXPECT_EQ(reads, c.status_reads) << what;
+                EXPECT_TRUE(enabled_while_waiting) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Resident, HeldFourSecondsWithRepeatsIsOnePress)
+{
+    // 4 s of repeats at INT 28h with the hotkey found up in some of the
+    // gaps, then two presses with a release between them: three files.
+    int senses_to_make = 0;
+    machine().key_sense_hook = [&](uint8_t group) {
+        // The make comes while the wait looks: after the body's first look
+        // (CTRL held, 0 up) and one sense of the wait's.
+        if (senses_to_make != 0 && --senses_to_make == 0) {
+            sim::hold_keys({ 0x74, 0x0A });
+        }
+        return machine().key_groups[group];
+    };
+    interpreter([&] {
+        sim::hold_keys({ 0x74, 0x0A });
+        for (int repeat = 0; repeat < 105; ++repeat) {
+            sim::raise_interrupt(0x28);
+            if (repeat % 3 == 0) { // the break seen by an occurrence
+                sim::hold_keys({ 0x74 });
+                senses_to_make = 3;
+                sim::raise_interrupt(0x28);
+            }
+        }
+        sim::hold_keys({});
+        sim::raise_interrupt(0x28);
+        press(0x28, 1);
+        press(0x28, 1);
+    });
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_EQ(console_after_notice(), "3 image captured.\r\n");
+    EXPECT_EQ(machine().created.size(), 3u);
+}
+
+// -game: the keyboard interrupt watches the hotkey; the capture waits for
+// the program's next INT 18h (a game's once a frame) or INT 28h, and when
+// the hotkey is let go with neither come, it is tried at that keyboard
+// interrupt. Every guard holds at each.
+class GameMode : public Resident {
+protected:
+    void SetUp() override
+    {
+        Resident::SetUp();
+        capture_settings.game = true;
+        capture_settings.interrupt_number = 0x28; // unused with -game
+        sim::set_vector(0x09, 0xF000, 0x0909);
+        sim::set_vector(0x18, 0xF000, 0x1818);
+    }
+};
+
+TEST_F(GameMode, CaptureAtTheFirstSafeMomentAfterThePress)
+{
+    // One letter an event: K a keyboard interrupt that finds the hotkey held
+    // (its make), k one that finds it up and let go, r one that finds it up
+    // while the repeat's make follows during its wait, u the hotkey let go
+    // with no keyboard interrupt seen; V the program's INT
+    // 18h, I INT 28h; D and d InDOS 1 and 0, B and b a caller inside INT
+    // 1Bh and none. Captures marks the events that wrote a file with '*'.
+    struct Case {
+        const char* events;
+        const char* captures;
+        const char* report;
+    } const cases[] = {
+        { "KVkV", ".*..", "1 image captured.\r\n" }, // the next INT 18h
+        { "KVVVk", ".*...", "1 image captured.\r\n" }, // once a press
+        { "KIkV", ".*..", "1 image captured.\r\n" }, // INT 28h
+        { "KkV", ".*.", "1 image captured.\r\n" }, // neither: when let go
+        { "KKKk", "...*", "1 image captured.\r\n" },
+        { "KrVk", "..*.", "1 image captured.\r\n" }, // a repeat is no release
+        { "KVkKVk", ".*..*.", "2 image captured.\r\n" },
+        { "VIkV", "....", "no image captured.\r\n" }, // no press
+        { "DKVIkd", "...*..", "1 image captured.\r\n" }, // InDOS 1 holds INT 18h off, not INT 28h
+        { "DKVkd", ".....", "no image captured.\r\n1 image could not be saved.\r\n" },
+        { "KBVbVk", "....*.", "1 image captured.\r\n" },
+        { "BKVIkb", "......", "no image captured.\r\n1 image could not be saved.\r\n" },
+        { "KV", ".*", "1 image captured.\r\n" }, // the run ends before the release
+        { "K", ".", "no image captured.\r\n1 image could not be saved.\r\n" },
+        // The release's keyboard interrupt came while a capture kept the
+        // body busy (u: let go unseen): the next INT 18h sees it.
+        { "KVuVKV", ".*...*", "2 image captured.\r\n" }, { "KVuIKI", ".*...*", "2 image captured.\r\n" },
+        { "KVVKV", ".*...", "1 image captured.\r\n" }, // held all along
+    };
+    FarPtr indos = sim::interrupt_hook().indos_flag;
+    for (const Case& c : cases) {
+        SetUp();
+        std::string captures;
+        int senses_to_make = 0;
+        machine().key_sense_hook = [&](uint8_t group) {
+            if (senses_to_make != 0 && --senses_to_make == 0) {
+                sim::hold_keys({ 0x74, 0x0A });
+            }
+            return machine().key_groups[group];
+        };
+        interpreter([&] {
+            for (const char* e = c.events; *e != 0; ++e) {
+                size_t before = machine().created.size();
+                switch (*e) {
+                case 'K':
+                    sim::hold_keys({ 0x74, 0x0A });
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'k':
+                    sim::hold_keys({ 0x74 });
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'u':
+                    sim::hold_keys({ 0x74 });
+                    break;
+                case 'r':
+                    sim::hold_keys({ 0x74 });
+                    senses_to_make = 3; // after the body's first look, in the wait
+                    sim::raise_interrupt(0x09);
+                    break;
+                case 'V':
+                    sim::raise_interrupt(0x18);
+                    break;
+                case 'I':
+                    sim::raise_interrupt(0x28);
+                    break;
+                case 'D':
+                case 'd':
+                    sim::poke8(indos.segment, indos.offset, *e == 'D' ? 1 : 0);
+                    break;
+                default:
+                    sim::interrupt_hook().disk_bios_depth = *e == 'B' ? 1 : 0;
+                }
+                captures += machine().created.size() > before ? '*' : '.';
+            }
+        });
+        run_capture(run);
+        EXPECT_EQ(captures, c.captures) << c.events;
+        EXPECT_EQ(console_after_notice(), c.report) << c.events;
+    }
+}
+
+TEST_F(GameMode, ThreeVectorsInTheirOrderAndEveryOneBack)
+{
+    // The keyboard's previous handler first (the BIOS has updated the bitmap
+    // and acknowledged the 8259), INT 18h's and 28h's after the body; at
+    // exit all three are put back, whatever the program left in them.
+    std::vector<std::string> traces;
+    interpreter([&] {
+        for (uint8_t number : { uint8_t { 0x09 }, uint8_t { 0x18 }, uint8_t { 0x28 } }) {
+            sim::interrupt_hook().trace.clear();
+            sim::raise_interrupt(number);
+            traces.push_back(sim::interrupt_hook().trace);
+        }
+        sim::set_vector(0x09, 0x5000, 0x0009);
+        sim::set_vector(0x18, 0x5000, 0x0018);
+        sim::set_vector(0x28, 0x5000, 0x0028);
+    });
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(traces, (std::vector<std::string> { "PIBR", "BP", "BP" }));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x09), FarPtr::at(0xF000, 0x0909)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x18), FarPtr::at(0xF000, 0x1818)));
+    EXPECT_TRUE(far_equal(dos_get_vector(0x28), FarPtr::at(0xF000, 0x2828)));
+}
+
+TEST_F(GameMode, WithoutItInt18AndTheKeyboardAreLeftAlone)
+{
+    capture_settings.game = false;
+    interpreter([&] {
+        EXPECT_TRUE(far_equal(dos_get_vector(0x09), FarPtr::at(0xF000, 0x0909)));
+        EXPECT_TRUE(far_equal(dos_get_vector(0x18), FarPtr::at(0xF000, 0x1818)));
+        sim::hold_keys({ 0x74, 0x0A });
+        sim::raise_interrupt(0x18);
+        sim::raise_interrupt(0x09);
+    });
+    EXPECT_EQ(run_capture(run), 0);
+    EXPECT_EQ(console_after_notice(), "no image captured.\r\n");
 }
 
 TEST_F(Resident, BusyPressCountsOnceAndMayStillBeSaved)

@@ -73,6 +73,16 @@ TEST(Format, UnsignedConversions)
     }
 }
 
+// The host's int is 32 bits: its widest values fill the ten digits that
+// put_number keeps room for, and no more (the sanitizer catches a write past
+// them).
+TEST(Format, HostWidestValuesFitTheDigits)
+{
+    EXPECT_EQ(formatted("%d", INT32_MIN), "-2147483648");
+    EXPECT_EQ(formatted("%u", UINT32_MAX), "4294967295");
+    EXPECT_EQ(formatted("%X", UINT32_MAX), "FFFFFFFF");
+}
+
 TEST(Format, WidthsStringsAndCharacters)
 {
     EXPECT_EQ(formatted("%4d|%-4d|", 7, 7), "   7|7   |");

@@ -135,11 +135,10 @@ endif
 ifdef REPORT_MAIN_STACK
 ; "main stack: <n> of <size> bytes used" on standard output (INT 21h
 ; AH=02h), n counted from the top to the lowest byte that no longer holds
-; the pattern. The heap below main_stack_bottom is not counted (the
-; interpreter's command tail is written there). After a resident run the
-; hotkey handler's part of the stack holds the pattern again: the report of
-; its use (pictake/shell.cpp) fills it anew, so that n is the main
-; program's own depth.
+; the pattern; the data below main_stack_bottom are neither filled nor
+; counted. After a resident run the hotkey handler's part of the stack
+; holds the pattern again: the report of its use (pictake/shell.cpp) fills
+; it anew, so that n is the main program's own depth.
 show_stack_depth:
         mov     dx, offset DGROUP:main_stack_text
         call    put_text

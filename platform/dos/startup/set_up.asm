@@ -39,6 +39,17 @@ if PROCESSOR_FLOOR gt 0
         extrn   _startup_cpu_message:byte
 endif
 
+; AX loaded into the flag register and read back into AX, as far as the
+; processor lets those bits change; then the flags in CX put back.
+try_flags macro
+        push    ax
+        popf
+        pushf
+        pop     ax
+        push    cx
+        popf
+        endm
+
         public  set_up
 set_up:
         ; 8086/8088, 80186 and V20/V30: flag bits 12-15 always read as 1.
@@ -46,12 +57,7 @@ set_up:
         pop     ax
         mov     cx, ax
         and     ax, 0FFFh
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    cx
-        popf
+        try_flags
         and     ax, 0F000h
         cmp     ax, 0F000h
         jne     not_8086_family
@@ -71,12 +77,7 @@ not_8086_family:
         ; 80286 in real mode: flag bits 12-14 always read as 0.
         mov     ax, cx
         or      ax, 7000h
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    cx
-        popf
+        try_flags
         mov     dl, 2
         test    ax, 7000h
         jz      have_class_dl
@@ -109,7 +110,7 @@ processor_ok:
         shr     cx, 1
         xor     ax, ax
         rep     stosw
-        ; Keep code, data, heap and stack; give the rest back to DOS.
+        ; Keep code, data and stack; give the rest back to DOS.
         mov     bx, offset DGROUP:_stack_top + 15
         mov     cl, 4
         shr     bx, cl

@@ -15,7 +15,21 @@ void install_interrupt_hook(
     hook.stack_area = stack_area;
     hook.stack_size = stack_size;
     hook.previous_vector = dos_get_vector(number);
+    hook.current = number;
     dos_set_vector(number, hook.entry);
+}
+
+void add_interrupt_hook(uint8_t number, hook_chain::Order order)
+{
+    sim::InterruptHook& hook = sim::interrupt_hook();
+    sim::InterruptHook::Added added;
+    added.entry = FarPtr::at(
+        hook.entry.segment, static_cast<uint16_t>(hook.entry.offset + 0x10 * (hook.added.size() + 1)));
+    added.number = number;
+    added.order = order;
+    added.previous_vector = dos_get_vector(number);
+    hook.added.push_back(added);
+    dos_set_vector(number, added.entry);
 }
 
 void watch_disk_bios()

@@ -12,7 +12,7 @@
 
 namespace {
 
-class BandLine : public PictureTest {
+class BandBuilder : public PictureTest {
 protected:
     // The whole picture, every row from the bottom up, as the line walker
     // has the screen source build it for a file (the file's start, then each
@@ -85,7 +85,7 @@ protected:
     bool fourth_plane = false;
 };
 
-TEST_F(BandLine, EveryPixelShowsThePlanesUnderTheText)
+TEST_F(BandBuilder, EveryPixelShowsThePlanesUnderTheText)
 {
     std::mt19937 random(17);
     fill_planes(random);
@@ -175,7 +175,7 @@ TEST_F(BandLine, EveryPixelShowsThePlanesUnderTheText)
 // One run's files one after another, the fourth plane answering for one
 // and not the next (a program switching colour modes between hotkey
 // presses): each file's tables are those of its own mode.
-TEST_F(BandLine, TablesFollowTheColourModeFromFileToFile)
+TEST_F(BandBuilder, TablesFollowTheColourModeFromFileToFile)
 {
     std::mt19937 random(5);
     fill_planes(random);
