@@ -45,7 +45,7 @@ void compose_line(
     const CaptureBuffers& buffers, uint16_t planes, const uint8_t* const* cells, uint16_t e, uint16_t* out)
 {
     const BandLineTables& tables = buffers.tables;
-    const PlaneLineBuffers& lines = buffers.plane_lines;
+    const PlaneLineBuffers& lines = buffers.tables.lines;
     const uint8_t* sources[4] = { lines.blue, lines.red, lines.green,
         planes == graphics_layer::FourPlanes ? lines.fourth : lines.blue };
     for (uint16_t k = 0; k < pc98::kScreenColumns; ++k, out += 4) {
@@ -80,7 +80,7 @@ void build_portable_line(CaptureBuffers& buffers, uint16_t planes, uint16_t vram
     const uint8_t* const* cells, uint16_t e, uint8_t* out)
 {
     if (planes != graphics_layer::None) {
-        load_plane_line(buffers.plane_lines, vram_line, planes == graphics_layer::FourPlanes);
+        load_plane_line(buffers.tables.lines, vram_line, planes == graphics_layer::FourPlanes);
     } else if (cells == 0) {
         near_fill(out, 0, pc98::kScreenWidth);
         return;

@@ -10,11 +10,11 @@
 ;
 ; With three segment registers free there is one too few for the planes:
 ; each line the green plane's line and (sixteen colours) the fourth's are
-; first copied into plane_copy, a REP MOVSW each; ES then reaches blue and
-; red where they are. DS starts at the tables (on a paragraph), so that
-; their offsets are constants and BX the one address register a table
-; entry takes; the output line, the cells and the copies are reached
-; through SS, our segment.
+; first copied into the tables' plane lines (T_GREEN_LINE, T_FOURTH_LINE), a
+; REP MOVSW each; ES then reaches blue and red where they are. DS starts at
+; the tables (on a paragraph), so that their offsets, the copies' with
+; them, are constants and BX the one address register a table entry takes;
+; the output line and the cells are reached through SS, our segment.
 ;
 ; A column of the graphics costs 7 instructions a plane (the plane byte
 ; times 8, then its table entry's four words moved or ORed in; eight
@@ -32,13 +32,16 @@ DGROUP  group _TEXT
 ; whose name says which (t_keep holds T_KEEP, ...), the ones band_line.asm
 ; shares: the offsets in BandLineTables (and an_entry_is_four_words: the
 ; words at +2, +4 and +6) and BandLine, the planes' segments, columns and
-; line_paragraphs; out_bytes (an output line).
+; line_paragraphs; out_bytes (an output line); t_lines and
+; t_green_line_t_fourth_line (where the copies go).
 T_BLUE          equ 0
 T_RED           equ 2048
 T_GREEN         equ 4096
 T_FOURTH        equ 6144
 T_KEEP          equ 8192
 T_COLOURS       equ 10240
+T_GREEN_LINE    equ 10560 + 160
+T_FOURTH_LINE   equ 10560 + 240
 
 L_OUT           equ 0
 L_Y             equ 2
@@ -59,9 +62,6 @@ OUT_BYTES       equ 640
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP, ss:DGROUP
 
-; The copied lines: green, then (sixteen colours) the fourth plane's.
-plane_copy      db 2 * COLUMNS dup (?)
-
 ; AX, CX, DX and BP: op (mov or or) the four words of the entry of plane
 ; byte source in the table at table.
 PLANE   macro op, source, table
@@ -79,8 +79,8 @@ endm
 FOUR_PLANES macro
         PLANE   mov, es:[si+COLUMNS], T_BLUE
         PLANE   or, es:[si+COLUMNS+RED_OFFSET], T_RED
-        PLANE   or, ss:plane_copy[si+COLUMNS], T_GREEN
-        PLANE   or, ss:plane_copy[si+2*COLUMNS], T_FOURTH
+        PLANE   or, [si+COLUMNS+T_GREEN_LINE], T_GREEN
+        PLANE   or, [si+COLUMNS+T_FOURTH_LINE], T_FOURTH
 endm
 
 ; Three planes through the eight-colour tables: the blue byte's entry in
@@ -89,7 +89,7 @@ endm
 THREE_PLANES macro
         PLANE   mov, es:[si+COLUMNS], T_FOURTH
         PLANE   or, es:[si+COLUMNS+RED_OFFSET], T_RED
-        PLANE   or, ss:plane_copy[si+COLUMNS], T_GREEN
+        PLANE   or, [si+COLUMNS+T_GREEN_LINE], T_GREEN
 endm
 
 ; A loop over the 80 columns of the line, planes the macro of a column's
@@ -154,17 +154,18 @@ graphics:
         ; 80 bytes a screen line: 5 paragraphs.
         mov     bp, ss:[bx+L_Y]
         imul    bp, bp, LINE_PARAGRAPHS
-        push    ss
+        push    ds
         pop     es
         mov     dx, GREEN_SEGMENT
         add     dx, bp
         mov     ds, dx
         xor     si, si
-        mov     di, offset DGROUP:plane_copy
+        mov     di, T_GREEN_LINE
         mov     cx, COLUMNS / 2
         rep     movsw
         cmp     word ptr ss:[bx+L_PLANES], 4
         jne     planes_copied
+        ; The fourth line follows the green one.
         mov     dx, FOURTH_SEGMENT
         add     dx, bp
         mov     ds, dx
