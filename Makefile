@@ -137,13 +137,14 @@ HOOK_ENTRY := $(DOS_BUILD)/asm/platform/dos/hook_entry.obj
 # The 32-bit arithmetic helpers and the EXEC call, in every program.
 ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platform/dos/exec.obj
 
-# The capture's line loop for the 386 is hand-written (platform/dos/band_line.asm).
+# The capture's line loops are hand-written (platform/dos/band_line.asm for
+# the 386, band_line_186.asm for the 80186).
 # PICTAKE calls nothing of runtime/format.cpp; linked, its string literals
 # would stay (option eliminate drops unused functions, not the literals in
 # CONST) and take resident memory.
 PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
 PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
-	$(DOS_BUILD)/asm/platform/dos/band_line.obj
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
 # What the screen-painting fixtures share (tests/fixtures/lib/): in every
@@ -255,14 +256,20 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)
 
-# BANDLINE holds the 386 line loop to the portable band builder: it links
-# PICTAKE's 80186 objects of the band builder and of the line loop
-# (platform/dos/band_line.cpp and its assembly), with
-# tests/fixtures/bandline/adapter.cpp (the job it hands the band builder
-# chooses the path), not the 8086 rule above.
+# BANDLINE holds the line loops to the portable band builder: it links
+# PICTAKE's 80186 objects of the band builder (band.cpp with its portable
+# path) and of the line loops (platform/dos/band_line.cpp and both loops'
+# assembly), with tests/fixtures/bandline/adapter.cpp (the job it hands the
+# band builder chooses the path), not the 8086 rule above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
-	pictake/band.cpp pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp \
-	platform/dos/band_line.cpp) $(DOS_BUILD)/asm/platform/dos/band_line.obj
+	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp platform/dos/band_line.cpp) \
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
+	$(DOS_BUILD)/portable_lines/band.obj
+# The band builder with its portable path, which PICTAKE's link leaves out.
+$(DOS_BUILD)/portable_lines/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WPP) $(WPP_186) $(WPPFLAGS) -DPICTAKE_PORTABLE_LINES -ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
+	$(fix_depend)
 $(FIXTURE_DIR)/bandline.COM: $(BANDLINE_OBJECTS) $(FIXTURE_SHARED)
 	@mkdir -p $(dir $@)
 	$(call link_com,$(DOS_BUILD)/$(notdir $@).map)

@@ -16,12 +16,22 @@ COMPILE_ASSERT(16 % kBandLines == 0 && 20 % kBandLines == 0, band_lines_divide_e
 COMPILE_ASSERT(offsetof(CaptureBuffers, band_line) % 16 == 0 && pc98::kScreenWidth % 16 == 0,
     band_lines_start_on_paragraphs);
 
+// On DOS every processor PICTAKE runs on has a line loop
+// (platform/band_line.h), so PICTAKE is built without the portable line
+// builder: the resident memory it would take (wpp keeps code behind a
+// constant condition). The simulation and the line fixture (which holds
+// the loops to it) build it.
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_LINES)
+#define BAND_PORTABLE_LINES
+#endif
+
 namespace {
 
 namespace graphics_layer {
 enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 }
 
+#ifdef BAND_PORTABLE_LINES
 // One band line from cell line e of the row, 16-bit words at out (four a
 // plane byte: two pixels each): the graphics of the loaded plane line
 // (planes 3 or 4; none: 0), the four planes' table entries ORed (eight
@@ -29,13 +39,13 @@ enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 // nothing then, its bit is in the fourth table's), then the text of cells
 // (null: none) over them: where a bits byte has a 1 the pixel takes the
 // column's colour (its index in every byte), elsewhere (keep FFh) it keeps
-// its own. One loop with its tests inside: this is the older processors'
-// path, where the resident code it takes counts more than its speed.
+// its own. One loop with its tests inside: the reference the platform's
+// loops are held to, and the simulation's path.
 void compose_line(
     const CaptureBuffers& buffers, uint16_t planes, const uint8_t* const* cells, uint16_t e, uint16_t* out)
 {
     const BandLineTables& tables = buffers.tables;
-    const PlaneLineBuffers& lines = buffers.plane_lines;
+    const PlaneLineBuffers& lines = buffers.tables.lines;
     const uint8_t* sources[4] = { lines.blue, lines.red, lines.green,
         planes == graphics_layer::FourPlanes ? lines.fourth : lines.blue };
     for (uint16_t k = 0; k < pc98::kScreenColumns; ++k, out += 4) {
@@ -63,6 +73,21 @@ void compose_line(
         }
     }
 }
+
+// The portable path's line: screen line vram_line of the planes, cell line
+// e of the cells.
+void build_portable_line(CaptureBuffers& buffers, uint16_t planes, uint16_t vram_line,
+    const uint8_t* const* cells, uint16_t e, uint8_t* out)
+{
+    if (planes != graphics_layer::None) {
+        load_plane_line(buffers.tables.lines, vram_line, planes == graphics_layer::FourPlanes);
+    } else if (cells == 0) {
+        near_fill(out, 0, pc98::kScreenWidth);
+        return;
+    }
+    compose_line(buffers, planes, cells, e, reinterpret_cast<uint16_t*>(out));
+}
+#endif
 
 }
 
@@ -102,36 +127,31 @@ void build_band_lines(
     const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
 {
     CaptureBuffers& buffers = *job.buffers;
-    bool platform_loop = job.line_loop;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
         uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
         uint8_t* line_out = out + i * pc98::kScreenWidth;
-        if (platform_loop) {
-            // With 400 lines the rest of the lines in one call.
-            uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
-            // Field by field: wpp builds an aggregate from a copy of a
-            // template first.
-            BandLine line;
-            line.out = line_out;
-            line.y = vram_line;
-            line.planes = planes;
-            line.cells = band.cells;
-            line.tables = &buffers.tables;
-            line.count = lines;
-            line.cell_line = e;
-            run_line_loop(line);
-            i = static_cast<uint16_t>(i + lines - 1);
+#ifdef BAND_PORTABLE_LINES
+        if (!job.line_loop) {
+            build_portable_line(buffers, planes, vram_line, band.cells, e, line_out);
             continue;
         }
-        if (planes != graphics_layer::None) {
-            load_plane_line(buffers.plane_lines, vram_line, planes == graphics_layer::FourPlanes);
-        } else if (band.cells == 0) {
-            near_fill(line_out, 0, pc98::kScreenWidth);
-            continue;
-        }
-        compose_line(buffers, planes, band.cells, e, reinterpret_cast<uint16_t*>(line_out));
+#endif
+        // With 400 lines the rest of the lines in one call.
+        uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
+        // Field by field: wpp builds an aggregate from a copy of a template
+        // first.
+        BandLine line;
+        line.out = line_out;
+        line.y = vram_line;
+        line.planes = planes;
+        line.cells = band.cells;
+        line.tables = &buffers.tables;
+        line.count = lines;
+        line.cell_line = e;
+        run_line_loop(line);
+        i = static_cast<uint16_t>(i + lines - 1);
     }
 }

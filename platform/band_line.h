@@ -1,9 +1,10 @@
 // One line of the capture's picture, built by the processor's own fastest
-// code where there is some: on a 386 or later the DOS backend's hand-written
-// loop (32-bit registers, the planes read straight from video memory), which
-// the BANDLINE fixture holds byte for byte to the portable band builder's;
-// the simulation has none. The loop reads these structures at fixed
-// offsets: the DOS backend checks each one it reads at compile time.
+// code where there is some: the DOS backend's hand-written loops, on a 386
+// or later one in 32-bit registers (the planes read straight from video
+// memory), below it one in 16-bit registers, which the BANDLINE fixture
+// holds byte for byte to the portable band builder's; the simulation has
+// none. The loops read these structures at fixed offsets: the DOS backend
+// checks each one they read at compile time.
 #pragma once
 
 #include "platform/compile_assert.h"
@@ -28,16 +29,27 @@
 // - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
 //   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
+// - lines: one screen line of each plane, copied out of video memory for
+//   the line being built where a loop cannot reach the planes where they
+//   are: the portable builder copies all four, the 80186 loop (one segment
+//   register short) the green and the fourth. Not a table: room beside them.
 // The loops address the tables by their offsets from the start. The
 // portable code works them out (pictake/line_tables.h), for every
 // processor.
+struct PlaneLineBuffers {
+    uint8_t blue[pc98::kScreenColumns];
+    uint8_t red[pc98::kScreenColumns];
+    uint8_t green[pc98::kScreenColumns];
+    uint8_t fourth[pc98::kScreenColumns];
+};
 struct BandLineTables {
     uint16_t plane[4][256][4];
     uint32_t keep[256][2];
     uint32_t colours[pc98::kScreenColumns];
+    PlaneLineBuffers lines;
 };
 COMPILE_ASSERT(
-    sizeof(BandLineTables) == 5 * 2048 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
+    sizeof(BandLineTables) == 5 * 2048 + 320 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
 // What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
 // green through the eight-colour tables) or 4. cells: null for no text;
@@ -54,6 +66,8 @@ struct BandLine {
     uint16_t y;
     uint16_t planes;
     const uint8_t* const* cells;
+    // On DOS on a paragraph (the 80186 loop reaches them through a segment
+    // register that starts at them).
     const BandLineTables* tables;
     uint16_t count; // lines, each from the VRAM line above the one before
     uint16_t cell_line; // e of the first line; each next line's is one less
@@ -70,7 +84,9 @@ void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_
 // right): at[i] the left half, at[i + kCellColumnBytes] the right.
 void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 
-// True when run_line_loop can be used: on DOS, a 386 or later.
+// True when run_line_loop can be used: on DOS always (the 386 loop on a 386
+// or later, else the 80186 one, chosen here: asked before a picture's
+// lines).
 bool line_loop_available();
 // Builds lines.count lines into lines.out, one after another; lines is the
 // loop's own while it runs, and holds nothing of use afterwards. No DOS or

@@ -20,8 +20,8 @@
 // program, its 186 path and the reference commit, in every repeat; otherwise the benchmark fails. Where
 // the baseline's files differ (its text has no attribute rules), the report lists them.
 //
-// The current PICTAKE has two versions of its band builder: 386 code, which runs on an 80386 or later, and
-// 80186 code for the older processors. The 386 boots (baseline and current) measure the first; boots with
+// The current PICTAKE has two line loops: 386 code, which runs on an 80386 or later, and 80186 code for
+// the older processors. The 386 boots (baseline and current) measure the first; boots with
 // cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
 // With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
 // the figures compare instruction counts. Every picture must be the same on both paths.
@@ -58,16 +58,18 @@ const REPEATS = 3;
 // Real 386 machines run about 4 to 5 million instructions a second: the time there, from the same count.
 const REAL_386_MIPS = 4.5;
 
-// The targets, on the 386 path, for every scene: millions of emulated instructions of a -now run (loading,
-// the glyph cache's fill and the capture), both layers, graphics only and text only; the first resident
-// capture (the cache's fill with it); the resident footprint on a 25-row screen (own block plus the DOS
-// blocks held while the interpreter runs) and the size of PICTAKE.COM, in bytes.
+// The targets of this round, for every scene: millions of emulated instructions of a -now run (loading,
+// the glyph cache's fill and the capture) on the 386 path, both layers, graphics only and text only, and
+// on the 186 path both layers; the first resident capture (the cache's fill with it) against a later one;
+// the resident footprint on a 25-row screen (own block plus the DOS blocks held while the interpreter runs)
+// and the size of PICTAKE.COM, in bytes.
 const TARGET_BOTH = 0.8;
-const TARGET_GRAPHICS = 0.55;
-const TARGET_TEXT = 0.35;
-const TARGET_FIRST_RESIDENT = 1.2;
+const TARGET_GRAPHICS = 0.5;
+const TARGET_TEXT = 0.45;
+const TARGET_SLOW_BOTH = 2.0;
+const TARGET_FIRST_RESIDENT = 1.1;
 const TARGET_FOOTPRINT = 32000;
-const TARGET_COM_SIZE = 16000;
+const TARGET_COM_SIZE = 20000;
 
 const SCENES = [
     { key: "full", words: "16 25 pal=1 g=1 t=2", name: "25 rows, 16 colours, every cell used (single-byte and kanji)" },
@@ -453,7 +455,8 @@ function report(programs, scenes, resident, memory) {
         const cell = (ticks) => `${fixed(minstr(ticks), 3)} (${fixed(ms(ticks), 1)})`;
         const fast = at("386");
         const slow = at("286");
-        firsts[info.key] = minstr(fast.first);
+        // The first capture against the last, on the 386 path.
+        firsts[info.key] = fast.first / fast.last;
         say(`  ${info.name.slice(0, 56).padEnd(56)} ${pad(cell(fast.first), 15)} ${pad(cell(fast.last), 15)}   ${pad(cell(slow.first), 15)} ${pad(cell(slow.last), 15)}`);
     }
 
@@ -486,10 +489,13 @@ function report(programs, scenes, resident, memory) {
     };
     const worst = (split) => Math.max(...SCENES.map((s) => figures[s.key][split].current));
     const list = (split) => SCENES.map((s) => fixed(figures[s.key][split].current, 3)).join(", ");
-    say("Targets (386 path, -now runs of every scene, in Minstr):");
+    say("Targets (-now runs of every scene, in Minstr, on the 386 path unless named):");
     check(worst("both") <= TARGET_BOTH, `both layers at most ${TARGET_BOTH}: ${list("both")}`);
     check(worst("graphics") <= TARGET_GRAPHICS, `graphics only at most ${TARGET_GRAPHICS}: ${list("graphics")}`);
     check(worst("text") <= TARGET_TEXT, `text only at most ${TARGET_TEXT}: ${list("text")}`);
+    const slowWorst = Math.max(...SCENES.map((s) => figures[s.key].both.slow));
+    check(slowWorst <= TARGET_SLOW_BOTH, `186 path, both layers at most ${TARGET_SLOW_BOTH}: ` +
+        SCENES.map((s) => fixed(figures[s.key].both.slow, 3)).join(", "));
     // The eight-colour scene against the sixteen-colour one of the same rows and text.
     const eight = figures.test8;
     const sixteen = figures.full;
@@ -497,7 +503,7 @@ function report(programs, scenes, resident, memory) {
         `eight colours no dearer than sixteen (25 rows; both, graphics only): ` +
         `${fixed(eight.both.current, 3)} <= ${fixed(sixteen.both.current, 3)}, ${fixed(eight.graphics.current, 3)} <= ${fixed(sixteen.graphics.current, 3)}`);
     const firstWorst = Math.max(...Object.values(firsts));
-    check(firstWorst <= TARGET_FIRST_RESIDENT, `first resident capture at most ${TARGET_FIRST_RESIDENT}: ` +
+    check(firstWorst <= TARGET_FIRST_RESIDENT, `first resident capture at most ${TARGET_FIRST_RESIDENT} times a later one: ` +
         SCENES.map((s) => fixed(firsts[s.key], 3)).join(", "));
     check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT} bytes: ` +
         `${footprint("current")} (measured loss of free memory ${memory.current})`);

@@ -9,15 +9,6 @@
 
 #include <stdint.h>
 
-// One screen line of each plane, copied out of video memory for the line
-// being built: the decoder reads only these copies.
-struct PlaneLineBuffers {
-    uint8_t blue[pc98::kScreenColumns];
-    uint8_t red[pc98::kScreenColumns];
-    uint8_t green[pc98::kScreenColumns];
-    uint8_t fourth[pc98::kScreenColumns];
-};
-
 // Eight neighbouring pixels, one colour table index a byte, in memory order:
 // left holds pixels 0 to 3, right pixels 4 to 7.
 struct EightPixels {
@@ -55,7 +46,6 @@ struct CaptureBuffers {
         TextRow text_row;
         BmpHeader header;
     };
-    PlaneLineBuffers plane_lines;
     // The band's lines as they are built, eight pixels a cell column, until
     // they are written; each line on a paragraph (platform/band_line.h).
     // Until the row's first line is built, the text layout keeps the row's

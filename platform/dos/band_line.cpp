@@ -1,6 +1,7 @@
-// The DOS backend's line loop: the 386 code of band_line.asm, on a 386 or
-// later only (the start-up's processor check); and the text cells' lines
-// for every processor.
+// The DOS backend's line loops: the 386 code of band_line.asm on a 386 or
+// later, band_line_186.asm's on the 80186, V30 and 80286 (the start-up's
+// processor check says which); and the text cells' lines for every
+// processor.
 #include "platform/band_line.h"
 
 #include "platform/processor.h"
@@ -8,10 +9,11 @@
 #include <stddef.h>
 
 extern "C" void band_line_386(BandLine* line);
+extern "C" void band_line_186(BandLine* line);
 extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
-// What band_line.asm takes for granted, one check for each of its equates
+// What band_line.asm and band_line_186.asm take for granted, one check for each of its equates
 // (the equate's name is in the check's). A change here that the assembly
 // does not follow stops the build.
 COMPILE_ASSERT(
@@ -24,7 +26,10 @@ COMPILE_ASSERT(offsetof(BandLineTables, keep) == 8192, t_keep);
 COMPILE_ASSERT(
     offsetof(BandLineTables, colours) == 10240 && sizeof(static_cast<BandLineTables*>(0)->colours[0]) == 4,
     t_colours);
-COMPILE_ASSERT(sizeof(BandLineTables) == 10240 + 4 * pc98::kScreenColumns, t_colours_run_to_the_end);
+COMPILE_ASSERT(offsetof(BandLineTables, lines) == 10240 + 4 * pc98::kScreenColumns, t_lines);
+COMPILE_ASSERT(offsetof(PlaneLineBuffers, green) == 2 * pc98::kScreenColumns
+        && offsetof(PlaneLineBuffers, fourth) == 3 * pc98::kScreenColumns,
+    t_green_line_t_fourth_line);
 COMPILE_ASSERT(offsetof(BandLine, out) == 0 && sizeof(static_cast<BandLine*>(0)->out) == 2, l_out);
 COMPILE_ASSERT(offsetof(BandLine, y) == 2 && sizeof(static_cast<BandLine*>(0)->y) == 2, l_y);
 COMPILE_ASSERT(offsetof(BandLine, planes) == 4 && sizeof(static_cast<BandLine*>(0)->planes) == 2, l_planes);
@@ -44,15 +49,32 @@ COMPILE_ASSERT(pc98::kPlaneLineParagraphs == 5, line_paragraphs);
 COMPILE_ASSERT(pc98::kScreenWidth / 16 == 40, out_paragraphs);
 COMPILE_ASSERT(pc98::kScreenWidth / 4 == 160, out_dwords);
 COMPILE_ASSERT(kCellColumnBytes == 20, cell_column_bytes);
+// The 80186 loop's own: a table entry's four words (T_KEEP + 6 is the
+// last), the colour a word at T_COLOURS + 4 k, a cell column's bits at its
+// pointer plus the cell line, and out_bytes (the output line).
+COMPILE_ASSERT(sizeof(static_cast<BandLineTables*>(0)->plane[0][0][0]) == 2
+        && sizeof(static_cast<BandLineTables*>(0)->plane[0][0]) / 2 == 4,
+    an_entry_is_four_words);
+COMPILE_ASSERT(pc98::kScreenWidth == 640, out_bytes);
 
+namespace {
+
+// The loop of this processor, chosen once a picture (line_loop_available)
+// rather than at each of its 100 calls.
+void (*line_loop)(BandLine*) = band_line_186;
+
+}
+
+// PICTAKE runs on an 80186 or later: there is always a loop.
 bool line_loop_available()
 {
-    return processor_has_386_registers();
+    line_loop = processor_has_386_registers() ? band_line_386 : band_line_186;
+    return true;
 }
 
 void run_line_loop(BandLine& lines)
 {
-    band_line_386(&lines);
+    line_loop(&lines);
 }
 
 void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
