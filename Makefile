@@ -314,6 +314,8 @@ $(CRT0_186): $(DOS_BUILD)/asm/%_186.obj: %.asm Makefile | $(WPP)
 $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) -fo=$@ $<
+# Both line loops take their equates from one file.
+$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj: platform/dos/band_line.inc
 
 -include $(shell find $(DOS_BUILD) -name '*.d' 2>/dev/null)
 

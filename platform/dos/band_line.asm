@@ -26,43 +26,9 @@
 
 DGROUP  group _TEXT
 
-; Each equate is held to the C++ side by a COMPILE_ASSERT in band_line.cpp
-; whose name says which (t_keep holds T_KEEP, ...).
-
-; Offsets in BandLineTables (platform/band_line.h), eight bytes an entry:
-; t_blue_red_green_fourth_are_the_planes_2048_bytes_apart,
-; an_entry_is_eight_bytes_as_the_loop_scales_it, t_keep, t_colours,
-; t_colours_run_to_the_end.
-T_BLUE          equ 0
-T_RED           equ 2048
-T_GREEN         equ 4096
-T_FOURTH        equ 6144
-T_KEEP          equ 8192
-T_COLOURS       equ 10240
-
-; Offsets in BandLine: l_out, l_y, l_planes, l_cells (and
-; l_cells_two_bytes_a_column), l_tables, l_count, l_cell_line.
-L_OUT           equ 0
-L_Y             equ 2
-L_PLANES        equ 4
-L_CELLS         equ 6
-L_TABLES        equ 8
-L_COUNT         equ 10
-L_CELL_LINE     equ 12
-
-; The planes (platform/pc98.h): blue_segment, red_offset (red lies this far
-; past blue, through the same segment register), green_segment,
-; fourth_segment; columns (plane bytes and text columns a line),
-; line_paragraphs (a plane line); out_paragraphs and out_dwords (an output
-; line of 640 bytes).
-BLUE_SEGMENT    equ 0A800h
-RED_OFFSET      equ 8000h
-GREEN_SEGMENT   equ 0B800h
-FOURTH_SEGMENT  equ 0E000h
-COLUMNS         equ 80
-LINE_PARAGRAPHS equ 5
-OUT_PARAGRAPHS  equ 40
-OUT_DWORDS      equ 160
+; The tables' and BandLine's offsets, the planes' segments, the line's
+; sizes, each held to the C++ side.
+        include platform/dos/band_line.inc
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP

@@ -28,36 +28,9 @@
 
 DGROUP  group _TEXT
 
-; Each equate is held to the C++ side by a COMPILE_ASSERT in band_line.cpp
-; whose name says which (t_keep holds T_KEEP, ...), the ones band_line.asm
-; shares: the offsets in BandLineTables (and an_entry_is_four_words: the
-; words at +2, +4 and +6) and BandLine, the planes' segments, columns and
-; line_paragraphs; out_bytes (an output line); t_lines and
-; t_green_line_t_fourth_line (where the copies go).
-T_BLUE          equ 0
-T_RED           equ 2048
-T_GREEN         equ 4096
-T_FOURTH        equ 6144
-T_KEEP          equ 8192
-T_COLOURS       equ 10240
-T_GREEN_LINE    equ 10560 + 160
-T_FOURTH_LINE   equ 10560 + 240
-
-L_OUT           equ 0
-L_Y             equ 2
-L_PLANES        equ 4
-L_CELLS         equ 6
-L_TABLES        equ 8
-L_COUNT         equ 10
-L_CELL_LINE     equ 12
-
-BLUE_SEGMENT    equ 0A800h
-RED_OFFSET      equ 8000h
-GREEN_SEGMENT   equ 0B800h
-FOURTH_SEGMENT  equ 0E000h
-COLUMNS         equ 80
-LINE_PARAGRAPHS equ 5
-OUT_BYTES       equ 640
+; The tables' and BandLine's offsets, the planes' segments, the line's
+; sizes, each held to the C++ side.
+        include platform/dos/band_line.inc
 
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP, ss:DGROUP
