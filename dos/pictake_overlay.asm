@@ -35,8 +35,9 @@ TRANSIENT_BASE ends
 
 SCRATCH_START segment para public 'TRANSIENT'
 ; CaptureBuffers capture_buffers (pictake/scratch/buffers.h, C linkage). On
-; a paragraph: the 386 line loop reaches its text bits through a segment
-; register (platform/dos/band_line.asm).
+; a paragraph: the line loops reach parts of it through a segment register
+; that starts there, the 386 one each band line (platform/dos/band_line.asm),
+; the 80186 one the line tables (band_line_186.asm).
         public  _capture_buffers
 _capture_buffers label byte
 SCRATCH_START ends

@@ -22,7 +22,7 @@
 ; the loop's: 35, or 28. The text goes over the line afterwards, one column
 ; at a time: 6 instructions find the bits byte times 8 and leave a column
 ; without text bits as it is; the others take 17 more, each word
-; ((pixels ^ colour) & keep) ^ colour in place; 3 of the loop's.
+; ((pixels ^ colour) & keep) ^ colour in place; 4 of the loop's.
 
         .186
 
