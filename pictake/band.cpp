@@ -89,11 +89,47 @@ void build_portable_line(CaptureBuffers& buffers, uint16_t planes, uint16_t vram
 }
 #endif
 
+// The line whose bytes run over the plane window's end on a 480-line
+// screen, the first of its pixels that come from the window's start, and
+// the line number that the line loops (plane segment plus 5 paragraphs a
+// line, in 16 bits) read 32 KB below a line's place at: 5 x 38912 is
+// F800h paragraphs modulo 10000h, 32 KB less.
+const uint16_t kLineOverWindowEnd = pc98::kPlaneWindowBytes / pc98::kScreenColumns;
+const uint16_t kFirstWrappedPixel = (pc98::kPlaneWindowBytes - kLineOverWindowEnd * pc98::kScreenColumns) * 8;
+const uint16_t kWindowLower = 38912;
+COMPILE_ASSERT(static_cast<uint16_t>(kWindowLower* pc98::kPlaneLineParagraphs)
+        == static_cast<uint16_t>(0x10000 - pc98::kPlaneWindowBytes / 16),
+    a_line_number_kWindowLower_higher_is_32_KB_lower);
+// That line through the platform's loop (line as build_band_lines sets it
+// up for it, one line): built 32 KB lower first, for its pixels from the
+// window's start, kept aside on the stack (the band's other lines may hold
+// the sink's bytes), then built where it is, those pixels put back over
+// it. Its own function: the stack holds them only for this line.
+void build_past_window_end(BandLine& line)
+{
+    const uint16_t kWrappedBytes = pc98::kScreenWidth - kFirstWrappedPixel;
+    line.count = 1;
+    BandLine own = line;
+    line.y = static_cast<uint16_t>(line.y + kWindowLower);
+    run_line_loop(line);
+    if (own.y == kLineOverWindowEnd) {
+        uint8_t wrapped[kWrappedBytes];
+        uint8_t* kept = own.out + kFirstWrappedPixel;
+        near_copy(wrapped, kept, kWrappedBytes);
+        run_line_loop(own);
+        near_copy(kept, wrapped, kWrappedBytes);
+    }
+}
+
 }
 
 void start_band_picture(PictureJob& job)
 {
     job.line_loop = line_loop_available();
+    job.rows = job.context->rows;
+    if (job.display.height == pc98::kTallScreenHeight) {
+        job.rows = pc98::kTallScreenRows;
+    }
     // Kept from file to file while the colour mode stays.
     uint16_t tables = job.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     if (job.context->line_tables != tables) {
@@ -109,7 +145,7 @@ void start_band_row(PictureJob& job, int16_t row, BandRow* band)
 {
     const CaptureContext& context = *job.context;
     band->row = row;
-    band->lines = context.rows == 20 ? 20 : 16;
+    band->lines = job.rows == 20 ? 20 : 16;
     band->planes = graphics_layer::None;
     if (context.settings.graphics_layer && job.display.graphics_shown) {
         band->planes = job.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
@@ -151,6 +187,10 @@ void build_band_lines(
         line.tables = &buffers.tables;
         line.count = lines;
         line.cell_line = e;
+        if (vram_line >= kLineOverWindowEnd) {
+            build_past_window_end(line);
+            continue;
+        }
         run_line_loop(line);
         i = static_cast<uint16_t>(i + lines - 1);
     }

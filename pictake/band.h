@@ -10,7 +10,7 @@
 // One text row as start_band_row found it.
 struct BandRow {
     int16_t row;
-    uint16_t lines; // 16 or 20 (the row count decides)
+    uint16_t lines; // 16 or 20 (the job's row count decides)
     uint16_t planes; // 0 (no graphics), 3 (eight colours) or 4
     // The row's text cells (TextRow::cells), or null: no text to draw.
     const uint8_t* const* cells;
@@ -35,6 +35,9 @@ void start_band_row(PictureJob& job, int16_t row, BandRow* band);
 // the graphics (else index 0) and the text over them. On a 386 the lines
 // come from the platform's line loop (platform/band_line.h), elsewhere from
 // the portable code here; both give the same bytes. out is on a paragraph:
-// the platform's loop reaches each line through a segment register.
+// the platform's loop reaches each line through a segment register. On a
+// 480-line screen the line loops build line 409 (whose bytes run over the
+// plane window's end) a second time in the next line's place, which the
+// lines asked for must then hold (the walker's four-line bands do).
 void build_band_lines(
     const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out);

@@ -5,50 +5,50 @@
 
 namespace {
 
-struct ColourEntry {
-    uint8_t index;
-    uint8_t blue;
-    uint8_t green;
-    uint8_t red;
+// The entries that are not black, in runs of neighbouring entries: each
+// run's first entry and count, then blue, green and red of every entry of
+// the runs in order. 16 to 31 are the graphics colours, which the palette
+// sources may replace; 0, 7 and 249 to 255 are the text colours.
+struct ColourRun {
+    uint8_t first;
+    uint8_t count;
 };
-
-// The entries that are not black. 16 to 31 are the graphics colours, which
-// the palette sources may replace; 0, 7 and 249 to 255 are the text colours.
-const ColourEntry kColourEntries[] = {
-    { 1, 0x00, 0x00, 0x80 },
-    { 2, 0x00, 0x80, 0x00 },
-    { 3, 0x00, 0x80, 0x80 },
-    { 4, 0x80, 0x00, 0x00 },
-    { 5, 0x80, 0x00, 0x80 },
-    { 6, 0x80, 0x80, 0x00 },
-    { 7, 0xC0, 0xC0, 0xC0 },
-    { 8, 0xC0, 0xDC, 0xC0 },
-    { 9, 0xF0, 0xC8, 0xA4 },
-    { 17, 0x80, 0x00, 0x00 },
-    { 18, 0x00, 0x00, 0x80 },
-    { 19, 0x80, 0x00, 0x80 },
-    { 20, 0x00, 0x80, 0x00 },
-    { 21, 0x80, 0x80, 0x00 },
-    { 22, 0x00, 0x80, 0x80 },
-    { 23, 0x80, 0x80, 0x80 },
-    { 24, 0xC0, 0xC0, 0xC0 },
-    { 25, 0xF0, 0x00, 0x00 },
-    { 26, 0x00, 0x00, 0xF0 },
-    { 27, 0xF0, 0x00, 0xF0 },
-    { 28, 0x00, 0xF0, 0x00 },
-    { 29, 0xF0, 0xF0, 0x00 },
-    { 30, 0x00, 0xF0, 0xF0 },
-    { 31, 0xF0, 0xF0, 0xF0 },
-    { 246, 0xF0, 0xFB, 0xFF },
-    { 247, 0xA4, 0xA0, 0xA0 },
-    { 248, 0x80, 0x80, 0x80 },
-    { 249, 0x00, 0x00, 0xFF },
-    { 250, 0x00, 0xFF, 0x00 },
-    { 251, 0x00, 0xFF, 0xFF },
-    { 252, 0xFF, 0x00, 0x00 },
-    { 253, 0xFF, 0x00, 0xFF },
-    { 254, 0xFF, 0xFF, 0x00 },
-    { 255, 0xFF, 0xFF, 0xFF },
+const ColourRun kColourRuns[] = { { 1, 9 }, { 17, 15 }, { 246, 10 } };
+const uint8_t kColourComponents[] = {
+    0x00, 0x00, 0x80, // 1
+    0x00, 0x80, 0x00, // 2
+    0x00, 0x80, 0x80, // 3
+    0x80, 0x00, 0x00, // 4
+    0x80, 0x00, 0x80, // 5
+    0x80, 0x80, 0x00, // 6
+    0xC0, 0xC0, 0xC0, // 7
+    0xC0, 0xDC, 0xC0, // 8
+    0xF0, 0xC8, 0xA4, // 9
+    0x80, 0x00, 0x00, // 17
+    0x00, 0x00, 0x80, // 18
+    0x80, 0x00, 0x80, // 19
+    0x00, 0x80, 0x00, // 20
+    0x80, 0x80, 0x00, // 21
+    0x00, 0x80, 0x80, // 22
+    0x80, 0x80, 0x80, // 23
+    0xC0, 0xC0, 0xC0, // 24
+    0xF0, 0x00, 0x00, // 25
+    0x00, 0x00, 0xF0, // 26
+    0xF0, 0x00, 0xF0, // 27
+    0x00, 0xF0, 0x00, // 28
+    0xF0, 0xF0, 0x00, // 29
+    0x00, 0xF0, 0xF0, // 30
+    0xF0, 0xF0, 0xF0, // 31
+    0xF0, 0xFB, 0xFF, // 246
+    0xA4, 0xA0, 0xA0, // 247
+    0x80, 0x80, 0x80, // 248
+    0x00, 0x00, 0xFF, // 249
+    0x00, 0xFF, 0x00, // 250
+    0x00, 0xFF, 0xFF, // 251
+    0xFF, 0x00, 0x00, // 252
+    0xFF, 0x00, 0xFF, // 253
+    0xFF, 0xFF, 0x00, // 254
+    0xFF, 0xFF, 0xFF, // 255
 };
 
 }
@@ -56,12 +56,15 @@ const ColourEntry kColourEntries[] = {
 void write_default_colour_table(uint8_t* table)
 {
     rt::memset(table, 0, kColourTableSize);
-    for (uint16_t i = 0; i < sizeof(kColourEntries) / sizeof(kColourEntries[0]); ++i) {
-        const ColourEntry& entry = kColourEntries[i];
-        uint8_t* at = table + entry.index * 4;
-        at[0] = entry.blue;
-        at[1] = entry.green;
-        at[2] = entry.red;
+    const uint8_t* components = kColourComponents;
+    for (const ColourRun* run = kColourRuns;
+         run != kColourRuns + sizeof(kColourRuns) / sizeof(kColourRuns[0]); ++run) {
+        uint8_t* at = table + run->first * 4;
+        for (uint16_t n = run->count; n != 0; --n, at += 4, components += 3) {
+            at[0] = components[0];
+            at[1] = components[1];
+            at[2] = components[2];
+        }
     }
 }
 
@@ -80,9 +83,10 @@ const BmpHeaders kHeaders = { { { 'B', 'M' }, 0, { 0, 0 }, kBmpHeaderSize },
 
 }
 
-void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size)
+void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size, uint16_t height)
 {
     rt::memcpy(header, &kHeaders, kColourTableOffset);
+    header->info.height = height;
     if (image_size != 0) {
         header->file.file_size = image_size + kBmpHeaderSize;
     }

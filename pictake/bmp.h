@@ -58,7 +58,8 @@ COMPILE_ASSERT(offsetof(BmpHeader, colour_table) == kColourTableOffset, colour_t
 // entries that are not black from a short list, all others 0.
 void write_default_colour_table(uint8_t* table);
 // Builds the file header and information header (the first
-// kColourTableOffset bytes) of the screen's picture: compression as the
-// information header has it (0: none) and the picture's image_size bytes;
-// both sizes 0 when image_size is (not known yet).
-void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size);
+// kColourTableOffset bytes) of the screen's picture, height lines of 640
+// pixels: compression as the information header has it (0: none) and the
+// picture's image_size bytes; both sizes 0 when image_size is (not known
+// yet).
+void build_bmp_headers(BmpHeader* header, uint16_t compression, uint32_t image_size, uint16_t height);

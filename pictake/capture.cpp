@@ -63,7 +63,7 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
     // What the display shows now: every picture reads it afresh.
     job.display = read_display_state();
     // Read, never written: see fourth_plane_answers.
-    job.fourth_plane = fourth_plane_answers();
+    job.fourth_plane = fourth_plane_answers(job.display.height);
     job.gathered = 0;
     job.size = 0;
     return write_picture(job, context.settings.rle ? rle8_bmp_sink : plain_bmp_sink);

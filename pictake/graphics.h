@@ -21,16 +21,18 @@ struct GraphicsIndexTable {
 };
 extern const GraphicsIndexTable graphics_index_table;
 
-// True when the fourth plane answers: some byte of it (E000:0000 to 7CFFh,
-// 400 lines) reads other than FFh. Unconnected, in eight-colour mode, it
+// True when the fourth plane answers: some byte of the part a screen of
+// height lines shows (E000:0000 to 7CFFh for 400 lines, the whole window
+// for 480) reads other than FFh. Unconnected, in eight-colour mode, it
 // reads FFh throughout. Reads only: a capture never writes VRAM, where a
 // program's graphics charger (GRCG, port 7Ch) would turn one write into a
 // change of every plane. A sixteen-colour screen whose fourth plane is set
 // everywhere (every pixel one of the colours 8 to 15) reads as eight-colour.
-bool fourth_plane_answers();
+bool fourth_plane_answers(uint16_t height);
 
 // Copies VRAM line y (0 = top; in a 200-line area not the screen line, see
 // DisplayState) of the blue, red and green planes, and of the fourth plane
-// when fourth_plane is true, into lines: one block copy a plane. No DOS or
-// BIOS call.
+// when fourth_plane is true, into lines: one block copy a plane, two where
+// the line runs past the plane window's end and on from its start (lines
+// 409 to 479, platform/pc98.h). No DOS or BIOS call.
 void load_plane_line(PlaneLineBuffers& lines, uint16_t y, bool fourth_plane);

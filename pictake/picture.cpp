@@ -10,8 +10,11 @@ bool put_bmp_header(PictureJob& job, uint16_t compression)
     BmpHeader& header = job.buffers->header;
     // The plain picture's size is known now; a compressed one's when it has
     // been put.
+    // Two constants: shorter than wpp's 32-bit product.
     const uint32_t kPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kScreenHeight;
-    build_bmp_headers(&header, compression, compression == 0 ? kPlainSize : 0);
+    const uint32_t kTallPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight;
+    uint32_t plain_size = job.display.height == pc98::kTallScreenHeight ? kTallPlainSize : kPlainSize;
+    build_bmp_headers(&header, compression, compression == 0 ? plain_size : 0, job.display.height);
     write_default_colour_table(header.colour_table);
     // Both palette sources are read afresh for every file; a resident
     // palette replaces what the analog palette put there.
@@ -31,7 +34,7 @@ bool write_picture(PictureJob& job, const LineSink& sink)
     }
     start_band_picture(job);
     uint8_t* lines = reinterpret_cast<uint8_t*>(job.buffers->band_line);
-    for (int16_t row = static_cast<int16_t>(job.context->rows - 1); row >= 0; --row) {
+    for (int16_t row = static_cast<int16_t>(job.rows - 1); row >= 0; --row) {
         BandRow band;
         start_band_row(job, row, &band);
         for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + sink.lines)) {

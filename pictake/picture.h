@@ -31,6 +31,11 @@ struct PictureJob {
     const FileSink* file;
     // What the display shows now.
     DisplayState display;
+    // The picture's lines are display.height (400, or 480 on the 31 kHz
+    // screen): every part of the file that depends on them reads them
+    // there. rows: the text rows, pc98::kTallScreenRows (16-line cells) on
+    // the 480-line screen, else the context's.
+    uint16_t rows;
     // The file's colour mode: sixteen colours (fourth_plane_answers).
     bool fourth_plane;
     // The source's: the lines come from the platform's line loop

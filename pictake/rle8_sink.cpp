@@ -54,7 +54,7 @@ bool end_picture(PictureJob& job)
         return false;
     }
     BmpHeader& header = job.buffers->header;
-    build_bmp_headers(&header, kCompressionRle8, job.size);
+    build_bmp_headers(&header, kCompressionRle8, job.size, job.display.height);
     return job.file->put_over_start(job.file->target, &header, kColourTableOffset);
 }
 

@@ -64,8 +64,13 @@ DisplayState read_display_state()
     display.graphics_lines = 400;
     display.graphics_first_line = 0;
     // Area codes 00 and 01 (bit 1 clear) are the 200-line areas from VRAM
-    // line 200 and from line 0.
+    // line 200 and from line 0, 11 the 480-line screen.
     uint8_t area = work_area_byte(pc98::kGraphicsAreaOffset);
+    const uint8_t kTall = pc98::kGraphicsAreaKeptBit | pc98::kTallScreenArea;
+    display.height = pc98::kScreenHeight;
+    if ((area & kTall) == kTall) {
+        display.height = pc98::kTallScreenHeight;
+    }
     if ((area & (pc98::kGraphicsAreaKeptBit | 0x02)) == pc98::kGraphicsAreaKeptBit) {
         display.graphics_lines = 200;
         display.graphics_first_line = (area & 0x01) != 0 ? 0 : 200;

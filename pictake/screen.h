@@ -30,8 +30,9 @@ inline FarPtr text_screen_attributes(uint16_t k)
     return FarPtr::at(pc98::kTextVramSegment, static_cast<uint16_t>(pc98::kTextAttributeOffset + k));
 }
 
-// The part of each text plane that a screen of 25 rows uses.
-const uint16_t kTextPlaneBytes = 4000;
+// The part of each text plane that a screen of 30 rows uses (25 rows use
+// 4000 bytes).
+const uint16_t kTextPlaneBytes = pc98::kTallScreenRows * pc98::kScreenColumns * 2;
 
 // A capture reads the text screen itself, so inside the hotkey handler a
 // message (a file that cannot be written) would change what the user sees.
@@ -56,11 +57,16 @@ void put_kept_text_screen_back();
 // 200 VRAM lines from graphics_first_line (0 or 200), each on an even screen
 // line, the odd lines black; otherwise 400 lines from 0. simple_graphics:
 // attribute bit 4 shows 2 x 4 blocks instead of the vertical line.
+// height: the screen's lines, pc98::kTallScreenHeight where 0000:0597
+// records the 31 kHz screen (area code 11), else pc98::kScreenHeight. Only
+// the BIOS's record is read: a program that set the GDCs for 480 lines at
+// their ports is seen as 400 lines.
 struct DisplayState {
     bool graphics_shown;
     uint16_t graphics_lines;
     uint16_t graphics_first_line;
     bool simple_graphics;
+    uint16_t height;
 };
 // Reads the work area (0000:053C, 054C, 0597); no DOS or BIOS call.
 DisplayState read_display_state();

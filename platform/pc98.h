@@ -11,9 +11,13 @@ namespace pc98 {
 // The screen, text and graphics alike: 640 x 400 pixels. A text cell and a
 // plane byte are both eight pixels wide, so a text row holds kScreenColumns
 // cells and a plane line kScreenColumns bytes; only the count of text rows
-// (25 or 20) and so their height (16 or 20 lines) varies.
+// (25 or 20) and so their height (16 or 20 lines) varies. The PC-9821's
+// 31 kHz screen (INT 18h AH=30h) is kTallScreenHeight lines: 30 text rows
+// of 16 lines.
 const uint16_t kScreenWidth = 640;
 const uint16_t kScreenHeight = 400;
+const uint16_t kTallScreenHeight = 480;
+const uint16_t kTallScreenRows = 30;
 const uint16_t kScreenColumns = kScreenWidth / 8;
 // A plane line in paragraphs: the segment steps of a line loop.
 const uint16_t kPlaneLineParagraphs = kScreenColumns / 16;
@@ -25,10 +29,18 @@ const uint16_t kTextAttributeOffset = 0x2000;
 
 // Graphics planes, 80 bytes a line, bit 7 the leftmost pixel. The fourth
 // plane answers only in sixteen-colour mode, and only on some machines.
+// Each plane's window is kPlaneWindowBytes, and so is what the display
+// reads of a plane: on a 480-line screen (38,400 bytes a plane) it reads
+// on from the window's start again after its end, so line 409 shows its
+// first 48 bytes from the window's end and 32 from its start, and line y
+// from 410 on shows bytes 80 y - 32768 on (DOSBox-X and NP2kai both mask
+// the display address to 15 bits in the planar modes; DOSBox-X notes that
+// real machines ignore the 256 KB boundary there).
 const uint16_t kBluePlaneSegment = 0xA800;
 const uint16_t kRedPlaneSegment = 0xB000;
 const uint16_t kGreenPlaneSegment = 0xB800;
 const uint16_t kFourthPlaneSegment = 0xE000;
+const uint16_t kPlaneWindowBytes = 0x8000;
 
 // BIOS work area byte 0000:053C: bit 0 set on a 20-line text screen, bit 2
 // set when INT 18h AH=0Ah chose simple graphics for attribute bit 4.
@@ -44,9 +56,13 @@ const uint8_t kGraphicsShownBit = 0x80;
 
 // BIOS work area byte 0000:0597: where bit 7 is set the BIOS keeps its
 // graphics area there (INT 18h AH=42h), bits 1-0: 00 the 200 lines from VRAM
-// line 200 (CH=40h), 01 the 200 lines from line 0 (CH=80h), 10 400 lines.
+// line 200 (CH=40h), 01 the 200 lines from line 0 (CH=80h), 10 400 lines,
+// 11 the 480 lines of the 31 kHz screen (INT 18h AH=30h BH=3xh, whose text
+// rows bit 4 of 0000:053C then counts: set for 30).
 const uint16_t kGraphicsAreaOffset = 0x0597;
 const uint8_t kGraphicsAreaKeptBit = 0x80;
+const uint8_t kGraphicsAreaBits = 0x03;
+const uint8_t kTallScreenArea = 0x03;
 
 // Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
 // hold its green, red and blue intensity (low 4 bits). In eight-colour mode

@@ -351,7 +351,7 @@ TEST_F(Capture, HeaderMatchesTheLayout)
 {
     const std::vector<uint8_t> expected = expected_header();
     std::vector<uint8_t> header(kHeaderSize, 0xCC);
-    build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), 0, 256000);
+    build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), 0, 256000, 400);
     write_default_colour_table(header.data() + 54);
     EXPECT_EQ(first_difference(header.data(), expected, kHeaderSize), "");
     // The two sizes as bytes: 257078 = 0003EC36h, 256000 = 0003E800h.
@@ -382,7 +382,7 @@ TEST_F(Capture, CompressedHeadersCarryTheirSizesOnceKnown)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "image size " << c.image_size);
         std::vector<uint8_t> header(54, 0xCC);
-        build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), c.compression, c.image_size);
+        build_bmp_headers(reinterpret_cast<BmpHeader*>(header.data()), c.compression, c.image_size, 400);
         EXPECT_EQ(le32(header, 2), c.file_size);
         EXPECT_EQ(le32(header, 30), c.compression);
         EXPECT_EQ(le32(header, 34), c.image_size);

@@ -223,19 +223,25 @@ TEST_F(GraphicsDecoder, FourthPlaneLookedAtForEveryFile)
 TEST_F(GraphicsDecoder, FourthPlaneIsReadNeverWritten)
 {
     // A byte other than FFh anywhere in the 400 lines (32000 bytes) shows
-    // the plane; an unconnected one reads FFh throughout.
+    // the plane, on a 480-line screen anywhere in the window (all of it is
+    // shown); an unconnected one reads FFh throughout.
     struct Case {
         const char* name;
+        uint16_t height;
         bool connected;
         uint8_t fill;
         int32_t odd_offset; // -1: none
         bool answer;
     } const cases[] = {
-        { "sixteen colours, plane clear", true, 0x00, -1, true },
-        { "only the last byte of line 399 clear", true, 0xFF, 31999, true },
-        { "set everywhere: reads as eight-colour", true, 0xFF, -1, false },
-        { "past line 399 does not count", true, 0xFF, 32000, false },
-        { "unconnected", false, 0x5A, -1, false },
+        { "sixteen colours, plane clear", 400, true, 0x00, -1, true },
+        { "only the last byte of line 399 clear", 400, true, 0xFF, 31999, true },
+        { "set everywhere: reads as eight-colour", 400, true, 0xFF, -1, false },
+        { "past line 399 does not count", 400, true, 0xFF, 32000, false },
+        { "unconnected", 400, false, 0x5A, -1, false },
+        { "480 lines: past line 399 counts", 480, true, 0xFF, 32000, true },
+        { "480 lines: the window's last byte counts", 480, true, 0xFF, 32767, true },
+        { "480 lines, set everywhere", 480, true, 0xFF, -1, false },
+        { "480 lines, unconnected", 480, false, 0x5A, -1, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +253,7 @@ TEST_F(GraphicsDecoder, FourthPlaneIsReadNeverWritten)
             sim::poke8(pc98::kFourthPlaneSegment, static_cast<uint16_t>(c.odd_offset), 0x7F);
         }
         machine().fourth_plane_connected = c.connected;
-        EXPECT_EQ(fourth_plane_answers(), c.answer);
+        EXPECT_EQ(fourth_plane_answers(c.height), c.answer);
         EXPECT_TRUE(machine().fourth_plane_writes.empty());
     }
 }

@@ -66,7 +66,8 @@ protected:
         job.context = &c;
         job.buffers = &capture_buffers;
         job.display = shown;
-        job.fourth_plane = fourth_plane_answers();
+        job.rows = job.display.height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : c.rows;
+        job.fourth_plane = fourth_plane_answers(job.display.height);
         return job;
     }
 
