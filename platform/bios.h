@@ -45,3 +45,10 @@ const uint8_t kGraphicsOff = 0x41;
 const uint8_t kGraphicsArea = 0x42;
 }
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch);
+// INT 18h AH=30h, the PC-9821's display mode (for the test fixtures): AL
+// bits 3-2 the line rate (10 24 kHz, 11 31 kHz), BH bits 5-4 the graphics
+// lines (10 400, 11 480, which needs 31 kHz) and bits 1-0 the text rows (00
+// 20, 01 25, 10 30). The BIOS records them in 0000:0597 bits 1-0 and
+// 0000:053C (bit 4 for 30 rows, bit 0 for 20) and leaves the text display
+// off; nothing is answered.
+void bios_crt_display_mode(uint8_t al, uint8_t bh);

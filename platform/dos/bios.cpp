@@ -78,6 +78,17 @@ void crt_call(uint16_t ax, uint16_t cx);
     __modify [__ax __bx __cx __dx __si __di __es]
 // clang-format on
 
+// INT 18h AH=30h, AL = al, BH = bh.
+void crt_mode_call(uint16_t ax, uint16_t bx);
+// clang-format off
+#pragma aux crt_mode_call = \
+    "push bp" \
+    "int 18h" \
+    "pop bp" \
+    __parm [__ax] [__bx] \
+    __modify [__ax __bx __cx __dx __si __di __es]
+// clang-format on
+
 }
 
 uint8_t bios_key_sense(uint8_t group)
@@ -98,4 +109,9 @@ void bios_read_font_table(uint8_t* buffer, uint8_t* table)
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
 {
     crt_call(static_cast<uint16_t>((function << 8) | al), static_cast<uint16_t>(ch << 8));
+}
+
+void bios_crt_display_mode(uint8_t al, uint8_t bh)
+{
+    crt_mode_call(static_cast<uint16_t>(0x3000 | al), static_cast<uint16_t>(bh << 8));
 }

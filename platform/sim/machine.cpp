@@ -439,6 +439,26 @@ void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)
     }
 }
 
+void bios_crt_display_mode(uint8_t al, uint8_t bh)
+{
+    the_machine.crt_calls.push_back({ 0x30, al, bh });
+    // As the BIOS records it; 480 lines need 31 kHz (AL bits 3-2 = 11).
+    uint8_t lines = static_cast<uint8_t>((bh >> 4) & 3);
+    if (lines == 3 && (al & 0x0C) != 0x0C) {
+        return;
+    }
+    uint8_t area = sim::peek8(pc98::kWorkAreaSegment, pc98::kGraphicsAreaOffset);
+    sim::poke8(pc98::kWorkAreaSegment, pc98::kGraphicsAreaOffset, static_cast<uint8_t>((area & ~3) | lines));
+    uint8_t flags = sim::peek8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset);
+    flags = static_cast<uint8_t>(flags & ~0x11);
+    if ((bh & 2) != 0) {
+        flags = static_cast<uint8_t>(flags | 0x10);
+    } else if ((bh & 1) == 0) {
+        flags = static_cast<uint8_t>(flags | 0x01);
+    }
+    sim::poke8(pc98::kWorkAreaSegment, pc98::kTextLinesFlagOffset, flags);
+}
+
 // ---- console.h
 void console_put_byte(uint8_t byte)
 {

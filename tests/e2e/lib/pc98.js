@@ -77,12 +77,13 @@
 //   stdout()                  what the shell printed so far.
 //
 // TextScreen (decodeTextScreen(bytes) for a dump of the TEXTDUMP fixture):
-//   rows                 20 or 25 (25 on an IBM machine)
+//   rows                 20, 25 or 30 (the PC-9821's 480-line screen; 25 on an IBM machine)
 //   lines                one string a text row, trailing blanks removed. A single-byte cell is its byte
 //                        (A1h-DFh as half-width katakana, 00h as a blank); a double-byte cell its character
 //                        (JIS -> Shift-JIS -> Unicode), a full-width one standing for its two cells.
 //   text                 the lines joined with "\n", trailing empty lines removed.
-//   codes, attributes    the raw 4000-byte planes (PC-98), or the interleaved 4000 bytes (IBM) in codes.
+//   codes, attributes    the raw 4000-byte planes (PC-98; 4800 with 30 rows), or the interleaved 4000 bytes
+//                        (IBM) in codes.
 //
 // Also: dist(name) and fixture(name) read a program from PICTAKE_DIST or PICTAKE_FIXTURES (defaults: the
 // repository's dist/ and build/fixtures/; fixture names without ".COM", any case); KEY names key codes;
@@ -344,9 +345,11 @@ function decodeTextScreen(bytes) {
     if (b.length < 8000) {
         throw new Error(`text screen dump of ${b.length} bytes`);
     }
-    const rows = b.length > 8000 && b[8000] === 20 ? 20 : 25;
-    const codes = new Uint8Array(b.subarray(0, 4000));
-    const attributes = new Uint8Array(b.subarray(4000, 8000));
+    // 9601 bytes: the 30 rows of the 480-line screen, 4800 bytes a plane.
+    const planeBytes = b.length === 9601 ? 4800 : 4000;
+    const rows = planeBytes === 4800 ? 30 : b.length > 8000 && b[8000] === 20 ? 20 : 25;
+    const codes = new Uint8Array(b.subarray(0, planeBytes));
+    const attributes = new Uint8Array(b.subarray(planeBytes, 2 * planeBytes));
     const lines = [];
     for (let r = 0; r < rows; r++) {
         let line = "";
