@@ -7,7 +7,9 @@
 #include "pictake/scratch/buffers.h"
 #include "pictake/settings.h"
 #include "pictake/startup/capture_setup.h"
+#include "platform/bios.h"
 #include "platform/files.h"
+#include "rle8_decoder.h"
 #include "sim_fixture.h"
 
 #include <cstdio>
@@ -619,6 +621,83 @@ TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
     EXPECT_GE(encoded.puts, 1 + 25 + 1);
     ASSERT_TRUE(save_screen(run));
     EXPECT_EQ(encoded.bytes, sim::file("C:\\IMAGE_01.bmp").data);
+}
+
+// The 31 kHz screen: INT 18h AH=30h for 480 lines and 30 rows, the planes
+// painted through their whole 32 KB windows, one reversed cell in the last
+// row. The file is 640 x 480 (its header says so), one put a band, each
+// line the planes' bytes at 80 a line from the window's start and on from
+// its start past its end (line 409 half from each end), the text in 30
+// rows of 16 lines; -rle encodes the same pixels.
+TEST_F(Capture, TallScreenIs640By480WithThirtyRows)
+{
+    bios_crt_display_mode(0x0C, 0x32);
+    set_up_capture(run);
+    capture_settings.text_layer = true;
+    capture_settings.graphics_layer = true;
+    for (uint32_t i = 0; i < 0x8000; ++i) {
+        uint16_t offset = static_cast<uint16_t>(i);
+        sim::poke8(0xA800, offset, static_cast<uint8_t>(i * 7));
+        sim::poke8(0xB000, offset, static_cast<uint8_t>(i >> 4));
+        sim::poke8(0xB800, offset, static_cast<uint8_t>(i >> 7 ^ i));
+        sim::poke8(0xE000, offset, static_cast<uint8_t>(i * 13 >> 2));
+    }
+    // Secret (bit 0 clear): nothing drawn but the reversed cell, all of it
+    // white.
+    for (uint16_t k = 0; k < 30 * 80 * 2; k += 2) {
+        sim::poke8(0xA000, k, 0x20);
+        sim::poke8(0xA200, k, 0xE0);
+    }
+    const uint16_t kCell = (29 * 80 + 79) * 2;
+    sim::poke8(0xA200, kCell, 0xE4);
+
+    MemorySink memory;
+    ASSERT_TRUE(write_bmp(run, memory.sink()));
+    EXPECT_EQ(memory.puts, 1 + 480 / kBandLines);
+    const std::vector<uint8_t>& file = memory.bytes;
+    const size_t kTallFile = kHeaderSize + 640 * 480;
+    ASSERT_EQ(file.size(), kTallFile);
+    auto le32 = [&file](size_t at) {
+        return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16
+            | uint32_t(file[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(2), kTallFile);
+    EXPECT_EQ(le32(18), 640u);
+    EXPECT_EQ(le32(22), 480u);
+    EXPECT_EQ(le32(34), 640u * 480u);
+    std::vector<uint8_t> header = expected_header();
+    EXPECT_EQ(
+        first_difference(file.data() + 54, std::vector<uint8_t>(header.begin() + 54, header.end()), 1024), "")
+        << "the same colour table";
+
+    const uint8_t kWhite = file[kHeaderSize + (479 - 470) * 640 + 635];
+    EXPECT_GE(kWhite, 249) << "a text colour";
+    for (uint16_t y = 0; y < 480; ++y) {
+        const uint8_t* line = file.data() + kHeaderSize + (479 - y) * 640;
+        for (uint16_t x = 0; x < 640; ++x) {
+            uint8_t expected = kWhite;
+            if (y < 464 || x < 632) {
+                uint16_t offset = static_cast<uint16_t>((y * 80 + x / 8) % 0x8000);
+                uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+                expected = static_cast<uint8_t>(16 + ((sim::peek8(0xA800, offset) & bit) ? 1 : 0)
+                    + ((sim::peek8(0xB000, offset) & bit) ? 2 : 0)
+                    + ((sim::peek8(0xB800, offset) & bit) ? 4 : 0)
+                    + ((sim::peek8(0xE000, offset) & bit) ? 8 : 0));
+            }
+            ASSERT_EQ(line[x], expected) << "line " << y << " x " << x;
+        }
+    }
+
+    capture_settings.rle = true;
+    MemorySink encoded;
+    ASSERT_TRUE(write_bmp(run, encoded.sink()));
+    ASSERT_GT(encoded.bytes.size(), kHeaderSize);
+    EXPECT_EQ(encoded.bytes[22] | encoded.bytes[23] << 8, 480);
+    Rle8Decoded decoded
+        = rle8_decode(encoded.bytes.data() + kHeaderSize, encoded.bytes.size() - kHeaderSize, 640, 480);
+    EXPECT_EQ(decoded.error, "");
+    EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), file.begin() + kHeaderSize))
+        << "-rle: the same pixels";
 }
 
 TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)

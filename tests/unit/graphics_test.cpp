@@ -271,14 +271,18 @@ TEST_F(GraphicsDecoder, DisplayStateFromTheWorkArea)
         uint8_t mode_byte; // 0000:053C
         DisplayState expected;
     } const cases[] = {
-        { 0x80, 0x82, 0x00, { 1, 400, 0, 0 } },
-        { 0xCF, 0x86, 0x81, { 1, 400, 0, 0 } }, // as the emulator has them, 20 lines
-        { 0x4F, 0x86, 0x80, { 0, 400, 0, 0 } }, // after INT 18h AH=41h
-        { 0x80, 0x84, 0x04, { 1, 200, 200, 1 } }, // CH=40h; simple graphics
-        { 0x80, 0x85, 0x00, { 1, 200, 0, 0 } }, // CH=80h
-        { 0x80, 0x87, 0x00, { 1, 400, 0, 0 } }, // code 3: no 200-line area
-        { 0x80, 0x01, 0x00, { 1, 400, 0, 0 } }, // bit 7 clear: the byte is not the BIOS's record
-        { 0x80, 0x00, 0x00, { 1, 400, 0, 0 } },
+        { 0x80, 0x82, 0x00, { 1, 400, 0, 0, 400 } },
+        { 0xCF, 0x86, 0x81, { 1, 400, 0, 0, 400 } }, // as the emulator has them, 20 lines
+        { 0x4F, 0x86, 0x80, { 0, 400, 0, 0, 400 } }, // after INT 18h AH=41h
+        { 0x80, 0x84, 0x04, { 1, 200, 200, 1, 400 } }, // CH=40h; simple graphics
+        { 0x80, 0x85, 0x00, { 1, 200, 0, 0, 400 } }, // CH=80h
+        { 0x80, 0x87, 0x00, { 1, 400, 0, 0, 480 } }, // code 3: the 480-line screen, no 200-line area
+        { 0xE5, 0x87, 0x90, { 1, 400, 0, 0, 480 } }, // as INT 18h AH=30h BH=32h leaves them
+        { 0x80, 0xFF, 0x00, { 1, 400, 0, 0, 480 } },
+        { 0x80, 0x83, 0x10, { 1, 400, 0, 0, 480 } },
+        { 0x80, 0x03, 0x10, { 1, 400, 0, 0, 400 } }, // bit 7 clear: not the BIOS's record
+        { 0x80, 0x01, 0x00, { 1, 400, 0, 0, 400 } }, // bit 7 clear: the byte is not the BIOS's record
+        { 0x80, 0x00, 0x00, { 1, 400, 0, 0, 400 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -291,6 +295,7 @@ TEST_F(GraphicsDecoder, DisplayStateFromTheWorkArea)
         EXPECT_EQ(read.graphics_lines, c.expected.graphics_lines);
         EXPECT_EQ(read.graphics_first_line, c.expected.graphics_first_line);
         EXPECT_EQ(read.simple_graphics, c.expected.simple_graphics);
+        EXPECT_EQ(read.height, c.expected.height);
     }
 }
 
