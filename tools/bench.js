@@ -29,6 +29,10 @@
 // emulated instructions are shown next to the plain file's (the -rle files of a scene and split must be the
 // same in every run, too).
 //
+// 480 lines: the TALLSCRN fixture's sixteen-colour 640 x 480 screen (the PC-9821's 31 kHz mode, 30 text rows),
+// the current program alone on both paths (the baseline and the reference have no such screen), -now with both
+// layers, -notext and -nograph, and -rle on the 386; its files must be the same on both paths and in every run.
+//
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the measured loss is the difference between the
 // last two. The footprint from the link map (PICTAKE's own block plus the DOS blocks it holds while the
@@ -218,6 +222,48 @@ async function timeScene(scene, programs, cputype) {
     return { scene: scene.key, hostMs: boot.ms || hostMs, results };
 }
 
+// The 480-line screen: TALLSCRN, then the current program's -now runs of TALL_SPLITS (and -rle on the 386).
+const TALL_SPLITS = SPLITS.slice(0, 3);
+const TALL_FILE_SIZE = 1078 + 640 * 480;
+async function timeTall(programs, cputype) {
+    const pc98 = require("../tests/e2e/lib/pc98");
+    const files = {
+        "TALLSCRN.COM": pc98.fixture("tallscrn"),
+        "TIMEEXEC.COM": pc98.fixture("timeexec"),
+        "CUR\\PICTAKE.COM": fs.readFileSync(programs.current.com),
+        "OUT\\": null,
+        "R\\": null,
+    };
+    const commands = [{ command: "TALLSCRN", cls: true }];
+    const runs = [];
+    for (let repeat = 0; repeat < REPEATS; repeat++) {
+        TALL_SPLITS.forEach((split, s) => {
+            const kinds = cputype === "386" ? ["", " -rle"] : [""];
+            for (const rle of kinds) {
+                const name = `${rle ? "L" : "T"}${s}${repeat}`;
+                const options = split.options === "" ? "" : ` ${split.options}`;
+                commands.push({
+                    command: `TIMEEXEC R\\${name}.TXT C:\\CUR\\PICTAKE.COM -now${rle}${options} C:\\OUT\\${name}`,
+                    cls: false,
+                });
+                runs.push({ name, program: rle ? "rle" : cputype === "386" ? "current" : SLOW_PATH.key, split: split.key, repeat });
+            }
+        });
+    }
+    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 50000 });
+    const statuses = boot.steps.map((s) => s.status);
+    if (statuses.some((s) => s !== 0)) {
+        throw new Error(`tall@${cputype}: exit statuses ${statuses.join(" ")}`);
+    }
+    const results = runs.map((r) => {
+        const [ticks] = boot.file(`R\\${r.name}.TXT`).toString("latin1").trim().split(/\s+/).map(Number);
+        const picture = boot.file(`OUT\\${r.name}00.BMP`);
+        const digest = picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null;
+        return { ...r, ticks, digest, size: picture ? picture.length : 0 };
+    });
+    return { scene: "tall", cputype, results };
+}
+
 // Resident captures of the scene by PICTIME (PICTAKE that reports how long its first and its last capture
 // took, the hotkey body from start to end) on INT 5: three captures, so that the last one finds the
 // glyph cache filled. The interpreter's banner and the typed commands are on the text screen by then, so
@@ -306,6 +352,7 @@ async function worker(job) {
     const [key, cputype, kind] = job.split("@");
     const scene = SCENES.find((s) => s.key === key);
     const answer = job === "memory" ? await measureMemory(programs)
+        : key === "tall" ? await timeTall(programs, cputype)
         : kind === "resident" ? await timeResident(scene, cputype) : await timeScene(scene, programs, cputype);
     process.stdout.write(`BENCH-RESULT ${JSON.stringify(answer)}\n`);
 }
@@ -356,7 +403,39 @@ function summary(values) {
     return { low, high, mid: [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] };
 }
 
-function report(programs, scenes, resident, memory) {
+// The 480-line screen's lines of the report; its failures join failures.
+function reportTall(tall, say, failures) {
+    const results = tall.flatMap((t) => t.results);
+    say();
+    say(`480 lines, sixteen colours (TALLSCRN: 640 x 480, 30 text rows), the current program alone`);
+    say(`  ${"".padEnd(24)} ${pad("current ms", 10)} ${pad("Minstr", 7)} ${pad("@" + REAL_386_MIPS, 6)}   ${pad("186 path ms", 11)} ${pad("Minstr", 7)}   ${pad("-rle bytes", 10)} ${pad("Minstr", 7)}`);
+    for (const split of TALL_SPLITS) {
+        const of = (program) => results.filter((r) => r.split === split.key && r.program === program);
+        const c = summary(of("current").map((r) => r.ticks));
+        const slow = summary(of(SLOW_PATH.key).map((r) => r.ticks));
+        const l = summary(of("rle").map((r) => r.ticks));
+        say(`  ${split.name.padEnd(24)} ${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(minstr(c.mid), 3), 7)} ` +
+            `${pad(fixed((minstr(c.mid) * 1000) / REAL_386_MIPS, 0), 6)}   ${pad(fixed(ms(slow.mid), 2), 11)} ` +
+            `${pad(fixed(minstr(slow.mid), 3), 7)}   ${pad(of("rle")[0].size, 10)} ${pad(fixed(minstr(l.mid), 3), 7)}`);
+        const plain = [...of("current"), ...of(SLOW_PATH.key)];
+        if (plain.some((r) => r.size !== TALL_FILE_SIZE) || new Set(plain.map((r) => r.digest)).size !== 1) {
+            failures.push(`480 lines, ${split.name}: the pictures differ between the paths or runs (or are not 640 x 480)`);
+        }
+        if (of("rle").some((r) => r.digest === null) || new Set(of("rle").map((r) => r.digest)).size !== 1) {
+            failures.push(`480 lines, ${split.name}: the -rle pictures differ between runs (or one is missing)`);
+        }
+        for (const program of ["current", SLOW_PATH.key, "rle"]) {
+            const t = summary(of(program).map((r) => r.ticks));
+            if (t.high - t.low > t.mid / 100) {
+                failures.push(`480 lines, ${split.name}, ${program}: the runs disagree (${t.low} to ${t.high} ticks)`);
+            }
+        }
+    }
+    say(`  (every plain file ${TALL_FILE_SIZE} bytes, the same on both paths and in every run` +
+        (failures.some((f) => f.startsWith("480 lines")) ? " -- NOT SO, see below)" : ")"));
+}
+
+function report(programs, scenes, resident, memory, tall) {
     const failures = [];
     const lines = [];
     const say = (line = "") => lines.push(line);
@@ -445,6 +524,8 @@ function report(programs, scenes, resident, memory) {
         say(`  ${split.name.padEnd(24)} ${pad(b[0], 14)} ${pad(c[0], 14)}   (${b[1]}; ${c[1]})`);
     }
 
+    reportTall(tall, say, failures);
+
     say();
     say("Resident captures (PICTIME -int5, three on INT 5): the first fills the glyph cache, the last finds it filled.");
     say("The hotkey body from start to end, as Minstr (ms at 20 MIPS).");
@@ -530,18 +611,21 @@ async function main() {
         ...SCENES.map((s) => () => runWorker(`${s.key}@286`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@386@resident`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@286@resident`, programs)),
+        () => runWorker("tall@386", programs),
+        () => runWorker("tall@286", programs),
         () => runWorker("memory", programs),
     ];
     // Half the machine: other builds and emulators share it.
     const lanes = Math.max(2, Math.min(jobs.length, Math.floor(os.cpus().length / 2)));
     const answers = await inParallel(jobs, lanes);
     const memory = answers.pop();
+    const tall = answers.splice(-2, 2);
     const n = SCENES.length;
     // Each scene's 286 runs join its 386 runs.
     const scenes = answers.slice(0, n);
     answers.slice(n, 2 * n).forEach((slow, i) => scenes[i].results.push(...slow.results));
     const resident = answers.slice(2 * n);
-    process.exitCode = report(programs, scenes, resident, memory) ? 0 : 1;
+    process.exitCode = report(programs, scenes, resident, memory, tall) ? 0 : 1;
 }
 
 main().catch((error) => {
