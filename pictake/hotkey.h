@@ -40,6 +40,9 @@ const HotkeyCounts& hotkey_counts();
 // none, and 292 with the timer (IRQ 0) under REALDOS, whose occurrences
 // during the capture come in on it; the size leaves about 610 bytes more for
 // a real machine's BIOS, DOS and nested hardware interrupts above the guard.
+// A 480-line screen takes about 176 more (its line 409 keeps 256 bytes of a
+// line on the stack: 484 against 308 on the main stack with -now), which
+// leaves about 430.
 // The guard at the bottom is checked after every capture; once it has been
 // touched the handler captures no more rather than risk writing below the
 // area.

@@ -36,6 +36,9 @@ const NOW_RUNS = [
     // B: has room for the header and a few bands: the write error comes in the middle of the picture.
     ["write error in the bands", "SCENE 16 25 pal=1 g=1 t=1", "-now B:\\SHOT", /write error$/m],
     ["write error in the bands, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle B:\\SHOT", /write error$/m],
+    // Last: the 480-line screen (its line 409 keeps part of a line on the stack); then back to 400 lines.
+    ["16 colours, 480 lines, both layers", "TALLSCRN", "-now"],
+    ["16 colours, 480 lines, -rle", "TALLSCRN", "-now -rle"],
 ];
 
 // After the resident run, under REALDOS (tests/fixtures/realdos.asm): its timer ticks at 100 Hz and its
@@ -72,7 +75,7 @@ async function measure(cputype) {
         }
     };
     addRuns(NOW_RUNS);
-    commands.push("SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK RES", screen: true });
+    commands.push("TALLSCRN 400", "SCENE 16 25 pal=1 g=1 t=1", { command: "PICSTACK RES", screen: true });
     const residentStep = commands.length - 1;
     commands.push("REALDOS > NUL");
     addRuns(REALDOS_RUNS);
@@ -84,6 +87,7 @@ async function measure(cputype) {
         files: {
             "PICSTACK.COM": pc98.fixture("PICSTACK"),
             "SCENE.COM": pc98.fixture("scene"),
+            "TALLSCRN.COM": pc98.fixture("tallscrn"),
             "REALDOS.COM": pc98.fixture("realdos"),
             "ROOM.HDM": makeDisk({ freeBytes: 8 * CLUSTER }),
         },

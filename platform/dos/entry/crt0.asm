@@ -26,7 +26,8 @@
 ; alike, for the usage text, refused options, a file that cannot be
 ; created, a write error in the middle of the picture, -now captures of
 ; both layers, either layer, -rle, 8 and 16 colours, 20 and 25 rows, and a
-; resident run; 316 under REALDOS, whose 100 Hz timer and INT 21h hook
+; resident run (484 on a 480-line screen, whose line 409 keeps 256 bytes of
+; a line on the stack); 316 under REALDOS, whose 100 Hz timer and INT 21h hook
 ; come in on it. The start-up and a -now capture run on this stack: the
 ; 1220 bytes left are for what a real machine adds on whatever stack is
 ; current: the BIOS's INT 18h (key sense, the font reads), DOS's register
