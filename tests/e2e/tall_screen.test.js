@@ -3,8 +3,8 @@
 // windows (the display reads each on from the window's start past its end: lines 409 to 479 show it again)
 // and text in 30 rows over them. A file pixel becomes the colour the emulator shows for it (graphics
 // entries through its intensity curve, text entries as they are); the screen has no blinking or underlined
-// cell, so every pixel must be equal. Then the same with -rle, -notext and -nograph, resident on the hotkey,
-// and a 400-line capture after the switch back, byte for byte the one before it.
+// cell, so every pixel must be equal. Then the same with -rle, -notext and -nograph, in eight colours, resident
+// on the hotkey, and a 400-line capture after the switch back, byte for byte the one before it.
 "use strict";
 
 const { describe, test } = require("node:test");
@@ -60,18 +60,19 @@ function differences(name, bmp, shot) {
     return { count, first };
 }
 
-function assertLikeTheScreen(t, name, bmp, shot) {
+function assertLikeTheScreen(t, name, bmp, shot, colours = 16) {
     const { count, first } = differences(name, bmp, shot);
     t.diagnostic(`${name}: ${count} of ${WIDTH * HEIGHT} pixels differ`);
     assert.equal(count, 0, `${name}: pixels differ:\n  ${first.join("\n  ")}`);
-    // The screen shows every colour code, and text in the rows below the 25th.
-    assert.equal(new Set([...bmp.indices].filter(isGraphics)).size, 16, `${name}: sixteen graphics colours`);
+    // The screen shows every colour code of its mode, and text in the rows below the 25th.
+    const graphics = new Set([...bmp.indices].filter(isGraphics));
+    assert.equal(graphics.size, colours, `${name}: ${colours} graphics colours`);
     const textBelow400 = bmp.indices.subarray(400 * WIDTH).filter((i) => !isGraphics(i)).length;
     assert.ok(textBelow400 > 2000, `${name}: text in rows 25 to 29 (${textBelow400} pixels)`);
 }
 
 describe("the 480-line screen against the emulator's", () => {
-    test("-now, -rle, -notext and -nograph at 480 lines; the 400-line capture afterwards unchanged", async (t) => {
+    test("-now, -rle, -notext, -nograph and eight colours at 480 lines; the 400-line capture afterwards unchanged", async (t) => {
         const scene = "SCENE 16 25 pal=1 g=1 t=1";
         const run = await pc98.boot({
             files: programs(),
@@ -83,13 +84,15 @@ describe("the 480-line screen against the emulator's", () => {
                 { command: "PICTAKE -now -rle TALLR", cls: false },
                 { command: "PICTAKE -now -notext TALLG", cls: false },
                 { command: "PICTAKE -now -nograph TALLT", cls: false },
+                { command: "TALLSCRN 8", cls: true },
+                { command: "PICTAKE -now TALL8", screenshot: true, cls: false },
                 { command: "TALLSCRN 400", cls: false },
                 { command: scene, cls: true },
                 { command: "PICTAKE -now AFTER", screen: true, cls: false },
             ],
             timeoutMs: 120000,
         });
-        assert.deepEqual(run.steps.map((s) => s.status), [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
+        assert.deepEqual(run.steps.map((s) => s.status), [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
         assert.equal(run.steps[3].screen.rows, 30, "the BIOS records 30 rows");
 
         const plainBytes = run.file("TALL00.BMP");
@@ -125,35 +128,46 @@ describe("the 480-line screen against the emulator's", () => {
         }
         assert.ok(textPixels > 5000, `text drawn (${textPixels} pixels)`);
 
+        // Eight colours at 480 lines: the fourth plane reads FFh through the whole window, the fixed table's
+        // colours (1 to 7 in entries 25 to 31) as the digital palette shows them.
+        const eight = tallPicture(run.file("TALL800.BMP"), "TALL800.BMP");
+        assertLikeTheScreen(t, "8 colours", eight, run.steps[8].screenshot, 8);
+        assert.deepEqual([...new Set([...eight.indices].filter(isGraphics))].sort((a, b) => a - b),
+            [16, 25, 26, 27, 28, 29, 30, 31]);
+
         // Back at 400 lines: the BIOS's records say so, and the scene's file is the one before, byte for byte.
-        assert.equal(run.steps[9].screen.rows, 25);
+        assert.equal(run.steps[11].screen.rows, 25);
         const before = run.file("BEFORE00.BMP");
         const after = run.file("AFTER00.BMP");
         assert.equal(after.length, 257078);
         assert.ok(Buffer.compare(before, after) === 0, "the 400-line file after the 480-line screen is unchanged");
     });
 
-    test("resident: the hotkey saves the 480-line screen while a program holds it", async (t) => {
-        let shot = null;
-        const run = await pc98.boot({
-            files: programs(),
-            commands: [{ command: "PICTAKE", screen: true }],
-            interact: async (s) => {
-                await waitForInterpreter(s);
-                await s.type("tallscrn hold\n");
-                await s.waitForFile("WAITING.TXT");
-                await pressHotkey(s, "IMAGE_00.BMP");
-                await s.waitForFile("IMAGE_00.BMP");
-                shot = await s.settledScreenshot();
-                await s.tap(pc98.KEY.letter("x"));
-                await s.type("tallscrn 400\n");
-                await s.type("exit\n");
-            },
-            timeoutMs: 120000,
+    // The hotkey at INT 28h (the default), and with -game at the keyboard interrupt, the capture at the
+    // program's next INT 18h or INT 28h: TALLSCRN waits for its key through DOS, which raises INT 28h.
+    for (const options of ["", " -game"]) {
+        test(`resident${options}: the hotkey saves the 480-line screen while a program holds it`, async (t) => {
+            let shot = null;
+            const run = await pc98.boot({
+                files: programs(),
+                commands: [{ command: `PICTAKE${options}`, screen: true }],
+                interact: async (s) => {
+                    await waitForInterpreter(s);
+                    await s.type("tallscrn hold\n");
+                    await s.waitForFile("WAITING.TXT");
+                    await pressHotkey(s, "IMAGE_00.BMP");
+                    await s.waitForFile("IMAGE_00.BMP");
+                    shot = await s.settledScreenshot();
+                    await s.tap(pc98.KEY.letter("x"));
+                    await s.type("tallscrn 400\n");
+                    await s.type("exit\n");
+                },
+                timeoutMs: 120000,
+            });
+            assert.equal(run.steps[0].status, 0);
+            assert.match(run.steps[0].screen.text, /^1 image captured\.$/m);
+            const bmp = tallPicture(run.file("IMAGE_00.BMP"), "IMAGE_00.BMP");
+            assertLikeTheScreen(t, `resident${options}`, bmp, shot);
         });
-        assert.equal(run.steps[0].status, 0);
-        assert.match(run.steps[0].screen.text, /^1 image captured\.$/m);
-        const bmp = tallPicture(run.file("IMAGE_00.BMP"), "IMAGE_00.BMP");
-        assertLikeTheScreen(t, "resident", bmp, shot);
-    });
+    }
 });
