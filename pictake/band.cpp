@@ -100,11 +100,12 @@ const uint16_t kWindowLower = 38912;
 COMPILE_ASSERT(static_cast<uint16_t>(kWindowLower* pc98::kPlaneLineParagraphs)
         == static_cast<uint16_t>(0x10000 - pc98::kPlaneWindowBytes / 16),
     a_line_number_kWindowLower_higher_is_32_KB_lower);
-// That line through the platform's loop (line as build_band_lines sets it
-// up for it, one line): built 32 KB lower first, for its pixels from the
-// window's start, kept aside on the stack (the band's other lines may hold
-// the sink's bytes), then built where it is, those pixels put back over
-// it. Its own function: the stack holds them only for this line.
+// A line from 409 on through the platform's loop (line as build_band_lines
+// sets it up): one line, 32 KB lower. Line 409 then again where it is, its
+// last 256 pixels (those from the window's start) kept aside meanwhile on
+// the stack: the band's other lines may hold the sink's bytes, and the
+// buffers have no room to spare. Its own function: the stack holds them
+// only while it runs.
 void build_past_window_end(BandLine& line)
 {
     const uint16_t kWrappedBytes = pc98::kScreenWidth - kFirstWrappedPixel;

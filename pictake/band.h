@@ -36,8 +36,7 @@ void start_band_row(PictureJob& job, int16_t row, BandRow* band);
 // come from the platform's line loop (platform/band_line.h), elsewhere from
 // the portable code here; both give the same bytes. out is on a paragraph:
 // the platform's loop reaches each line through a segment register. On a
-// 480-line screen the line loops build line 409 (whose bytes run over the
-// plane window's end) a second time in the next line's place, which the
-// lines asked for must then hold (the walker's four-line bands do).
+// 480-line screen the lines from 409 on read the planes on from the
+// window's start past its end, as the display does (platform/pc98.h).
 void build_band_lines(
     const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out);

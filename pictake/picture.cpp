@@ -8,9 +8,8 @@
 bool put_bmp_header(PictureJob& job, uint16_t compression)
 {
     BmpHeader& header = job.buffers->header;
-    // The plain picture's size is known now; a compressed one's when it has
-    // been put.
-    // Two constants: shorter than wpp's 32-bit product.
+    // The plain picture's size is known now (two constants: shorter than
+    // wpp's 32-bit product); a compressed one's when it has been put.
     const uint32_t kPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kScreenHeight;
     const uint32_t kTallPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight;
     uint32_t plain_size = job.display.height == pc98::kTallScreenHeight ? kTallPlainSize : kPlainSize;
