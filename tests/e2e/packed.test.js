@@ -192,3 +192,28 @@ for (const pictake of ["PICTAKE", "PICTAKE -game"]) {
         assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
     });
 }
+
+test("the handler's stack in a resident 256-colour capture: 8-bit with free indices looked for, and 24-bit", async () => {
+    for (const paint of ["fit", "rgb"]) {
+        const run = await pc98.boot({
+            files: { ...files(), "PICSTACK.COM": pc98.fixture("PICSTACK") },
+            commands: [{ command: "PICSTACK", screen: true }],
+            interact: async (s) => {
+                await waitForInterpreter(s);
+                await s.type(`PACKSCRN ${paint} wait\n`);
+                await s.waitForFile("WAITING.TXT");
+                await pressHotkey(s, "IMAGE_00.BMP");
+                await s.waitForFile("IMAGE_00.BMP");
+                await s.tap(pc98.KEY.letter("x"));
+                await s.waitForFile("B.BIN");
+                await s.type("exit\n");
+            },
+            timeoutMs: 90000,
+        });
+        assert.equal(decodeBmp(run.file("IMAGE_00.BMP")).bitCount, paint === "fit" ? 8 : 24);
+        const match = /handler stack: (\d+) of (\d+) bytes used/.exec(run.steps[0].screen.text);
+        assert.ok(match, run.steps[0].screen.text);
+        console.log(`handler stack, 256 colours (${paint}): ${match[1]} of ${match[2]} bytes used`);
+        assert.ok(Number(match[1]) > 0 && Number(match[1]) < Number(match[2]) / 2, `${match[1]} of ${match[2]}`);
+    }
+});
