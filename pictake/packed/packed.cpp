@@ -2,13 +2,21 @@
 
 #include "pictake/band.h"
 #include "pictake/bmp.h"
+#include "pictake/line_tables.h"
+#include "pictake/packed/text_over_line.h"
 #include "pictake/scratch/buffers.h"
 #include "pictake/text_layer.h"
 #include "platform/memory.h"
 #include "platform/pc98.h"
 #include "platform/ports.h"
+#include "platform/processor.h"
 
 PackedChoice packed_choice;
+
+#ifdef __WATCOMC__
+extern "C" void text_over_line_386(TextOverLine* line);
+extern "C" void text_over_line_186(TextOverLine* line);
+#endif
 
 namespace {
 
@@ -220,14 +228,54 @@ uint16_t match_text_colours(uint16_t drawn, const uint8_t* palette)
     return missing;
 }
 
+// The text over an 8-bit line: each text pixel takes its column's colour
+// (its file index in every byte, start_packed_row). The portable loop is
+// the simulation's; on DOS text_over_line.asm's loops do it.
+#ifdef __WATCOMC__
+// This processor's, chosen once a file.
+void (*text_over_line)(TextOverLine*) = text_over_line_186;
+void choose_text_pass()
+{
+    text_over_line = processor_has_386_registers() ? text_over_line_386 : text_over_line_186;
+}
+#else
+// A word of two pixels at a time, ((pixels ^ colour) & keep) ^ colour, as
+// the planes' line loops merge their text.
+void text_over_line(TextOverLine* line)
+{
+    uint16_t* pixels = reinterpret_cast<uint16_t*>(line->out);
+    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, pixels += 4) {
+        uint8_t bits = line->cells[m][line->cell_line];
+        if (bits == 0) {
+            continue;
+        }
+        const uint16_t* keep = reinterpret_cast<const uint16_t*>(line->tables->keep[bits]);
+        uint16_t colour = static_cast<uint16_t>(line->tables->colours[m]);
+        pixels[0] = static_cast<uint16_t>(((pixels[0] ^ colour) & keep[0]) ^ colour);
+        pixels[1] = static_cast<uint16_t>(((pixels[1] ^ colour) & keep[1]) ^ colour);
+        pixels[2] = static_cast<uint16_t>(((pixels[2] ^ colour) & keep[2]) ^ colour);
+        pixels[3] = static_cast<uint16_t>(((pixels[3] ^ colour) & keep[3]) ^ colour);
+    }
+}
+void choose_text_pass() { }
+#endif
+
 bool start_packed_file(PictureJob& job)
 {
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
-    // The palette's room lies over the planes' line tables.
-    job.context->line_tables = 0;
+    // The text goes over the lines through the line tables' keep table;
+    // the palette's room then lies over the planes' tables, which the
+    // planes' source works out again.
     if (settings.text_layer) {
+        if (job.context->line_tables == 0) {
+            build_line_tables(job.buffers->tables, false);
+        }
+        job.context->line_tables = kKeepTableOnly;
         start_text_picture(job);
+        choose_text_pass();
+    } else if (settings.graphics_layer) {
+        job.context->line_tables = 0;
     }
     packed_choice.rgb = false;
     packed_choice.graphics = settings.graphics_layer && job.display.graphics_shown;
@@ -241,8 +289,12 @@ bool start_packed_file(PictureJob& job)
     } else {
         read_palette(palette);
         near_copy(header.colour_table, palette, kColourTableSize);
-        uint16_t drawn = settings.text_layer ? text_colours_drawn(job) : 0;
-        uint16_t missing = match_text_colours(drawn, palette);
+        // Which colours the text draws matters only for those the palette
+        // lacks (the screen is read for it only then).
+        uint16_t missing = settings.text_layer ? match_text_colours(0xFF, palette) : 0;
+        if (missing != 0) {
+            missing = static_cast<uint16_t>(missing & text_colours_drawn(job));
+        }
         packed_choice.rgb = missing != 0 && !place_missing_colours(job, missing, header.colour_table);
     }
     if (packed_choice.rgb) {
@@ -262,22 +314,20 @@ bool start_packed_file(PictureJob& job)
     return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
 }
 
-// The text of cell line e over an 8-bit line: each text pixel takes its
-// column's colour's index in the file.
-void merge_text_indices(const PictureJob& job, const uint8_t* const* cells, uint16_t e, uint8_t* line)
+// The row as the planes' source starts it (its text laid out); in an 8-bit
+// file each column's text colour then becomes its index in the file.
+void start_packed_row(PictureJob& job, int16_t row, BandRow* band)
 {
-    const uint32_t* colours = job.buffers->tables.colours;
-    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, line += 8) {
-        uint8_t bits = cells[m][e];
-        if (bits == 0) {
-            continue;
-        }
-        uint8_t index = packed_choice.text_index[colours[m] & 7];
-        for (uint16_t j = 0; j < 8; ++j, bits = static_cast<uint8_t>(bits << 1)) {
-            if ((bits & 0x80) != 0) {
-                line[j] = index;
-            }
-        }
+    start_band_row(job, row, band);
+    if (band->cells == 0 || packed_choice.rgb) {
+        return;
+    }
+    uint32_t* colours = job.buffers->tables.colours;
+    // The word by hand: a 32-bit multiply is a call in 16-bit code.
+    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m) {
+        uint16_t index = packed_choice.text_index[colours[m] & 7];
+        uint16_t word = static_cast<uint16_t>(index | index << 8);
+        colours[m] = word | static_cast<uint32_t>(word) << 16;
     }
 }
 
@@ -337,7 +387,14 @@ void build_packed_lines(
             near_fill(out, 0, pc98::kScreenWidth);
         }
         if (band.cells != 0) {
-            merge_text_indices(job, band.cells, e, out);
+            // Field by field: wpp builds an aggregate from a copy of a
+            // template first.
+            TextOverLine line;
+            line.out = out;
+            line.cells = band.cells;
+            line.tables = &job.buffers->tables;
+            line.cell_line = e;
+            text_over_line(&line);
         }
         out += pc98::kScreenWidth;
     }
@@ -364,5 +421,5 @@ bool packed_screen_on()
         != 0;
 }
 
-const PictureSource packed_picture_source = { &start_packed_file, &start_band_row, &build_packed_lines };
+const PictureSource packed_picture_source = { &start_packed_file, &start_packed_row, &build_packed_lines };
 const LineSink rgb_bmp_sink = { 1, 0, &put_rgb_line, &nothing_more };

@@ -26,6 +26,10 @@ bool packed_screen_on();
 // written but the palette's colour number (port A8h).
 extern const PictureSource packed_picture_source;
 
+// CaptureContext::line_tables after a packed file with text: the buffers
+// hold the line tables' keep table alone (the palette lies over the rest).
+const uint16_t kKeepTableOnly = 1;
+
 // The 24-bit BMP: one line of kRgbLineBytes a put, bottom line first.
 const uint16_t kRgbLineBytes = 3 * pc98::kScreenWidth;
 extern const LineSink rgb_bmp_sink;

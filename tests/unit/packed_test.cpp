@@ -372,6 +372,32 @@ TEST_F(Packed, OnlyWhereKeptAndOn)
     }
 }
 
+TEST_F(Packed, ThePlanesAfterwardsGetTheirOwnLineTables)
+{
+    // The palette lies over the planes' line tables: a capture of the planes
+    // after a packed one works them out again, with or without text.
+    put_text(2, 0, "text on both screens", kWhite);
+    for (bool text : { true, false }) {
+        SCOPED_TRACE(text ? "with text" : "graphics only");
+        capture_settings.text_layer = text;
+        context.line_tables = 0;
+        machine().packed_pixels = true;
+        sim::poke8(0, pc98::kPackedModeOffset, pc98::kPackedModeBit);
+        save();
+        machine().packed_pixels = false;
+        sim::poke8(0, pc98::kPackedModeOffset, 0);
+        for (uint16_t i = 0; i < 32000; ++i) {
+            sim::poke8(pc98::kBluePlaneSegment, i, static_cast<uint8_t>(i * 3));
+            sim::poke8(pc98::kRedPlaneSegment, i, static_cast<uint8_t>(i >> 3));
+            sim::poke8(pc98::kGreenPlaneSegment, i, static_cast<uint8_t>(i * 11));
+        }
+        std::vector<uint8_t> after_packed = save();
+        context.line_tables = 0;
+        std::vector<uint8_t> fresh = save();
+        EXPECT_TRUE(after_packed == fresh);
+    }
+}
+
 TEST_F(Packed, KeptOnExtendedGraphicsOrTheModeOn)
 {
     struct Case {
