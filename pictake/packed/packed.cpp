@@ -16,6 +16,9 @@ PackedChoice packed_choice;
 #ifdef __WATCOMC__
 extern "C" void text_over_line_386(TextOverLine* line);
 extern "C" void text_over_line_186(TextOverLine* line);
+extern "C" void mark_indices_386(const uint8_t* line, uint8_t* seen);
+extern "C" void expand_rgb_386(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
+extern "C" void text_over_rgb_386(TextOverLine* line);
 #endif
 
 namespace {
@@ -149,24 +152,65 @@ uint16_t text_colours_drawn(const PictureJob& job)
     return drawn;
 }
 
-// Marks in used (32 bytes, a bit an index) the indices the picture's
-// graphics pixels take, until more than most are: then the rest is not
-// read. Answers how many are used (at least most + 1 when it stopped).
-uint16_t mark_used_indices(const PictureJob& job, uint8_t* used, uint16_t most)
+// The loops over the pixels: on a 386 packed_lines.asm's, else these.
+#ifdef __WATCOMC__
+bool has_386 = false;
+#endif
+
+void mark_indices(const uint8_t* line, uint8_t* seen)
+{
+#ifdef __WATCOMC__
+    if (has_386) {
+        mark_indices_386(line, seen);
+        return;
+    }
+#endif
+    for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
+        seen[line[x]] = 1;
+    }
+}
+
+void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
+{
+#ifdef __WATCOMC__
+    if (has_386) {
+        expand_rgb_386(indices, out, palette);
+        return;
+    }
+#endif
+    for (uint16_t x = 0; x < pc98::kScreenWidth; ++x, out += 3) {
+        const uint8_t* entry = palette + indices[x] * 4;
+        out[0] = entry[0];
+        out[1] = entry[1];
+        out[2] = entry[2];
+    }
+}
+
+uint16_t count_seen(const uint8_t* seen)
+{
+    uint16_t count = 0;
+    for (uint16_t i = 0; i < kPaletteEntries; ++i) {
+        count = static_cast<uint16_t>(count + seen[i]);
+    }
+    return count;
+}
+
+// Sets seen[i] (256 bytes) to 1 for every index i the picture's graphics
+// pixels take, 0 for the others, until more than most are taken: then the
+// rest is not read (counted every 16 lines). Answers how many are taken (at
+// least most + 1 when it stopped).
+uint16_t mark_used_indices(const PictureJob& job, uint8_t* seen, uint16_t most)
 {
     uint8_t* line = reinterpret_cast<uint8_t*>(job.buffers->band_line);
+    near_fill(seen, 0, kPaletteEntries);
     uint16_t count = 0;
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
     for (uint16_t y = 0; y < pc98::kScreenHeight && count <= most; ++y) {
         read_packed_line(y, line, &shown);
-        for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
-            uint8_t index = line[x];
-            uint8_t bit = static_cast<uint8_t>(1u << (index & 7));
-            if ((used[index >> 3] & bit) == 0) {
-                used[index >> 3] = static_cast<uint8_t>(used[index >> 3] | bit);
-                ++count;
-            }
+        mark_indices(line, seen);
+        if ((y & 15) == 15 || y == pc98::kScreenHeight - 1) {
+            count = count_seen(seen);
         }
     }
     write_banks(banks);
@@ -182,9 +226,9 @@ bool place_missing_colours(const PictureJob& job, uint16_t missing, uint8_t* tab
     for (uint16_t s = 0; s < kTextColours; ++s) {
         wanted = static_cast<uint16_t>(wanted + ((missing >> s) & 1));
     }
-    uint8_t used[kPaletteEntries / 8];
-    near_fill(used, 0, sizeof(used));
-    if (mark_used_indices(job, used, static_cast<uint16_t>(kPaletteEntries - wanted)) + wanted
+    // Beside the palette in the line tables' room.
+    uint8_t* seen = palette_room(job) + kColourTableSize;
+    if (mark_used_indices(job, seen, static_cast<uint16_t>(kPaletteEntries - wanted)) + wanted
         > kPaletteEntries) {
         return false;
     }
@@ -193,7 +237,7 @@ bool place_missing_colours(const PictureJob& job, uint16_t missing, uint8_t* tab
         if (((missing >> s) & 1) == 0) {
             continue;
         }
-        while ((used[index >> 3] & (1u << (index & 7))) != 0) {
+        while (seen[index] != 0) {
             ++index;
         }
         packed_choice.text_index[s] = static_cast<uint8_t>(index);
@@ -234,9 +278,10 @@ uint16_t match_text_colours(uint16_t drawn, const uint8_t* palette)
 #ifdef __WATCOMC__
 // This processor's, chosen once a file.
 void (*text_over_line)(TextOverLine*) = text_over_line_186;
-void choose_text_pass()
+void choose_loops()
 {
-    text_over_line = processor_has_386_registers() ? text_over_line_386 : text_over_line_186;
+    has_386 = processor_has_386_registers();
+    text_over_line = has_386 ? text_over_line_386 : text_over_line_186;
 }
 #else
 // A word of two pixels at a time, ((pixels ^ colour) & keep) ^ colour, as
@@ -257,7 +302,7 @@ void text_over_line(TextOverLine* line)
         pixels[3] = static_cast<uint16_t>(((pixels[3] ^ colour) & keep[3]) ^ colour);
     }
 }
-void choose_text_pass() { }
+void choose_loops() { }
 #endif
 
 bool start_packed_file(PictureJob& job)
@@ -273,10 +318,10 @@ bool start_packed_file(PictureJob& job)
         }
         job.context->line_tables = kKeepTableOnly;
         start_text_picture(job);
-        choose_text_pass();
     } else if (settings.graphics_layer) {
         job.context->line_tables = 0;
     }
+    choose_loops();
     packed_choice.rgb = false;
     packed_choice.graphics = settings.graphics_layer && job.display.graphics_shown;
     for (uint16_t s = 0; s < kTextColours; ++s) {
@@ -336,17 +381,21 @@ void start_packed_row(PictureJob& job, int16_t row, BandRow* band)
 void build_rgb_line(
     const PictureJob& job, const uint8_t* const* cells, uint16_t e, const uint8_t* indices, uint8_t* out)
 {
-    const uint8_t* palette = palette_room(job);
-    uint8_t* at = out;
-    for (uint16_t x = 0; x < pc98::kScreenWidth; ++x, at += 3) {
-        const uint8_t* entry = palette + indices[x] * 4;
-        at[0] = entry[0];
-        at[1] = entry[1];
-        at[2] = entry[2];
-    }
+    expand_rgb(indices, out, palette_room(job));
     if (cells == 0) {
         return;
     }
+#ifdef __WATCOMC__
+    if (has_386) {
+        TextOverLine line;
+        line.out = out;
+        line.cells = cells;
+        line.tables = &job.buffers->tables;
+        line.cell_line = e;
+        text_over_rgb_386(&line);
+        return;
+    }
+#endif
     const uint32_t* colours = job.buffers->tables.colours;
     for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, out += 24) {
         uint8_t bits = cells[m][e];

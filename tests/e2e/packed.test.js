@@ -159,11 +159,13 @@ test("-notext against the text display off, -nograph against the graphics displa
     assert.equal(differing("nograph", text, nograph.steps[2].screenshot), 0, "-nograph: pixels differ");
 });
 
-test("the 80186 path (cputype 286) saves the 386 path's files", async () => {
-    const fast = await nowRun("held");
-    const slow = await nowRun("held", "", { cputype: "286" });
-    assert.ok(Buffer.compare(fast.file("SHOT00.BMP"), slow.file("SHOT00.BMP")) === 0, "the plain file");
-    assert.ok(Buffer.compare(fast.file("RLE00.BMP"), slow.file("RLE00.BMP")) === 0, "the -rle file");
+test("the 80186 path (cputype 286) saves the 386 path's files, each kind of them", async () => {
+    for (const paint of ["held", "fit", "rgb"]) {
+        const fast = await nowRun(paint);
+        const slow = await nowRun(paint, "", { cputype: "286" });
+        assert.ok(Buffer.compare(fast.file("SHOT00.BMP"), slow.file("SHOT00.BMP")) === 0, `${paint}: the plain file`);
+        assert.ok(Buffer.compare(fast.file("RLE00.BMP"), slow.file("RLE00.BMP")) === 0, `${paint}: the -rle file`);
+    }
 });
 
 for (const pictake of ["PICTAKE", "PICTAKE -game"]) {
