@@ -372,6 +372,31 @@ TEST_F(Packed, OnlyWhereKeptAndOn)
     }
 }
 
+TEST_F(Packed, AFailedSaveLeavesTheRegistersAsTheyWere)
+{
+    // A write that fails, the header's or a line's, in either depth: the
+    // file goes, the banks and the colour number stay the program's.
+    put_text(1, 1, "text", kWhite);
+    for (bool rgb : { false, true }) {
+        SCOPED_TRACE(rgb ? "24-bit" : "8-bit");
+        paint(rgb ? every_index : below_250);
+        for (int k : { 1, 2, 50, 101 }) {
+            SCOPED_TRACE("write " + std::to_string(k) + " fails");
+            file_counter = 0;
+            machine().console.clear();
+            machine().fourth_plane_writes.clear();
+            machine().port_writes.clear();
+            machine().write_calls = 0;
+            machine().fail_write_at = k;
+            EXPECT_FALSE(save_screen(context));
+            EXPECT_EQ(machine().console, "file IMAGE_00.bmp write error\r\n");
+            EXPECT_FALSE(sim::has_file(kFile));
+            expect_registers_left_alone();
+        }
+        machine().fail_write_at = 0;
+    }
+}
+
 TEST_F(Packed, ThePlanesAfterwardsGetTheirOwnLineTables)
 {
     // The palette lies over the planes' line tables: a capture of the planes
