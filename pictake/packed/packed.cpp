@@ -19,6 +19,9 @@ extern "C" void text_over_line_186(TextOverLine* line);
 extern "C" void mark_indices_386(const uint8_t* line, uint8_t* seen);
 extern "C" void expand_rgb_386(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
 extern "C" void text_over_rgb_386(TextOverLine* line);
+extern "C" void mark_indices_186(const uint8_t* line, uint8_t* seen);
+extern "C" void expand_rgb_186(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
+extern "C" void text_over_rgb_186(TextOverLine* line);
 #endif
 
 namespace {
@@ -152,19 +155,31 @@ uint16_t text_colours_drawn(const PictureJob& job)
     return drawn;
 }
 
-// The loops over the pixels: on a 386 packed_lines.asm's, else these.
+// The loops over the pixels: on DOS packed_lines.asm's for this processor,
+// in the simulation these.
 #ifdef __WATCOMC__
 bool has_386 = false;
-#endif
 
 void mark_indices(const uint8_t* line, uint8_t* seen)
 {
-#ifdef __WATCOMC__
     if (has_386) {
         mark_indices_386(line, seen);
-        return;
+    } else {
+        mark_indices_186(line, seen);
     }
-#endif
+}
+
+void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
+{
+    if (has_386) {
+        expand_rgb_386(indices, out, palette);
+    } else {
+        expand_rgb_186(indices, out, palette);
+    }
+}
+#else
+void mark_indices(const uint8_t* line, uint8_t* seen)
+{
     for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
         seen[line[x]] = 1;
     }
@@ -172,12 +187,6 @@ void mark_indices(const uint8_t* line, uint8_t* seen)
 
 void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
 {
-#ifdef __WATCOMC__
-    if (has_386) {
-        expand_rgb_386(indices, out, palette);
-        return;
-    }
-#endif
     for (uint16_t x = 0; x < pc98::kScreenWidth; ++x, out += 3) {
         const uint8_t* entry = palette + indices[x] * 4;
         out[0] = entry[0];
@@ -185,6 +194,7 @@ void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
         out[2] = entry[2];
     }
 }
+#endif
 
 uint16_t count_seen(const uint8_t* seen)
 {
@@ -386,16 +396,17 @@ void build_rgb_line(
         return;
     }
 #ifdef __WATCOMC__
+    TextOverLine line;
+    line.out = out;
+    line.cells = cells;
+    line.tables = &job.buffers->tables;
+    line.cell_line = e;
     if (has_386) {
-        TextOverLine line;
-        line.out = out;
-        line.cells = cells;
-        line.tables = &job.buffers->tables;
-        line.cell_line = e;
         text_over_rgb_386(&line);
-        return;
+    } else {
+        text_over_rgb_186(&line);
     }
-#endif
+#else
     const uint32_t* colours = job.buffers->tables.colours;
     for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, out += 24) {
         uint8_t bits = cells[m][e];
@@ -412,6 +423,7 @@ void build_rgb_line(
             }
         }
     }
+#endif
 }
 
 void build_packed_lines(

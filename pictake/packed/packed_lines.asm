@@ -1,8 +1,8 @@
-; The packed source's loops over the pixels themselves, for the 386
-; (pictake/packed/packed.cpp calls them there; below a 386 its portable
-; loops do the same): which indices a line of 640 takes, a line of 640
-; indices as 1,920 bytes of blue, green, red, and the text over such a
-; line. Watcom's register convention;
+; The packed source's loops over the pixels themselves, one of each for
+; the 386 and one for the processors below it (pictake/packed/packed.cpp
+; chooses; the simulation has its portable loops): which indices a line of
+; 640 takes, a line of 640 indices as 1,920 bytes of blue, green, red, and
+; the text over such a line. Watcom's register convention;
 ; each keeps every register it uses. Near pointers into our segment (DS =
 ; SS); every address register's high half is 0.
 
@@ -174,6 +174,153 @@ rgb_next:
         pop     ecx
         pop     ebx
         pop     eax
+        pop     ds
+        ret
+
+; The same three for the 80186, V30 and 80286, in 16-bit registers.
+        .186
+
+; mark_indices_186_: as mark_indices_386_, two pixels a word: 6
+; instructions.
+        public  mark_indices_186_
+mark_indices_186_:
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        cld
+        mov     si, ax
+        mov     di, dx
+        mov     cx, OUT_BYTES / 2
+        xor     bx, bx
+        mov     dl, 1
+mark_two:
+        lodsw
+        mov     bl, al
+        mov     [bx+di], dl
+        mov     bl, ah
+        mov     [bx+di], dl
+        dec     cx
+        jnz     mark_two
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+        ret
+
+; expand_rgb_186_: as expand_rgb_386_, but each pixel's three bytes stored
+; on their own (a word and a byte): 18 instructions for two pixels.
+RGB_ENTRY macro half
+        xor     bh, bh
+        mov     bl, half
+        shl     bx, 2
+        add     bx, bp
+        mov     ax, [bx]
+        stosw
+        mov     al, [bx+2]
+        stosb
+endm
+
+        public  expand_rgb_186_
+expand_rgb_186_:
+        push    es
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        cld
+        mov     si, ax
+        mov     di, dx
+        mov     bp, bx
+        push    ds
+        pop     es
+        mov     cx, OUT_BYTES / 2
+expand_two:
+        lodsw
+        mov     dx, ax
+        RGB_ENTRY dl
+        RGB_ENTRY dh
+        dec     cx
+        jnz     expand_two
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+        pop     es
+        ret
+
+; text_over_rgb_186_: as text_over_rgb_386_; the bits in CH, the colour's
+; blue and green in AX, its red in CL.
+RGB_PIXEL_186 macro j
+        local   unlit
+        add     ch, ch
+        jnc     unlit
+        mov     ss:[di+3*j], ax
+        mov     ss:[di+3*j+2], cl
+unlit:
+endm
+
+        public  text_over_rgb_186_
+text_over_rgb_186_:
+        push    ds
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        mov     bx, ax
+        mov     ax, ss:[bx+P_TABLES]
+        shr     ax, 4
+        mov     dx, ss
+        add     ax, dx
+        mov     ds, ax
+        mov     si, ss:[bx+P_CELLS]
+        mov     di, ss:[bx+P_OUT]
+        mov     dx, ss:[bx+P_CELL_LINE]
+        mov     bp, -4 * COLUMNS
+rgb_column_186:
+        mov     bx, ss:[si]
+        add     bx, dx
+        mov     ch, ss:[bx]
+        test    ch, ch
+        jz      rgb_next_186
+        mov     bx, ds:[bp+T_COLOURS+4*COLUMNS]
+        and     bx, 7
+        shl     bx, 2
+        mov     ax, word ptr cs:[text_rgb+bx]
+        mov     cl, byte ptr cs:[text_rgb+bx+2]
+        RGB_PIXEL_186 0
+        RGB_PIXEL_186 1
+        RGB_PIXEL_186 2
+        RGB_PIXEL_186 3
+        RGB_PIXEL_186 4
+        RGB_PIXEL_186 5
+        RGB_PIXEL_186 6
+        RGB_PIXEL_186 7
+rgb_next_186:
+        add     si, 2
+        add     di, 24
+        add     bp, 4
+        jnz     rgb_column_186
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
         pop     ds
         ret
 
