@@ -43,8 +43,10 @@ const uint8_t kUnderlineBit = 0x08;
 const uint8_t kSpace = 0x20;
 
 // The palette as the hardware holds it, blue, green, red, 0 an entry (a
-// colour table's layout), in the line tables' room: this source builds no
-// line tables, and a 24-bit file reads it for every line.
+// colour table's layout), in the line tables' room over the planes' tables,
+// which this source does not read (the keep table after them, which the
+// text pass reads, stays): a 24-bit file reads it for every line. The
+// indices a picture takes are marked beside it.
 uint8_t* palette_room(const PictureJob& job)
 {
     return reinterpret_cast<uint8_t*>(job.buffers->tables.plane);
@@ -103,8 +105,9 @@ void read_packed_line(uint16_t y, uint8_t* line, uint16_t* shown)
 const uint16_t kNoBank = 0xFFFF;
 
 // The 256 entries, green, red and blue at AAh, ACh and AEh after the
-// colour number at A8h, which reads back in this mode: it is put back
-// afterwards.
+// colour number at A8h; the number is read first (DOSBox-X reads it back in
+// this mode) and put back afterwards, for a program that set it and has not
+// written its colour yet.
 void read_palette(uint8_t* table)
 {
     uint8_t number = port_in8(pc98::kPaletteNumberPort);

@@ -45,6 +45,12 @@ uint8_t below_250(uint16_t x, uint16_t y)
     return static_cast<uint8_t>((x * 3 + y * 5) % 250);
 }
 
+// Indices 0 to 254 only: one free.
+uint8_t below_255(uint16_t x, uint16_t y)
+{
+    return static_cast<uint8_t>((x * 3 + y * 5) % 255);
+}
+
 // A glyph pattern of every single-byte code but the space, which is blank.
 uint8_t glyph_line(uint16_t code, uint16_t e)
 {
@@ -270,6 +276,46 @@ TEST_F(Packed, TextColoursTakeAnEntryOfTheirColourOrAFreeIndex)
         EXPECT_EQ(file.at(56 + c.red_index * 4u), 0xFF);
         EXPECT_EQ(file.at(55 + c.red_index * 4u), 0x00);
     }
+}
+
+TEST_F(Packed, OnlyColoursThatDrawAskForAnIndex)
+{
+    // One free index, taken by the white text; the blue cells ask for a
+    // second only where they draw something.
+    struct Case {
+        const char* name;
+        uint8_t attribute; // of the blue cells
+        uint8_t code;
+        bool rgb;
+    };
+    const Case cases[] = {
+        { "blue spaces", 0x21, ' ', false },
+        { "hidden blue letters", 0x20, 'B', false },
+        { "blue letters", 0x21, 'B', true },
+        { "reversed blue spaces", 0x25, ' ', true },
+        { "underlined blue spaces", 0x29, ' ', true },
+        { "blue spaces with the vertical line", 0x31, ' ', true },
+    };
+    paint(below_255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint16_t m = 0; m < 80; ++m) {
+            put_cell(10, m, c.code, 0, c.attribute);
+        }
+        put_text(0, 0, "white", kWhite);
+        std::vector<uint8_t> file = save();
+        EXPECT_EQ(u16(file, 28), c.rgb ? 24u : 8u);
+        // shown() knows the pattern and colour alone, not reverse or lines.
+        if ((c.attribute & 0x1C) == 0) {
+            EXPECT_EQ(differing(file), 0u);
+        }
+    }
+    // A white underline runs into the blue space after it, in blue.
+    for (uint16_t m = 0; m < 80; ++m) {
+        put_cell(10, m, ' ', 0, 0x21);
+    }
+    put_cell(10, 5, 'u', 0, static_cast<uint8_t>(kWhite | 0x08));
+    EXPECT_EQ(u16(save(), 28), 24u);
 }
 
 TEST_F(Packed, TwentyFourBitFileHeaderAndRle)
