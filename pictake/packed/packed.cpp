@@ -365,10 +365,10 @@ bool start_packed_file(PictureJob& job)
         header.info.colours_important = 0;
         return job.file->put_near(job.file->target, &header, kColourTableOffset);
     }
+    // The headers of every 8-bit file, their colours important (42) too:
+    // with -rle the sink puts them again as they are built there.
     uint16_t compression = job.sink->compression;
     build_bmp_headers(&header, compression, compression == 0 ? kIndexPictureBytes : 0);
-    // Every entry may be one the picture shows.
-    header.info.colours_important = 0;
     return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
 }
 

@@ -201,6 +201,9 @@ TEST_F(Packed, EightBitFileHoldsThePixelsAndThePalette)
     EXPECT_EQ(u32(file, 30), 0u);
     EXPECT_EQ(u32(file, 34), 256000u);
     EXPECT_EQ(u32(file, 46), 256u);
+    // As every 8-bit file of the program, plain or -rle (whose sink puts the
+    // headers again).
+    EXPECT_EQ(u32(file, 50), 42u);
     for (uint16_t i = 0; i < 256; ++i) {
         EXPECT_EQ(file[54 + i * 4], palette[i][2]) << i;
         EXPECT_EQ(file[55 + i * 4], palette[i][0]) << i;
@@ -361,6 +364,7 @@ TEST_F(Packed, RleEightBitFileDecodesToThePlainOne)
     EXPECT_EQ(u32(encoded, 2), encoded.size());
     EXPECT_EQ(u32(encoded, 34), encoded.size() - 1078u);
     EXPECT_TRUE(std::equal(plain.begin() + 54, plain.begin() + 1078, encoded.begin() + 54));
+    EXPECT_EQ(u32(encoded, 50), u32(plain, 50));
     Rle8Decoded decoded = rle8_decode(encoded.data() + 1078, encoded.size() - 1078, 640, 400);
     EXPECT_EQ(decoded.error, "");
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), plain.begin() + 1078));
@@ -390,9 +394,6 @@ TEST_F(Packed, WithoutGraphicsTheFileIsThePlanesSourcesText)
         std::vector<uint8_t> planes = save();
         machine().fourth_plane_connected = true;
         ASSERT_EQ(packed.size(), planes.size());
-        // Only colours_important differs: 0, every entry, in a packed file.
-        EXPECT_EQ(u32(packed, 50), 0u);
-        packed[50] = planes[50];
         EXPECT_TRUE(packed == planes);
     }
 }
