@@ -3,6 +3,7 @@
 #include "pictake/console_text.h"
 #include "pictake/graphics.h"
 #include "pictake/graphics_page.h"
+#include "pictake/packed/packed.h"
 #include "pictake/scratch/buffers.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -43,6 +44,12 @@ bool put_over_start_of_file(void* target, const void* bytes, uint16_t count)
         && put_near_to_file(target, bytes, count);
 }
 
+// The packed part is called only where it is kept.
+bool packed_screen(const CaptureContext& context)
+{
+    return context.packed_part && packed_screen_on();
+}
+
 }
 
 FileSink dos_file_sink(uint16_t* handle)
@@ -62,11 +69,17 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
     job.file = &sink;
     // What the display shows now: every picture reads it afresh.
     job.display = read_display_state();
-    // Read, never written: see fourth_plane_answers.
-    job.fourth_plane = fourth_plane_answers(job.display.height);
     job.gathered = 0;
     job.size = 0;
-    return write_picture(job, context.settings.rle ? rle8_bmp_sink : plain_bmp_sink);
+    // In 256-colour mode E000h is no plane.
+    job.fourth_plane = false;
+    const PictureSource* source = &packed_picture_source;
+    if (!packed_screen(context)) {
+        // Read, never written: see fourth_plane_answers.
+        job.fourth_plane = fourth_plane_answers(job.display.height);
+        source = &band_picture_source;
+    }
+    return write_picture(job, *source, context.settings.rle ? rle8_bmp_sink : plain_bmp_sink);
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -100,8 +113,9 @@ bool save_screen(CaptureContext& context)
         return false;
     }
     // The picture (and the fourth-plane test) from the page on the screen;
-    // the program's access page back before anything else happens.
-    const uint8_t access_page = reach_shown_page();
+    // the program's access page back before anything else happens. Port
+    // A6h means nothing in 256-colour mode, and is not written there.
+    const uint8_t access_page = packed_screen(context) ? kAccessPageKept : reach_shown_page();
     bool written = write_bmp(context, dos_file_sink(&file_handle));
     restore_access_page(access_page);
     dos_close_file(file_handle);

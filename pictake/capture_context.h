@@ -20,6 +20,10 @@ struct CaptureContext {
     int16_t file_counter;
     // The planes the line tables in the capture's buffers were worked out
     // for by an earlier capture: 4 (sixteen colours) or 3 (eight); 0 when
-    // none are there, as after the text screen was kept over them.
+    // none are there, as after the text screen was kept over them; 1 when
+    // the packed source's palette lies over all but their keep table.
     uint16_t line_tables;
+    // The packed 256-colour part (pictake/packed/) is kept: the start-up
+    // found a machine that can show 256 colours (packed_part_wanted).
+    bool packed_part;
 };

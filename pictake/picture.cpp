@@ -5,9 +5,10 @@
 #include "pictake/palette.h"
 #include "pictake/scratch/buffers.h"
 
-bool put_bmp_header(PictureJob& job, uint16_t compression)
+bool put_bmp_header(PictureJob& job)
 {
     BmpHeader& header = job.buffers->header;
+    uint16_t compression = job.sink->compression;
     // The plain picture's size is known now (two constants: shorter than
     // wpp's 32-bit product); a compressed one's when it has been put.
     const uint32_t kPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kScreenHeight;
@@ -26,18 +27,34 @@ bool put_bmp_header(PictureJob& job, uint16_t compression)
     return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
 }
 
-bool write_picture(PictureJob& job, const LineSink& sink)
+namespace {
+
+bool start_band_file(PictureJob& job)
 {
-    if (!put_bmp_header(job, sink.compression)) {
+    if (!put_bmp_header(job)) {
         return false;
     }
     start_band_picture(job);
+    return true;
+}
+
+}
+
+const PictureSource band_picture_source = { &start_band_file, &start_band_row, &build_band_lines };
+
+bool write_picture(PictureJob& job, const PictureSource& source, const LineSink& chosen)
+{
+    job.sink = &chosen;
+    if (!source.start_file(job)) {
+        return false;
+    }
+    const LineSink& sink = *job.sink;
     uint8_t* lines = reinterpret_cast<uint8_t*>(job.buffers->band_line);
     for (int16_t row = static_cast<int16_t>(job.rows - 1); row >= 0; --row) {
         BandRow band;
-        start_band_row(job, row, &band);
+        source.start_row(job, row, &band);
         for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + sink.lines)) {
-            build_band_lines(job, band, first, sink.lines, lines);
+            source.build_lines(job, band, first, sink.lines, lines);
             if (!sink.take(job, lines)) {
                 return false;
             }

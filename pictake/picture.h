@@ -1,7 +1,8 @@
-// One file's picture: a source of picture lines (today the screen's
-// graphics planes and text, pictake/band.h) walked row by row, bottom line
-// first, into a line sink (the plain BMP, the BI_RLE8 BMP) that puts the
-// file's bytes.
+// One file's picture: a source of picture lines (the screen's graphics
+// planes and text, pictake/band.h; the PC-9821's packed 256-colour pixels
+// and text, pictake/packed/packed.h) walked row by row, bottom line first,
+// into a line sink (the plain BMP, the BI_RLE8 BMP, the 24-bit BMP) that
+// puts the file's bytes.
 #pragma once
 
 #include "pictake/capture_context.h"
@@ -9,7 +10,9 @@
 
 #include <stdint.h>
 
+struct BandRow;
 struct CaptureBuffers;
+struct LineSink;
 
 // Where the bytes of a file go, in order, from near memory: the header, then
 // the picture's lines as the line sink makes them. A put answers false when
@@ -47,6 +50,9 @@ struct PictureJob {
     // so far (those gathered included).
     uint16_t gathered;
     uint32_t size;
+    // The file's sink: the one write_picture is given, unless the source's
+    // start chose another (the packed source's 24-bit one).
+    const LineSink* sink;
 };
 
 // A kind of file the lines go into. The walker builds lines lines at the
@@ -63,11 +69,27 @@ struct LineSink {
 extern const LineSink plain_bmp_sink;
 extern const LineSink rle8_bmp_sink;
 
-// Puts the 1078 header bytes: the headers for that compression and the
-// default colour table with the palette sources applied; true when they
+// A source of picture lines, as the walker calls it: start_file first (it
+// may choose another sink in the job, and puts the file's header: true when
+// it went), start_row for each text row from the bottom one up, then
+// build_lines for lines first to first + count - 1 of the row (0 = the
+// row's bottom line), count lines of the sink's bytes at out on. Each is a
+// file of its own: band.cpp (its start_file here: the header, then
+// start_band_picture), packed/packed.cpp.
+struct PictureSource {
+    bool (*start_file)(PictureJob& job);
+    void (*start_row)(PictureJob& job, int16_t row, BandRow* band);
+    void (*build_lines)(
+        const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out);
+};
+extern const PictureSource band_picture_source;
+
+// Puts the 1078 header bytes of the screen's planes: the headers for the
+// sink's compression and the default colour table with the palette sources
+// applied; true when they went.
+bool put_bmp_header(PictureJob& job);
+// Puts the whole file: the source started, the header, the lines of every
+// text row from the bottom row up, each row's bottom line first, then what
+// the sink puts at the end. Stops at the first put that fails; true when all
 // went.
-bool put_bmp_header(PictureJob& job, uint16_t compression);
-// Puts the whole file: the header, the lines of every text row from the
-// bottom row up, each row's bottom line first, then what the sink puts at
-// the end. Stops at the first put that fails; true when all went.
-bool write_picture(PictureJob& job, const LineSink& sink);
+bool write_picture(PictureJob& job, const PictureSource& source, const LineSink& sink);

@@ -33,7 +33,9 @@ void bios_read_font_table(uint8_t* buffer, uint8_t* table);
 //        0000:053C), clear for 25;
 //   0Ch / 0Dh  text display on / off;   11h / 12h  cursor shown / hidden;
 //   40h / 41h  graphics display on / off;
-//   42h  graphics display area: CH = C0h for 640 x 400 lines.
+//   42h  graphics display area: CH = C0h for 640 x 400 lines;
+//   4Dh  the PC-9821's 256-colour mode: CH = 1 on, 0 off (bit 7 of
+//        0000:054D follows).
 namespace crt_function {
 const uint8_t kTextMode = 0x0A;
 const uint8_t kTextOn = 0x0C;
@@ -43,6 +45,7 @@ const uint8_t kCursorOff = 0x12;
 const uint8_t kGraphicsOn = 0x40;
 const uint8_t kGraphicsOff = 0x41;
 const uint8_t kGraphicsArea = 0x42;
+const uint8_t kPackedMode = 0x4D;
 }
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch);
 // INT 18h AH=30h, the PC-9821's display mode (for the test fixtures): AL

@@ -64,9 +64,32 @@ const uint8_t kGraphicsAreaKeptBit = 0x80;
 const uint8_t kGraphicsAreaBits = 0x03;
 const uint8_t kTallScreenArea = 0x03;
 
+// PC-9821 256-colour mode: one byte a pixel (a colour table index), 640
+// bytes a line from the top, the picture's bytes one after another in video
+// memory's 16 banks of 32 KB. The processor sees two banks at a time, through
+// the windows A800:0000 and B000:0000 (each 8000h bytes long, so A800:0000 to
+// A800:FFFF runs through both), each showing the bank named by the low four
+// bits of a byte register: E000:0004 for A800h, E000:0006 for B000h. While
+// the mode is on E000:0000 on is those registers, not the fourth plane. The
+// BIOS (INT 18h AH=4Dh CH=1) notes the mode in bit 7 of 0000:054D; a
+// program that switches it at port 6Ah (commands 07h, 21h) leaves no such
+// trace. Bit 6 of 0000:045C: the machine has the PC-9821's extended
+// graphics.
+const uint16_t kPackedWindowSegment = 0xA800;
+const uint16_t kPackedRegisterSegment = 0xE000;
+const uint16_t kFirstWindowBankOffset = 0x0004;
+const uint16_t kSecondWindowBankOffset = 0x0006;
+const uint16_t kPackedBankBytes = 0x8000;
+const uint16_t kPackedModeOffset = 0x054D;
+const uint8_t kPackedModeBit = 0x80;
+const uint16_t kGraphicsFeaturesOffset = 0x045C;
+const uint8_t kExtendedGraphicsBit = 0x40;
+
 // Analog palette registers: A8h selects the colour number, AAh, ACh and AEh
-// hold its green, red and blue intensity (low 4 bits). In eight-colour mode
-// the same ports are the digital palette registers.
+// hold its green, red and blue intensity (low 4 bits; in 256-colour mode
+// the colour number is 0 to 255 and the intensities 8 bits, and A8h reads
+// back). In eight-colour mode the same ports are the digital palette
+// registers.
 const uint16_t kPaletteNumberPort = 0xA8;
 const uint16_t kPaletteGreenPort = 0xAA;
 const uint16_t kPaletteRedPort = 0xAC;

@@ -100,6 +100,17 @@ const RLE_PROGRAM = PROGRAMS[1];
 // Run once a scene and split, for its pictures only.
 const REFERENCE = { key: "reference", letter: "F", dir: "REF" };
 
+// The PC-9821's 256-colour screen, timed on the current program alone (the baseline and the reference read
+// it as planes): SCENE paints the first scene's text and sixteen colours, then PACKSCRN switches to 256
+// colours and paints its pixels and palette under that same text. Its target: no dearer on the 386 path
+// than the sixteen-colour capture of that scene (the same text, the same size), in both layers.
+const PACKED_SCENES = [
+    { key: "held", words: "held", name: "256 colours, the palette holds the text colours: 8-bit" },
+    { key: "fit", words: "fit", name: "256 colours, the text colours in free indices: 8-bit, every pixel scanned" },
+    { key: "rgb", words: "rgb", name: "256 colours, the text colours fit nowhere: 24-bit" },
+];
+const PACKED_TEXT = SCENES[0];
+
 // ---- building ----
 
 function run(command, args, options = {}) {
@@ -220,6 +231,40 @@ async function timeScene(scene, programs, cputype) {
         return { ...r, ticks, calls, writes, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
     });
     return { scene: scene.key, hostMs: boot.ms || hostMs, results };
+}
+
+// -now runs of the current program on a 256-colour screen, every split, REPEATS times.
+async function timePacked(scene, programs, cputype) {
+    const pc98 = require("../tests/e2e/lib/pc98");
+    const files = {
+        "SCENE.COM": pc98.fixture("scene"),
+        "PACKSCRN.COM": pc98.fixture("packscrn"),
+        "TIMEEXEC.COM": pc98.fixture("timeexec"),
+        "CUR\\PICTAKE.COM": fs.readFileSync(programs.current.com),
+        "OUT\\": null,
+        "R\\": null,
+    };
+    const commands = [{ command: `SCENE ${PACKED_TEXT.words}`, cls: true }, { command: `PACKSCRN ${scene.words} keep`, cls: false }];
+    const runs = [];
+    for (let repeat = 0; repeat < REPEATS; repeat++) {
+        SPLITS.forEach((split, s) => {
+            const name = `P${s}${repeat}`;
+            const options = split.options === "" ? "" : ` ${split.options}`;
+            commands.push({ command: `TIMEEXEC R\\${name}.TXT C:\\CUR\\PICTAKE.COM -now${options} C:\\OUT\\${name}`, cls: false });
+            runs.push({ name, program: `packed${cputype}`, split: split.key, repeat });
+        });
+    }
+    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 50000 });
+    const statuses = boot.steps.map((s) => s.status);
+    if (statuses.some((s) => s !== 0)) {
+        throw new Error(`${scene.key}@${cputype}: exit statuses ${statuses.join(" ")}`);
+    }
+    const results = runs.map((r) => {
+        const [ticks] = boot.file(`R\\${r.name}.TXT`).toString("latin1").trim().split(/\s+/).map(Number);
+        const picture = boot.file(`OUT\\${r.name}00.BMP`);
+        return { ...r, ticks, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
+    });
+    return { scene: scene.key, cputype, results };
 }
 
 // The 480-line screen: TALLSCRN, then the current program's -now runs of TALL_SPLITS (and -rle on the 386).
@@ -353,6 +398,7 @@ async function worker(job) {
     const scene = SCENES.find((s) => s.key === key);
     const answer = job === "memory" ? await measureMemory(programs)
         : key === "tall" ? await timeTall(programs, cputype)
+        : kind === "packed" ? await timePacked(PACKED_SCENES.find((s) => s.key === key), programs, cputype)
         : kind === "resident" ? await timeResident(scene, cputype) : await timeScene(scene, programs, cputype);
     process.stdout.write(`BENCH-RESULT ${JSON.stringify(answer)}\n`);
 }
@@ -435,7 +481,7 @@ function reportTall(tall, say, failures) {
         (failures.some((f) => f.startsWith("480 lines")) ? " -- NOT SO, see below)" : ")"));
 }
 
-function report(programs, scenes, resident, memory, tall) {
+function report(programs, scenes, resident, memory, packed, tall) {
     const failures = [];
     const lines = [];
     const say = (line = "") => lines.push(line);
@@ -524,6 +570,36 @@ function report(programs, scenes, resident, memory, tall) {
         say(`  ${split.name.padEnd(24)} ${pad(b[0], 14)} ${pad(c[0], 14)}   (${b[1]}; ${c[1]})`);
     }
 
+    say();
+    say(`256 colours (PACKSCRN under the text of SCENE ${PACKED_TEXT.words}), the current program: Minstr of a -now run`);
+    say(`  ${"".padEnd(24)} ${pad("386 Minstr", 10)} ${pad("spread ms", 9)}   ${pad("186 Minstr", 10)}   ${pad("file bytes", 10)}`);
+    const packedBoth = {};
+    for (const info of PACKED_SCENES) {
+        say(`  ${info.name}`);
+        const runsOf = (cputype, split) => packed.find((p) => p.scene === info.key && p.cputype === cputype)
+            .results.filter((r) => r.split === split);
+        for (const split of SPLITS) {
+            const fast = runsOf("386", split.key);
+            const slow = runsOf("286", split.key);
+            const f = summary(fast.map((r) => r.ticks));
+            const sl = summary(slow.map((r) => r.ticks));
+            say(`  ${split.name.padEnd(24)} ${pad(fixed(minstr(f.mid), 3), 10)} ${pad(fixed(ms(f.high - f.low), 2), 9)}   ` +
+                `${pad(fixed(minstr(sl.mid), 3), 10)}   ${pad(fast[0].size, 10)}`);
+            if (split.key === "both") {
+                packedBoth[info.key] = minstr(f.mid);
+            }
+            const all = [...fast, ...slow];
+            if (all.some((r) => r.digest === null) || new Set(all.map((r) => r.digest)).size !== 1) {
+                failures.push(`${info.name}, ${split.name}: the pictures differ between runs or paths (or one is missing)`);
+            }
+            for (const t of [f, sl]) {
+                if (t.high - t.low > t.mid / 100) {
+                    failures.push(`${info.name}, ${split.name}: the runs disagree (${t.low} to ${t.high} ticks)`);
+                }
+            }
+        }
+    }
+
     reportTall(tall, say, failures);
 
     say();
@@ -586,6 +662,11 @@ function report(programs, scenes, resident, memory, tall) {
     const firstWorst = Math.max(...Object.values(firsts));
     check(firstWorst <= TARGET_FIRST_RESIDENT, `first resident capture at most ${TARGET_FIRST_RESIDENT} times a later one: ` +
         SCENES.map((s) => fixed(firsts[s.key], 3)).join(", "));
+    for (const info of PACKED_SCENES) {
+        check(packedBoth[info.key] <= figures[PACKED_TEXT.key].both.current,
+            `${info.name}, both layers, no dearer than sixteen colours under the same text: ` +
+            `${fixed(packedBoth[info.key], 3)} <= ${fixed(figures[PACKED_TEXT.key].both.current, 3)}`);
+    }
     check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT} bytes: ` +
         `${footprint("current")} (measured loss of free memory ${memory.current})`);
     check(sizes.current <= TARGET_COM_SIZE, `PICTAKE.COM at most ${TARGET_COM_SIZE} bytes: ${sizes.current}`);
@@ -611,6 +692,8 @@ async function main() {
         ...SCENES.map((s) => () => runWorker(`${s.key}@286`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@386@resident`, programs)),
         ...SCENES.map((s) => () => runWorker(`${s.key}@286@resident`, programs)),
+        ...PACKED_SCENES.map((s) => () => runWorker(`${s.key}@386@packed`, programs)),
+        ...PACKED_SCENES.map((s) => () => runWorker(`${s.key}@286@packed`, programs)),
         () => runWorker("tall@386", programs),
         () => runWorker("tall@286", programs),
         () => runWorker("memory", programs),
@@ -624,8 +707,9 @@ async function main() {
     // Each scene's 286 runs join its 386 runs.
     const scenes = answers.slice(0, n);
     answers.slice(n, 2 * n).forEach((slow, i) => scenes[i].results.push(...slow.results));
-    const resident = answers.slice(2 * n);
-    process.exitCode = report(programs, scenes, resident, memory, tall) ? 0 : 1;
+    const resident = answers.slice(2 * n, 4 * n);
+    const packed = answers.slice(4 * n);
+    process.exitCode = report(programs, scenes, resident, memory, packed, tall) ? 0 : 1;
 }
 
 main().catch((error) => {

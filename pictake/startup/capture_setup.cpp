@@ -18,8 +18,17 @@ void fill_font_cell_info(FontCellInfo* info)
     info->double_width = 16;
 }
 
+bool packed_part_wanted()
+{
+    FarPtr features = FarPtr::at(pc98::kWorkAreaSegment, pc98::kGraphicsFeaturesOffset);
+    FarPtr mode = FarPtr::at(pc98::kWorkAreaSegment, pc98::kPackedModeOffset);
+    return (far_read8(features) & pc98::kExtendedGraphicsBit) != 0
+        || (far_read8(mode) & pc98::kPackedModeBit) != 0;
+}
+
 void set_up_capture(CaptureContext& context)
 {
+    context.packed_part = packed_part_wanted();
     fill_font_cell_info(&context.font_cells);
     context.rows = static_cast<uint16_t>(text_screen_rows());
 }

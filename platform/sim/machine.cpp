@@ -92,6 +92,7 @@ void reset()
     the_machine = Machine();
     memory.assign(kMemorySize, 0);
     the_machine.memory = std::move(memory);
+    the_machine.packed_vram.assign(16 * size_t { pc98::kPackedBankBytes }, 0);
     // The PC-98 BIOS points DBh and DDh at one handler, DCh at another.
     set_vector(0xDB, 0xFD80, 0x1234);
     set_vector(0xDC, 0xFD80, 0x5678);
@@ -232,11 +233,45 @@ bool unconnected(FarPtr p)
     return !the_machine.fourth_plane_connected && in_fourth_plane(p);
 }
 
+constexpr uint32_t kPackedWindowsStart = uint32_t { pc98::kPackedWindowSegment } * 16;
+constexpr uint32_t kPackedWindowsEnd = kPackedWindowsStart + 2 * uint32_t { pc98::kPackedBankBytes };
+
+// The byte of packed_vram that p reaches in 256-colour mode, or null where p
+// is not in a window (or the mode is off).
+uint8_t* packed_byte(FarPtr p)
+{
+    uint32_t address = sim::linear_address(p);
+    if (!the_machine.packed_pixels || address < kPackedWindowsStart || address >= kPackedWindowsEnd) {
+        return nullptr;
+    }
+    uint32_t window = (address - kPackedWindowsStart) / pc98::kPackedBankBytes;
+    uint16_t bank_register = window == 0 ? pc98::kFirstWindowBankOffset : pc98::kSecondWindowBankOffset;
+    uint32_t bank = *sim::linear(FarPtr::at(pc98::kPackedRegisterSegment, bank_register)) & 0x0Fu;
+    return &the_machine.packed_vram.at(
+        bank * pc98::kPackedBankBytes + (address & (pc98::kPackedBankBytes - 1)));
+}
+
+bool reaches_packed_window(FarPtr p, uint16_t count)
+{
+    if (!the_machine.packed_pixels) {
+        return false;
+    }
+    for (uint16_t n = 0; n < count; ++n) {
+        if (packed_byte(far_add(p, n)) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }
 
 // ---- memory.h
 uint8_t far_read8(FarPtr p)
 {
+    if (uint8_t* packed = packed_byte(p)) {
+        return *packed;
+    }
     if (unconnected(p)) {
         return 0xFF;
     }
@@ -256,6 +291,10 @@ void far_write8(FarPtr p, uint8_t value)
     if (unconnected(p)) {
         return;
     }
+    if (uint8_t* packed = packed_byte(p)) {
+        *packed = value;
+        return;
+    }
     *sim::linear(p) = value;
 }
 
@@ -267,6 +306,13 @@ void far_write16(FarPtr p, uint16_t value)
 
 void far_to_near(void* destination, FarPtr source, uint16_t count)
 {
+    if (reaches_packed_window(source, count)) {
+        uint8_t* out = static_cast<uint8_t*>(destination);
+        for (uint16_t n = 0; n < count; ++n) {
+            out[n] = far_read8(far_add(source, n));
+        }
+        return;
+    }
     if (unconnected(source)) {
         std::memset(destination, 0xFF, count);
         return;

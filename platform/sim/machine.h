@@ -33,6 +33,15 @@ struct Machine {
     bool fourth_plane_connected = true;
     std::vector<std::pair<uint32_t, uint8_t>> fourth_plane_writes;
 
+    // PC-9821 256-colour mode (platform/pc98.h): while packed_pixels is on,
+    // the windows A800:0000 and B000:0000 (8000h bytes each) show the banks
+    // of packed_vram (16 of 8000h bytes) that the low four bits of the bytes
+    // at E000:0004 and E000:0006 name; those two are plain memory bytes here,
+    // and every store to them is in fourth_plane_writes. reset() leaves the
+    // mode off and packed_vram 512 KiB of zeros.
+    bool packed_pixels = false;
+    std::vector<uint8_t> packed_vram;
+
     // Ports: a read answers port_reader when set, else port_values (FFh
     // when absent). Every write is recorded in order.
     std::map<uint16_t, uint8_t> port_values;

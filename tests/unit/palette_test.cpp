@@ -349,7 +349,8 @@ protected:
         PictureJob job = job_for(context, display);
         FileSink sink = dos_file_sink(&handle);
         job.file = &sink;
-        EXPECT_TRUE(put_bmp_header(job, 0));
+        job.sink = &plain_bmp_sink;
+        EXPECT_TRUE(put_bmp_header(job));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};

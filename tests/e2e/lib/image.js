@@ -4,9 +4,11 @@
 //   decodeBmp(bytes) -> { width, height, bitCount, compression, offBits, sizeImage, clrUsed, clrImportant,
 //                         palette: Uint8Array (B, G, R, 0 per entry), indices: Uint8Array | null,
 //                         rgba: Uint8Array }
-//       8-bit BMPs, uncompressed or BI_RLE8 (what PICTAKE writes, with and without -rle). `indices` and
-//       `rgba` are top line first, whatever the file's line order; `indices[y * width + x]` is the colour
-//       table index. An RLE8 picture must be as PICTAKE writes it (decodeRle8 below), else it throws.
+//       8-bit BMPs, uncompressed or BI_RLE8 (what PICTAKE writes, with and without -rle), and plain 24-bit
+//       ones (its 256-colour screens whose text colours do not fit a colour table). `indices` and `rgba`
+//       are top line first, whatever the file's line order; `indices[y * width + x]` is the colour table
+//       index (null in a 24-bit file, which has no table). An RLE8 picture must be as PICTAKE writes it
+//       (decodeRle8 below), else it throws.
 //   decodeRle8(data, width, height) -> Uint8Array of indices, bottom line first
 //       Strict: every piece inside its line, every line ended by 00 00, the picture by 00 01 with nothing
 //       after it; no delta (PICTAKE writes none).
@@ -37,10 +39,30 @@ function decodeBmp(bytes) {
     const clrUsed = b.readUInt32LE(46);
     const clrImportant = b.readUInt32LE(50);
     const sizeImage = b.readUInt32LE(34);
-    if (bitCount !== 8 || (compression !== 0 && compression !== 1)) {
-        throw new Error(`only 8-bit BMPs, plain or RLE8, are read (bit count ${bitCount}, compression ${compression})`);
-    }
     const height = Math.abs(rawHeight);
+    if (bitCount === 24 && compression === 0) {
+        const stride = (width * 3 + 3) & ~3;
+        if (b.length < offBits + stride * height) {
+            throw new Error(`BMP picture cut short: ${b.length} bytes, ${offBits + stride * height} needed`);
+        }
+        const rgba = new Uint8Array(width * height * 4);
+        for (let y = 0; y < height; y++) {
+            const line = offBits + (rawHeight > 0 ? height - 1 - y : y) * stride;
+            for (let x = 0; x < width; x++) {
+                const o = (y * width + x) * 4;
+                rgba[o] = b[line + x * 3 + 2];
+                rgba[o + 1] = b[line + x * 3 + 1];
+                rgba[o + 2] = b[line + x * 3];
+                rgba[o + 3] = 255;
+            }
+        }
+        const palette = new Uint8Array(0);
+        return { width, height, bitCount, compression, offBits, sizeImage, clrUsed, clrImportant, palette, indices: null, rgba };
+    }
+    if (bitCount !== 8 || (compression !== 0 && compression !== 1)) {
+        throw new Error(`only 8-bit BMPs, plain or RLE8, and plain 24-bit ones are read (bit count ${bitCount}, ` +
+            `compression ${compression})`);
+    }
     const colours = clrUsed === 0 ? 256 : clrUsed;
     const palette = new Uint8Array(b.subarray(54, 54 + colours * 4));
     let stride = (width + 3) & ~3;
