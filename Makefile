@@ -92,7 +92,7 @@ WPP_OPTIMISE := -os
 # smaller with -ox than with -os (which calls out to helpers), measured in
 # the link map; the band builder, the line walker and the line tables are
 # not.
-$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/rle8_sink.obj \
+$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle/rle8.obj $(DOS_BUILD)/186/pictake/rle/rle8_sink.obj \
 		$(DOS_BUILD)/186/pictake/bmp.obj $(DOS_BUILD)/186/pictake/palette.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
 # -we: a warning stops the build, as with wpp (an operand whose size wasm
