@@ -4,10 +4,10 @@
 #   dos/overlay.sh check MAP   fails, saying why, unless the optional parts (packed, rle, png) and the start-up
 #                              part follow one another in that order, each on a paragraph, the resident core's
 #                              stack below them; every segment of a part's class (PACKED, RLE, PNG, TRANSIENT)
-#                              lies inside that part, every other one below the parts; and nothing lies after
-#                              the start-up part, the last thing in the image. The start-up lays the capture's
-#                              memory after the last part a run keeps: whatever lay in a part not kept, or
-#                              past the start-up part, would be overwritten.
+#                              lies inside that part and outside DGROUP, every other one below the parts; and
+#                              nothing lies after the start-up part, the last thing in the image. The start-up
+#                              lays the capture's memory after the last part a run keeps: whatever lay in a
+#                              part not kept, or past the start-up part, would be overwritten.
 set -eu
 
 # symbol(name, map): the offset of a public symbol from the PSP, in decimal (the map gives frame:offset).
@@ -54,6 +54,13 @@ check)
         /^Segment +Class +Group +Address +Size/ { table = 1; next }
         table && /^=/ { next }
         table && NF == 0 { if (seen) table = 0; next }
+        table && !/ [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:[0-9a-f][0-9a-f][0-9a-f][0-9a-f] +[0-9a-f]+$/ {
+            printf "overlay: a segment line that is not name, class, group, address, size: %s (%s)\n", \
+                $0, map > "/dev/stderr"
+            bad = 1
+            table = 0
+            next
+        }
         table {
             seen = 1
             size = hex($NF)
@@ -69,6 +76,13 @@ check)
             if (first < low || first + size > high) {
                 printf "overlay: segment %s (class %s) at %d to %d lies outside %d to %d (%s)\n", \
                     $1, class, first, first + size, low, high, map > "/dev/stderr"
+                bad = 1
+            }
+            # wlink writes DGROUP last, zeros between its segments included: a part in it would wipe the
+            # data of any group that lies between.
+            if (low != 0 && NF == 5 && $3 == "DGROUP") {
+                printf "overlay: segment %s (class %s) is in DGROUP, which holds the core alone (%s)\n", \
+                    $1, class, map > "/dev/stderr"
                 bad = 1
             }
         }
