@@ -4,6 +4,14 @@
 #include "pictake/text_layer.h"
 #include "runtime/string.h"
 
+// The two sizes as data, named in the link map: the footprint a run keeps
+// follows from them and the parts' bounds there (tools/bench.js, the
+// end-to-end tests read them from the program).
+extern "C" {
+extern const uint16_t capture_buffers_bytes = sizeof(CaptureBuffers);
+extern const uint16_t glyph_cache_bytes = sizeof(GlyphCache);
+}
+
 bool packed_part_needed(const CaptureSettings&)
 {
     return false;
@@ -20,12 +28,12 @@ resident_parts::Last last_part_kept(const CaptureSettings& settings)
 bool lay_out_capture_memory(const CaptureSettings& settings)
 {
     uint8_t* buffers = memory_after_parts(last_part_kept(settings));
-    uint8_t* glyphs = buffers + sizeof(CaptureBuffers);
+    uint8_t* glyphs = buffers + capture_buffers_bytes;
     uint8_t* start_up_end = start_up_part_end();
     if (glyphs < start_up_end) {
         glyphs = start_up_end;
     }
-    if (!keep_program_memory(buffers, static_cast<uint16_t>(glyphs - buffers + sizeof(GlyphCache)))) {
+    if (!keep_program_memory(buffers, static_cast<uint16_t>(glyphs - buffers + glyph_cache_bytes))) {
         return false;
     }
     capture_buffers_at = reinterpret_cast<CaptureBuffers*>(buffers);
