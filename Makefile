@@ -424,15 +424,17 @@ FUZZ_TEST_SECONDS := 5
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I. \
 	-DEXPECTED_USAGE_FILE='"$(abspath tests/expected_usage.txt)"'
 # Its sources: the front end's folders without the capture (run_capture is
-# the target's stub, so the capture's set-up and the hotkey's stay out too).
+# the target's stub, so the capture's set-up and the hotkey's stay out too),
+# and the capture's memory that the start-up lays out (pictake/scratch/).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
+	pictake/scratch/buffers.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
-$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
+$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h pictake/scratch/*.h runtime/*.h \
 		runtime/startup/*.h platform/*.h platform/startup/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)
