@@ -146,9 +146,9 @@ function currentBuild() {
 }
 
 // PICTAKE's own DOS block in bytes (PSP included), from its link map: the baseline's GNU ld map has the
-// symbol its linker script defines, __block_paragraphs; the current wlink map the stack's top, _stack_top
-// (platform/dos/entry/crt0.asm: the first byte above the main stack, which follows the data), rounded up to a
-// paragraph as the start-up does when it shrinks the block (platform/dos/startup/set_up.asm).
+// symbol its linker script defines, __block_paragraphs; a wlink map of the reference's time the stack's top,
+// _stack_top (platform/dos/entry/crt0.asm: the first byte above the main stack, which followed the data), rounded
+// up to a paragraph as the start-up did when it shrank the block (platform/dos/startup/set_up.asm).
 // A map with optional parts (_packed_part_start): the block the start-up keeps for options, from the map and the
 // program (tests/e2e/lib/footprint.js).
 function blockBytes(mapFile, comFile, options = "") {
