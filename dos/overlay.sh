@@ -90,8 +90,8 @@ check)
             if (!seen) { printf "overlay: no segment table in %s\n", map > "/dev/stderr"; exit 1 }
             exit bad
         }' "$map" || exit 1
-    echo "overlay: core to $packed (stack top $stack), parts packed $((rle - packed)), rle $((png - rle))," \
-        "png $((startup - png)) bytes, the start-up part $((end - startup)) bytes to $end"
+    echo "overlay: core to $packed (stack top $stack); optional parts: packed $((rle - packed)), rle $((png - rle))," \
+        "png $((startup - png)) bytes; start-up: $((end - startup)) bytes, to $end"
     ;;
 *)
     echo "usage: dos/overlay.sh check MAP" >&2

@@ -43,7 +43,7 @@ function run(layout) {
   return { status: result.status, out: result.stdout.trim(), err: result.stderr };
 }
 
-// The core to 2ce0h (its stack last), the RLE part 2ce0h to 2f80h (code, then its data in its own group),
+// The core to 2ce0h (its stack last), the RLE part from 2ce0h to 2f80h (code, then its data in its own group),
 // no packed or PNG part, the start-up part to 4960h.
 const GOOD = {
   segments: [
@@ -86,8 +86,8 @@ test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
 test("the check passes the right layout and says what it holds", () => {
   const { status, out, err } = run(GOOD);
   assert.strictEqual(status, 0, err);
-  assert.strictEqual(out, "overlay: core to 11488 (stack top 11488), parts packed 0, rle 672, png 0 bytes, " +
-    "the start-up part 6624 bytes to 18784");
+  assert.strictEqual(out, "overlay: core to 11488 (stack top 11488); optional parts: packed 0, rle 672, png 0 bytes; " +
+    "start-up: 6624 bytes, to 18784");
   // Three parts, each with code; the PNG part's data right up to the start-up part.
   const full = run(variant({ _rle_part_start: 0x2d00, _png_part_start: 0x2f80, _startup_part_start: 0x3000 }, [
     ["PACKED_TEXT", "PACKED", "PACKED_GROUP", 0x2ce0, 0x20],
@@ -98,7 +98,7 @@ test("the check passes the right layout and says what it holds", () => {
     ["TRANSIENT_TEXT", "TRANSIENT", "TRANSIENT_GROUP", 0x3000, 0x10ad],
   ]));
   assert.strictEqual(full.status, 0, full.err);
-  assert.match(full.out, /parts packed 32, rle 640, png 128 bytes, the start-up part 6496 bytes/);
+  assert.match(full.out, /optional parts: packed 32, rle 640, png 128 bytes; start-up: 6496 bytes/);
 });
 
 test("the check fails each wrong layout, saying why", () => {
