@@ -92,7 +92,7 @@ WPP_OPTIMISE := -os
 # smaller with -ox than with -os (which calls out to helpers), measured in
 # the link map; the band builder, the line walker and the line tables are
 # not.
-$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle8.obj $(DOS_BUILD)/186/pictake/rle8_sink.obj \
+$(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle/rle8.obj $(DOS_BUILD)/186/pictake/rle/rle8_sink.obj \
 		$(DOS_BUILD)/186/pictake/bmp.obj $(DOS_BUILD)/186/pictake/palette.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
 # -we: a warning stops the build, as with wpp (an operand whose size wasm
@@ -105,7 +105,8 @@ WASMFLAGS := -zq -we
 # the code that calls into it and stays on the stack until the program
 # ends. The interrupt hook of the DOS backend (its installation in startup/)
 # and its 386 line loop belong to PICTAKE alone.
-PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp
+PICTAKE_PLATFORM := platform/dos/interrupt_hook.cpp platform/dos/startup/hook_setup.cpp platform/dos/band_line.cpp \
+	platform/dos/startup/resident_parts.cpp
 PLATFORM_DOS := $(filter-out $(PICTAKE_PLATFORM),$(wildcard platform/dos/*.cpp platform/dos/*/*.cpp))
 RUNTIME := $(wildcard runtime/*.cpp runtime/*/*.cpp)
 COMMON := $(wildcard common/*.cpp common/*/*.cpp)
@@ -143,10 +144,13 @@ ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platf
 # would stay (option eliminate drops unused functions, not the literals in
 # CONST) and take resident memory.
 PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
-# A part's assembly (pictake/packed/ and the like) is the part's.
-PICTAKE_PART_ASM := $(patsubst %.asm,$(DOS_BUILD)/asm/%.obj,$(wildcard pictake/*/*.asm))
+# PICTAKE's optional resident parts, in the order they lie in the program
+# (dos/pictake_overlay.asm): every source of pictake/NAME/, C++ or assembly.
+RESIDENT_PARTS := packed rle png
+PART_ASM := $(foreach part,$(RESIDENT_PARTS),$(wildcard pictake/$(part)/*.asm))
 PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
-	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj $(PICTAKE_PART_ASM)
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
+	$(patsubst %.asm,$(DOS_BUILD)/asm/%.obj,$(PART_ASM))
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
 # What the screen-painting fixtures share (tests/fixtures/lib/): in every
@@ -168,48 +172,44 @@ link = $(WLINK) option quiet option eliminate option map=$(3) format dos com nam
 link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 
 # PICTAKE's start-up-only code (every startup/ folder) goes into
-# TRANSIENT_TEXT (-nt) and its data into TRANSIENT_GROUP (-nd), after the
-# other code; the capture's buffers are laid over both
-# (dos/pictake_overlay.asm, which the comment there explains). wlink can
-# neither overlap two segments nor size one by the others, and the
-# zero-initialised data must follow the start-up part (before it, the file
-# would hold them), so a first link measures the start-up part
-# (PICTAKE_MEASURE, without the room), buffers.cpp compiled with that size
-# is the room that the buffers need beyond it (SCRATCH_ROOM, -nd: in class
-# SCRATCH, between the part and the other zero-initialised data), and
-# PICTAKE and its two variants are linked with it; dos/overlay.sh checks
-# each in its map. The variants differ from PICTAKE in resident code only,
-# so their start-up part is PICTAKE's; one that grew it would get more room
-# than it needs, never less.
+# TRANSIENT_TEXT (-nt) and its data into TRANSIENT_GROUP (-nd), the code of
+# each optional part (pictake/packed/, rle/, png/) into its own segments
+# and class (-nt, -nc, -nd: PACKED_TEXT, class PACKED, and so on), all after
+# the resident core, the parts in their order and the start-up part last
+# (dos/pictake_overlay.asm). The core's zero-initialised data and stack
+# come before the parts, so the file holds them (as zeros): the start-up
+# runs on that stack. The capture's buffers and the glyph cache have no
+# place in the link: the start-up lays them after the last part the run
+# keeps (pictake/startup/memory_layout.cpp), and only the DOS build's
+# buffers.cpp leaves out the storage the host build gives them.
+# dos/overlay.sh checks the layout in each map.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
+part_name = $(shell echo $(1) | tr a-z A-Z)
+part_objects = $(filter $(DOS_BUILD)/186/pictake/$(1)/%,$(PICTAKE_OBJECTS))
+$(foreach part,$(RESIDENT_PARTS),$(if $(call part_objects,$(part)),$(eval $(call part_objects,$(part)): \
+	WPP_PLACE := -nt=$(call part_name,$(part))_TEXT -nd=$(call part_name,$(part)))))
+$(DOS_BUILD)/186/pictake/scratch/buffers.obj: WPP_PLACE := -DPICTAKE_LAID_OUT_AT_START
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
-PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment BEGTEXT clname DATA clname CODE \
-	clname TRANSIENT segment SCRATCH_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \
-	segment TRANSIENT_DATA segment TRANSIENT_BSS segment TRANSIENT_END \
-	clname SCRATCH clname BSS segment _BSS segment c_common segment BSS_END
-PICTAKE_MEASURE := $(DOS_BUILD)/PICTAKE.measure.com
-SCRATCH_ROOM := $(DOS_BUILD)/scratch_room/buffers.obj
-# link_pictake(map): links the .obj prerequisites but the buffers' plain
-# definition, and checks the overlay in the map.
-link_pictake = $(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(1)) && \
-	dos/overlay.sh check $(1) $$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) || { rm -f $@; exit 1; }
-
-$(PICTAKE_MEASURE): $(PICTAKE_OBJECTS) $(OVERLAY)
-	$(call link,$(filter-out %/pictake/scratch/buffers.obj,$(filter %.obj,$^)),$(PICTAKE_ORDER),$(@:.com=.map))
-
-$(SCRATCH_ROOM): $(DOS_BUILD)/src/pictake/scratch/buffers.cpp $(PICTAKE_MEASURE) dos/overlay.sh Makefile | $(WPP)
-	@mkdir -p $(dir $@)
-	$(WPP) $(WPP_186) $(WPPFLAGS) -nd=SCRATCH -DPICTAKE_STARTUP_BYTES=$$(dos/overlay.sh bytes $(PICTAKE_MEASURE:.com=.map)) \
-		-ad=$(@:.obj=.dep) -adt=$@ -fo=$@ $<
-	$(fix_depend)
+# part_order(NAME): a part's segments in its class, its bounds' first.
+part_order = clname $(1) segment $(1)_START segment $(1)_TEXT segment $(1)CONST segment $(1)CONST2 segment $(1)_DATA \
+	segment $(1)_BSS
+PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment PACKED_BASE segment RLE_BASE segment PNG_BASE \
+	segment BEGTEXT clname DATA clname CODE clname BSS segment _BSS segment c_common segment BSS_END \
+	$(foreach part,$(RESIDENT_PARTS),$(call part_order,$(call part_name,$(part)))) \
+	clname TRANSIENT segment STARTUP_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \
+	segment TRANSIENT_DATA segment STARTUP_BSS segment TRANSIENT_BSS segment TRANSIENT_END
+# link_pictake(map): links the .obj prerequisites and checks the layout in
+# the map.
+link_pictake = $(call link,$(filter %.obj,$^),$(PICTAKE_ORDER),$(1)) && \
+	dos/overlay.sh check $(1) || { rm -f $@; exit 1; }
 
 .PHONY: format format-check dialect-check all programs fixtures unit dist release-tools test unit-test e2e-test dist-test demo demo-test bench clean fuzz-test fuzz fuzz-merge
 all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
 
@@ -236,7 +236,7 @@ $(DOS_BUILD)/stack_report/crt0_186.obj: $(CRT0) Makefile | $(WPP)
 
 $(FIXTURE_DIR)/PICSTACK.COM: $(filter-out %/pictake/shell.obj %/crt0_186.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/stack_report/crt0_186.obj $(DOS_BUILD)/stack_report/shell.obj \
-		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
+		$(OVERLAY) dos/overlay.sh
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICSTACK.map)
 
@@ -249,7 +249,7 @@ $(DOS_BUILD)/capture_ticks/%.obj: $(DOS_BUILD)/src/pictake/%.cpp Makefile | $(WP
 
 $(FIXTURE_DIR)/PICTIME.COM: $(filter-out %/pictake/shell.obj %/pictake/hotkey.obj,$(PICTAKE_OBJECTS)) \
 		$(DOS_BUILD)/capture_ticks/shell.obj $(DOS_BUILD)/capture_ticks/hotkey.obj \
-		$(OVERLAY) $(SCRATCH_ROOM) dos/overlay.sh
+		$(OVERLAY) dos/overlay.sh
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICTIME.map)
 
@@ -264,7 +264,8 @@ $(FIXTURE_DIR)/%.COM: $(DOS_BUILD)/8086/tests/fixtures/%.obj $$(if $$(wildcard t
 # assembly), with tests/fixtures/bandline/adapter.cpp (the job it hands the
 # band builder chooses the path), not the 8086 rule above.
 BANDLINE_OBJECTS := $(call objects,186,tests/fixtures/bandline.cpp tests/fixtures/bandline/adapter.cpp \
-	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp platform/dos/band_line.cpp) \
+	pictake/graphics.cpp pictake/line_tables.cpp pictake/text_layer.cpp pictake/scratch/buffers.cpp \
+	platform/dos/band_line.cpp) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
 	$(DOS_BUILD)/portable_lines/band.obj
 # The band builder with its portable path, which PICTAKE's link leaves out.
@@ -330,7 +331,6 @@ CHECK_CROSSREFS := node dos/check_crossrefs.js
 $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
 	$(CHECK_CROSSREFS) $(PICTAKE_OBJECTS)
 	touch $@
-$(PICTAKE_MEASURE): $(DOS_BUILD)/PICTAKE.crossrefs
 # The guard itself, on small objects its test compiles, and the overlay's
 # check, on small maps (part of make test).
 .PHONY: crossrefs-test
@@ -424,15 +424,17 @@ FUZZ_TEST_SECONDS := 5
 FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I. \
 	-DEXPECTED_USAGE_FILE='"$(abspath tests/expected_usage.txt)"'
 # Its sources: the front end's folders without the capture (run_capture is
-# the target's stub, so the capture's set-up and the hotkey's stay out too).
+# the target's stub, so the capture's set-up and the hotkey's stay out too),
+# and the capture's memory that the start-up lays out (pictake/scratch/).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
+	pictake/scratch/buffers.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
 FUZZ_OPTIONS := -max_len=128 -dict=tests/fuzz/command_line.dict -timeout=10 \
 	-artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1
 
-$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h runtime/*.h \
+$(FUZZ_BUILD)/command_line_fuzz: $(FUZZ_SOURCES) $(wildcard pictake/*.h pictake/startup/*.h pictake/scratch/*.h runtime/*.h \
 		runtime/startup/*.h platform/*.h platform/startup/*.h platform/sim/*.h common/*.h common/startup/*.h tests/*.h)
 	@tools/install-deps.sh clang libclang-rt-dev
 	@mkdir -p $(dir $@)

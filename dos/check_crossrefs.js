@@ -19,6 +19,14 @@
 // it may be the start-up one. Communal variables (COMDEF) are left out: the linker puts them in c_common, with the
 // resident zero-initialised data, whichever object names them.
 //
+//
+// The optional resident parts (pictake/packed/, pictake/rle/, pictake/png/, in that order: dos/pictake_overlay.asm)
+// are resident code too, kept or not by the run: keeping one keeps those before it. So a part's object may refer
+// to the core and to the parts before it, never to a later part, which may lie under the capture's buffers while
+// this one runs (the core may refer to any part: it calls a part only when the run keeps it). And a part's object
+// must put its code and data in its part's class (PACKED, RLE, PNG: the Makefile's flags do for C++, assembly
+// names its segments itself); in any other the link would lay it with the core or elsewhere.
+//
 // Exit status: 0 when there is no such reference, 1 when there is, 2 for a bad argument or an unreadable object.
 "use strict";
 
@@ -28,10 +36,19 @@ const path = require("path");
 // The folder of a part, anywhere in an object's path.
 const inFolder = (file, folder) => file.split(path.sep).join("/").includes(`/${folder}/`);
 
+// The optional parts in their order, each with its folder and its segments' class; an object's part (a start-up
+// object is none, whatever its folders), or -1.
+const PARTS = [
+  { folder: "pictake/packed", klass: "PACKED" },
+  { folder: "pictake/rle", klass: "RLE" },
+  { folder: "pictake/png", klass: "PNG" },
+];
+const partOf = (file) => (inFolder(file, "startup") ? -1 : PARTS.findIndex((part) => inFolder(file, part.folder)));
+
 // OMF record types (Intel's OMF-86 and its Microsoft extensions as Open Watcom writes them). An odd type is the
 // 32-bit form of the even one: the same layout with 4-byte offsets.
 const THEADR = 0x80, EXTDEF = 0x8c, PUBDEF = 0x90, LNAMES = 0x96, COMDEF = 0xb0, LEXTDEF = 0xb4, LCOMDEF = 0xb8;
-const CEXTDEF = 0xbc, COMDAT = 0xc2, LLNAMES = 0xca;
+const CEXTDEF = 0xbc, COMDAT = 0xc2, LLNAMES = 0xca, SEGDEF = 0x98;
 
 class Reader {
   constructor(buffer, start, end) {
@@ -75,6 +92,9 @@ function readObject(file) {
   const buffer = fs.readFileSync(file);
   const defines = new Map(); // name -> "public" or "comdat"
   const refers = new Set();
+  // The classes of the segments the object puts bytes in: a SEGDEF of some length, or a COMDAT's segment.
+  const classes = new Set();
+  const segmentClasses = [""];
   const lnames = [""];
   let at = 0;
   while (at < buffer.length) {
@@ -101,6 +121,19 @@ function readObject(file) {
         r.offset(wide);
         r.index();
       }
+    } else if (base === SEGDEF) {
+      // Attributes (an absolute segment, alignment 0, has its frame and offset next), the length, then the
+      // name's, the class's and the overlay's LNAMES indexes.
+      const attributes = r.byte();
+      if (attributes >> 5 === 0) {
+        r.word();
+        r.byte();
+      }
+      const length = r.offset(wide);
+      r.index();
+      const klass = lnames[r.index()];
+      segmentClasses.push(klass);
+      if (length > 0 || attributes & 0x02) classes.add(klass);
     } else if (base === LNAMES || base === LLNAMES) {
       while (r.more()) lnames.push(r.name());
     } else if (base === COMDEF) {
@@ -129,6 +162,7 @@ function readObject(file) {
         const group = r.index();
         const segment = r.index();
         if (group === 0 && segment === 0) r.word();
+        if (segment !== 0) classes.add(segmentClasses[segment]);
       }
       const name = lnames[r.index()];
       if (!(flags & 0x01) && !(flags & 0x04) && !defines.has(name)) defines.set(name, "comdat");
@@ -137,7 +171,7 @@ function readObject(file) {
     }
     at = end + 1;
   }
-  return { file, defines, refers };
+  return { file, defines, refers, classes };
 }
 
 function main(args) {
@@ -166,6 +200,31 @@ function main(args) {
   }
 
   const faults = [];
+  // A part's public names, and the part that defines them.
+  const partOwner = new Map();
+  for (const object of resident) {
+    const part = partOf(object.file);
+    if (part < 0) continue;
+    for (const [name, kind] of object.defines) if (kind === "public") partOwner.set(name, { part, file: object.file });
+  }
+  for (const object of resident) {
+    const part = partOf(object.file);
+    if (part < 0) continue;
+    const { klass, folder } = PARTS[part];
+    for (const other of [...object.classes].sort()) {
+      if (other !== klass) {
+        faults.push(`${object.file} puts code or data in class ${other}, not ${klass}: an object of ${folder}/ ` +
+          `belongs to that part (segment names: dos/pictake_overlay.asm)`);
+      }
+    }
+    for (const name of [...object.refers].sort()) {
+      const owner = partOwner.get(name);
+      if (owner && owner.part > part) {
+        faults.push(`${object.file} refers to ${name}, defined in the later part ${PARTS[owner.part].folder}/ ` +
+          `(${owner.file}), which a run that keeps this one may not keep`);
+      }
+    }
+  }
   for (const object of resident) {
     if (inFolder(object.file, "entry")) continue;
     for (const name of [...object.refers].sort()) {
@@ -176,12 +235,15 @@ function main(args) {
   }
   for (const fault of faults) console.error(`check_crossrefs: ${fault}`);
   if (faults.length) {
-    console.error("check_crossrefs: the capture's buffers overwrite the start-up part after start: move the code " +
-      "out of startup/, or call it from an entry/ folder before the capture starts");
+    console.error("check_crossrefs: the capture's buffers overwrite the start-up part after start, and the parts " +
+      "a run does not keep: move the code out of startup/, or call it from an entry/ folder before the capture " +
+      "starts; a part reaches only the core and the parts before it");
     return 1;
   }
+  const parts = resident.filter((object) => partOf(object.file) >= 0).length;
   console.log(`check_crossrefs: ${resident.length} resident objects refer to nothing of the ${startup.length} start-up objects ` +
-    `(${startupOwner.size} names) but from entry/ folders`);
+    `(${startupOwner.size} names) but from entry/ folders; ${parts} of them in optional parts, each in its class ` +
+    `and reaching no later part`);
   return 0;
 }
 

@@ -1,14 +1,13 @@
 #!/bin/sh
-# PICTAKE's memory overlay (dos/pictake_overlay.asm), from the public symbols of a link map.
+# PICTAKE's memory layout (dos/pictake_overlay.asm), checked in a link map.
 #
-#   dos/overlay.sh bytes MAP         the bytes of the start-up part: from capture_buffers, its first byte, to
-#                                    startup_end, the paragraph after its last (the Makefile sizes the room
-#                                    beyond it with them)
-#   dos/overlay.sh check MAP BYTES   fails unless the buffers start on a paragraph, the start-up part takes at
-#                                    least the BYTES that the room beyond it (capture_buffers_beyond_startup,
-#                                    pictake/scratch/buffers.cpp) was sized for, and that room starts where the
-#                                    part ends: then the other zero-initialised data come after all of the
-#                                    buffers (a larger part only leaves room unused)
+#   dos/overlay.sh check MAP   fails, saying why, unless the optional parts (packed, rle, png) and the start-up
+#                              part follow one another in that order, each on a paragraph, the resident core's
+#                              stack below them; every segment of a part's class (PACKED, RLE, PNG, TRANSIENT)
+#                              lies inside that part and outside DGROUP, every other one below the parts; and
+#                              nothing lies after the start-up part, the last thing in the image. The start-up
+#                              lays the capture's memory after the last part a run keeps: whatever lay in a
+#                              part not kept, or past the start-up part, would be overwritten.
 set -eu
 
 # symbol(name, map): the offset of a public symbol from the PSP, in decimal (the map gives frame:offset).
@@ -19,41 +18,83 @@ symbol() {
     echo $((0x$1 * 16 + 0x$2))
 }
 
-case "$1" in
-bytes)
+case "${1-}" in
+check)
+    map=$2
     # Each symbol by an assignment of its own: set -e ends the script when one
     # is missing, which it does not for a substitution inside an expression.
-    start=$(symbol _capture_buffers "$2")
-    end=$(symbol startup_end "$2")
-    echo $((end - start))
-    ;;
-check)
-    case "${3-}" in
-    '' | *[!0-9]*)
-        echo "overlay: the start-up part's bytes, a number, not '${3-}' ($2)" >&2
-        exit 2
-        ;;
-    esac
-    start=$(symbol _capture_buffers "$2")
-    end=$(symbol startup_end "$2")
-    beyond=$(symbol _capture_buffers_beyond_startup "$2")
-    if [ $((start % 16)) -ne 0 ]; then
-        echo "overlay: the buffers start at $start, not on a paragraph ($2)" >&2
+    stack=$(symbol _stack_top "$map")
+    packed=$(symbol _packed_part_start "$map")
+    rle=$(symbol _rle_part_start "$map")
+    png=$(symbol _png_part_start "$map")
+    startup=$(symbol _startup_part_start "$map")
+    end=$(symbol _startup_end "$map")
+    for bound in "packed $packed" "rle $rle" "png $png" "start-up $startup" "end $end"; do
+        set -- $bound
+        if [ $(($2 % 16)) -ne 0 ]; then
+            echo "overlay: the $1 part's bound at $2 is not on a paragraph ($map)" >&2
+            exit 1
+        fi
+    done
+    if [ "$stack" -gt "$packed" ] || [ "$packed" -gt "$rle" ] || [ "$rle" -gt "$png" ] ||
+        [ "$png" -gt "$startup" ] || [ "$startup" -gt "$end" ]; then
+        echo "overlay: out of order: the stack's top at $stack, the parts at $packed, $rle, $png," \
+            "the start-up part $startup to $end ($map)" >&2
         exit 1
     fi
-    if [ $((end - start)) -lt "$3" ]; then
-        echo "overlay: the start-up part takes $((end - start)) bytes, the room beyond it was sized for $3 ($2)" >&2
-        exit 1
-    fi
-    if [ "$beyond" -ne "$end" ]; then
-        echo "overlay: the room beyond the start-up part starts at $beyond, the part ends at $end ($2)" >&2
-        exit 1
-    fi
-    echo "overlay: the buffers over $((end - start)) bytes of start-up code and data at $start" \
-        "($((end - start - $3)) bytes of their room unused)"
+    # The segment table: name, class, group (may be missing), frame:offset, size in hex. Each non-empty
+    # segment must lie between the bounds of its class.
+    awk -v packed="$packed" -v rle="$rle" -v png="$png" -v startup="$startup" -v end="$end" -v map="$map" '
+        function hex(text,    i, value) {
+            value = 0
+            text = tolower(text)
+            for (i = 1; i <= length(text); i++) value = value * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+            return value
+        }
+        /^Segment +Class +Group +Address +Size/ { table = 1; next }
+        table && /^=/ { next }
+        table && NF == 0 { if (seen) table = 0; next }
+        table && !/ [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:[0-9a-f][0-9a-f][0-9a-f][0-9a-f] +[0-9a-f]+$/ {
+            printf "overlay: a segment line that is not name, class, group, address, size: %s (%s)\n", \
+                $0, map > "/dev/stderr"
+            bad = 1
+            table = 0
+            next
+        }
+        table {
+            seen = 1
+            size = hex($NF)
+            split($(NF - 1), at, ":")
+            first = hex(at[1]) * 16 + hex(at[2])
+            if (size == 0) next
+            class = $2
+            if (class == "PACKED") { low = packed; high = rle }
+            else if (class == "RLE") { low = rle; high = png }
+            else if (class == "PNG") { low = png; high = startup }
+            else if (class == "TRANSIENT") { low = startup; high = end }
+            else { low = 0; high = packed }
+            if (first < low || first + size > high) {
+                printf "overlay: segment %s (class %s) at %d to %d lies outside %d to %d (%s)\n", \
+                    $1, class, first, first + size, low, high, map > "/dev/stderr"
+                bad = 1
+            }
+            # wlink writes DGROUP last, zeros between its segments included: a part in it would wipe the
+            # data of any group that lies between.
+            if (low != 0 && NF == 5 && $3 == "DGROUP") {
+                printf "overlay: segment %s (class %s) is in DGROUP, which holds the core alone (%s)\n", \
+                    $1, class, map > "/dev/stderr"
+                bad = 1
+            }
+        }
+        END {
+            if (!seen) { printf "overlay: no segment table in %s\n", map > "/dev/stderr"; exit 1 }
+            exit bad
+        }' "$map" || exit 1
+    echo "overlay: core to $packed (stack top $stack); optional parts: packed $((rle - packed)), rle $((png - rle))," \
+        "png $((startup - png)) bytes; start-up: $((end - startup)) bytes, to $end"
     ;;
 *)
-    echo "usage: dos/overlay.sh bytes MAP | check MAP BYTES" >&2
+    echo "usage: dos/overlay.sh check MAP" >&2
     exit 2
     ;;
 esac

@@ -14,7 +14,7 @@ COMPILE_ASSERT(sizeof(CaptureBuffers) >= 2 * kTextPlaneBytes, the_scratch_room_h
 
 namespace {
 
-// Static storage of save_screen (the header is in capture_buffers): it runs
+// Static storage of save_screen (the header is in the capture's buffers): it runs
 // inside the hotkey handler, on a small stack, so nothing large lives in its
 // frame.
 char file_name[kFileNameSize];
@@ -25,7 +25,7 @@ uint16_t file_handle;
 // keeper).
 void print_file_message(CaptureContext& context, const char* what)
 {
-    keep_text_screen_for_message(reinterpret_cast<uint8_t*>(&capture_buffers));
+    keep_text_screen_for_message(reinterpret_cast<uint8_t*>(capture_buffers_at));
     context.line_tables = 0;
     put_console_text("file ");
     put_console_text(file_name);
@@ -65,7 +65,7 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
 {
     PictureJob job;
     job.context = &context;
-    job.buffers = &capture_buffers;
+    job.buffers = capture_buffers_at;
     job.file = &sink;
     // What the display shows now: every picture reads it afresh.
     job.display = read_display_state();

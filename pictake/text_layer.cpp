@@ -9,7 +9,6 @@
 #include "runtime/string.h"
 
 FontReadBuffer font_read_buffer;
-GlyphCache glyph_cache;
 
 const TextColourTable text_colour_table = { { 0x00000000ul, 0xFCFCFCFCul, 0xF9F9F9F9ul, 0xFDFDFDFDul,
     0xFAFAFAFAul, 0xFEFEFEFEul, 0xFBFBFBFBul, 0xFFFFFFFFul } };

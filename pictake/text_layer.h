@@ -23,7 +23,7 @@ extern FontReadBuffer font_read_buffer;
 // pattern lines of code c; the next entry's blank bytes (after the last,
 // tail) follow, so that from an entry's first byte on lie the 20 lines of a
 // 20-line cell (2 blank, the 16, 2 blank), and two bytes later those of a
-// 16-line cell. filled starts 0 (zeroed storage: the cache still needs
+// 16-line cell. filled starts 0 (cleared storage: the cache still needs
 // filling) and is set after the one fill.
 const uint16_t kGlyphLines = 16;
 const uint16_t kGlyphBlankAbove = 2;
@@ -33,7 +33,10 @@ struct GlyphCache {
     uint8_t tail[kGlyphBlankAbove];
     uint16_t filled;
 };
-extern GlyphCache glyph_cache;
+// The cache lies with the capture's buffers (pictake/scratch/buffers.h):
+// PICTAKE's start-up places and clears it. glyph_cache names the object.
+extern GlyphCache* glyph_cache_at;
+#define glyph_cache (*glyph_cache_at)
 
 // Attribute bits 7 to 5 (green, red, blue) to a colour table index (000:
 // entry 0, black); these entries lie outside the graphics colours, so

@@ -36,7 +36,9 @@
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the measured loss is the difference between the
 // last two. The footprint from the link map (PICTAKE's own block plus the DOS blocks it holds while the
-// interpreter runs, PROGRAMS' blocks) and the size of PICTAKE.COM are shown beside it.
+// interpreter runs, PROGRAMS' blocks) and the size of PICTAKE.COM are shown beside it. The current program's
+// block depends on the optional resident parts its options keep: a row for each of FOOTPRINT_OPTIONS past the
+// default shows that block and its measured loss too (the target is for the default options).
 //
 // Every target of the speed and memory work is printed as met or missed.
 "use strict";
@@ -73,6 +75,9 @@ const TARGET_TEXT = 0.45;
 const TARGET_SLOW_BOTH = 2.0;
 const TARGET_FIRST_RESIDENT = 1.1;
 const TARGET_FOOTPRINT = 32000;
+// The options whose resident footprint is shown, each keeping its optional part (tests/e2e/lib/footprint.js):
+// the default's first, the one the target is for. Add "-png" once the PNG part exists.
+const FOOTPRINT_OPTIONS = ["", "-rle"];
 const TARGET_COM_SIZE = 20000;
 
 const SCENES = [
@@ -156,11 +161,16 @@ function currentBuild() {
 }
 
 // PICTAKE's own DOS block in bytes (PSP included), from its link map: the baseline's GNU ld map has the
-// symbol its linker script defines, __block_paragraphs; the current wlink map the stack's top, _stack_top
-// (platform/dos/entry/crt0.asm: the first byte above the main stack, which follows the data), rounded up to a
-// paragraph as the start-up does when it shrinks the block (platform/dos/startup/set_up.asm).
-function blockBytes(mapFile) {
+// symbol its linker script defines, __block_paragraphs; a wlink map of the reference's time the stack's top,
+// _stack_top (platform/dos/entry/crt0.asm: the first byte above the main stack, which followed the data), rounded
+// up to a paragraph as the start-up did when it shrank the block (platform/dos/startup/set_up.asm).
+// A map with optional parts (_packed_part_start): the block the start-up keeps for options, from the map and the
+// program (tests/e2e/lib/footprint.js).
+function blockBytes(mapFile, comFile, options = "") {
     const text = fs.readFileSync(mapFile, "latin1");
+    if (/\s_packed_part_start$/m.test(text)) {
+        return require("../tests/e2e/lib/footprint").residentBlock(mapFile, comFile, options);
+    }
     const ld = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);
     if (ld) {
         return parseInt(ld[1], 16) * 16;
@@ -353,10 +363,15 @@ async function measureMemory(programs) {
     for (const program of PROGRAMS) {
         files[`${program.dir}\\PICTAKE.COM`] = fs.readFileSync(programs[program.key].com);
     }
+    // Each program with the default options, then the current one with each of the other FOOTPRINT_OPTIONS.
+    const sessions = [
+        ...PROGRAMS.map((p) => ({ key: p.key, dir: p.dir, letter: p.letter, options: "" })),
+        ...FOOTPRINT_OPTIONS.slice(1).map((options, i) => ({ key: `current ${options}`, dir: "CUR", letter: `O${i}`, options })),
+    ];
     const commands = [
         "MEMFREE R\\PLAIN.TXT",
         "COMMAND /C C:\\MEMFREE.COM C:\\R\\SHELL.TXT",
-        ...PROGRAMS.map((p) => `C:\\${p.dir}\\PICTAKE.COM C:\\OUT\\${p.letter}`),
+        ...sessions.map((p) => `C:\\${p.dir}\\PICTAKE.COM ${p.options} C:\\OUT\\${p.letter}`.replace("  ", " ")),
     ];
     const banners = (session) => session.stdout().split("command shell").length - 1;
     const boot = await pc98.boot({
@@ -365,7 +380,7 @@ async function measureMemory(programs) {
         timeoutMs: 40000,
         interact: async (session) => {
             let before = 0;
-            for (const program of PROGRAMS) {
+            for (const program of sessions) {
                 // The interpreter that this PICTAKE started has printed its banner.
                 await session.waitFor(() => banners(session) > before, `the interpreter under ${program.key}`);
                 before = banners(session);
@@ -385,7 +400,7 @@ async function measureMemory(programs) {
     };
     const shell = largest("R\\SHELL.TXT");
     const memory = { plain: largest("R\\PLAIN.TXT"), shell };
-    for (const program of PROGRAMS) {
+    for (const program of sessions) {
         memory[program.key] = shell - largest(`R\\RES${program.letter}.TXT`);
     }
     return memory;
@@ -625,7 +640,7 @@ function report(programs, scenes, resident, memory, packed, tall) {
     const held = {};
     for (const program of PROGRAMS) {
         sizes[program.key] = fs.statSync(programs[program.key].com).size;
-        blocks[program.key] = blockBytes(programs[program.key].map);
+        blocks[program.key] = blockBytes(programs[program.key].map, programs[program.key].com);
         held[program.key] = program.blocks.reduce((sum, n) => sum + n, 0);
     }
     const footprint = (key) => blocks[key] + held[key];
@@ -636,6 +651,12 @@ function report(programs, scenes, resident, memory, packed, tall) {
     say(`    (baseline: ${heldText("baseline")}; current: ${heldText("current")})`);
     row("resident footprint: own block + those blocks", footprint("baseline"), footprint("current"));
     row("measured: free memory lost to resident PICTAKE", memory.baseline, memory.current);
+    // The current program with the options that keep an optional part: its block and what it loses.
+    for (const options of FOOTPRINT_OPTIONS.slice(1)) {
+        const block = blockBytes(programs.current.map, programs.current.com, options);
+        say(`  ${`current with ${options}: own block (map) / measured loss`.padEnd(52)} ${pad(block, 9)} ` +
+            `${pad(memory[`current ${options}`], 10)}   (default ${blocks.current}, limit ${TARGET_FOOTPRINT} for the default)`);
+    }
     say(`  (free memory from the batch: ${memory.plain}; under a nested interpreter: ${memory.shell}. The measured`);
     say("   difference also holds PICTAKE's environment block and the DOS headers of its blocks.)");
 

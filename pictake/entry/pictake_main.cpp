@@ -5,10 +5,13 @@
 
 #include "pictake/entry/session.h"
 #include "pictake/startup/command_line.h"
+#include "pictake/startup/memory_layout.h"
 
 int16_t pictake_main(int argc, char** argv, CaptureContext& context)
 {
-    if (read_command_line(argc, argv, context.settings) != 0) {
+    // The options say which resident parts the run keeps, and so where the
+    // capture's memory goes.
+    if (read_command_line(argc, argv, context.settings) != 0 || !lay_out_capture_memory(context.settings)) {
         return -1;
     }
     return run_capture(context) ? 0 : 1;

@@ -8,12 +8,12 @@
 
         .386
 
-DGROUP  group _TEXT
+PACKED_GROUP group PACKED_TEXT
 
         include platform/dos/band_line.inc
 
-_TEXT   segment word public use16 'CODE'
-        assume  cs:DGROUP, ds:DGROUP
+PACKED_TEXT segment word public use16 'PACKED'
+        assume  cs:PACKED_GROUP, ds:PACKED_GROUP
 
 ; mark_indices_386_: AX = the line, DX = 256 bytes, one an index: each
 ; index the line takes sets its byte to 1. Four pixels a double word: 12
@@ -324,6 +324,6 @@ rgb_next_186:
         pop     ds
         ret
 
-_TEXT   ends
+PACKED_TEXT ends
 
         end

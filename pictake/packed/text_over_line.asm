@@ -15,7 +15,7 @@
 
         .386
 
-DGROUP  group _TEXT
+PACKED_GROUP group PACKED_TEXT
 
         include platform/dos/band_line.inc
 
@@ -25,8 +25,8 @@ P_CELLS         equ 2
 P_TABLES        equ 4
 P_CELL_LINE     equ 6
 
-_TEXT   segment word public use16 'CODE'
-        assume  cs:DGROUP, ss:DGROUP
+PACKED_TEXT segment word public use16 'PACKED'
+        assume  cs:PACKED_GROUP, ss:PACKED_GROUP
 
 ; SI = the cells, DI = the line, DX = the cell line, BP the column's colour
 ; offset from -320 up to 0; DS the tables. A column's bits byte times 8 into
@@ -152,6 +152,6 @@ next_186:
         pop     ax
         ret
 
-_TEXT   ends
+PACKED_TEXT ends
 
         end

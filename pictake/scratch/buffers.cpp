@@ -1,14 +1,17 @@
 #include "pictake/scratch/buffers.h"
 
-#ifndef PICTAKE_STARTUP_BYTES
-CaptureBuffers capture_buffers;
+#include "pictake/text_layer.h"
+
+#ifdef PICTAKE_LAID_OUT_AT_START
+// PICTAKE's DOS link: the start-up sets both (pictake/startup/memory_layout.cpp);
+// no storage of their own, which the file would hold.
+CaptureBuffers* capture_buffers_at;
+GlyphCache* glyph_cache_at;
 #else
-// PICTAKE's DOS link: capture_buffers is the first byte of the start-up
-// part, PICTAKE_STARTUP_BYTES long (dos/pictake_overlay.asm); this is the
-// room the buffers need beyond it, placed right after it.
-extern "C" {
-char capture_buffers_beyond_startup[sizeof(CaptureBuffers) > PICTAKE_STARTUP_BYTES
-        ? sizeof(CaptureBuffers) - PICTAKE_STARTUP_BYTES
-        : 1];
+namespace {
+CaptureBuffers buffers;
+GlyphCache glyphs;
 }
+CaptureBuffers* capture_buffers_at = &buffers;
+GlyphCache* glyph_cache_at = &glyphs;
 #endif

@@ -1,6 +1,7 @@
-// The capture's large buffers, in one object. PICTAKE's link places this
-// folder's data over the start-up code (dos/pictake_overlay.asm): that code
-// has run and returned before a capture writes any of it.
+// The capture's large buffers, in one object. PICTAKE lays them at start-up
+// over the resident parts the run does not keep and over the start-up code
+// (dos/pictake_overlay.asm): that code has run and returned before a
+// capture writes any of it.
 #pragma once
 
 #include "pictake/bmp.h"
@@ -53,4 +54,7 @@ struct CaptureBuffers {
     // lines gather the encoded lines meanwhile).
     EightPixels band_line[kBandLines * pc98::kScreenColumns];
 };
-extern "C" CaptureBuffers capture_buffers;
+// Where they are: PICTAKE's start-up lays them after the last resident part
+// the run keeps (pictake/startup/memory_layout.h), the host build has
+// storage of its own.
+extern CaptureBuffers* capture_buffers_at;

@@ -739,7 +739,7 @@ FarPtr dos_list_of_lists()
 // ---- residency.h
 uint16_t program_block_paragraphs()
 {
-    return 0x0100;
+    return the_machine.program_kept_paragraphs != 0 ? the_machine.program_kept_paragraphs : 0x0100;
 }
 
 void dos_keep_resident(uint16_t paragraphs, uint8_t status)

@@ -153,6 +153,14 @@ struct Machine {
     int allocation_calls = 0;
     std::map<uint16_t, uint16_t> blocks; // segment -> paragraphs
 
+    // The program's own block as its start-up resizes it
+    // (platform/startup/resident_parts.h): the paragraphs DOS could give
+    // it, and what it kept (0 until the start-up resized it).
+    uint16_t program_block_limit = 0x1000;
+    uint16_t program_kept_paragraphs = 0;
+    // The start-up part's end in program_image(), after the parts.
+    uint16_t start_up_part_end = 0x4800;
+
     // The current process (INT 21h 51h/50h), the DOS version (30h) and the
     // extended error information (59h/5D0Ah): every failed file call puts
     // its error into the first word, as DOS does. At each create: the
@@ -182,6 +190,11 @@ struct Machine {
 };
 
 Machine& machine();
+// The simulated program's image, from its PSP on (64 KiB, on a paragraph),
+// and where each optional part's memory_after_parts lies in it: the
+// parts up to Last end at kPartEnds[Last].
+uint8_t* program_image();
+const uint16_t kPartEnds[] = { 0x3000, 0x3400, 0x3900, 0x4000 };
 // A fresh PC-98 at the C:\ prompt: vectors DBh = DDh != DCh, drives A: and
 // C:, no files, 25-line text, the analog palette absent (port A8h FFh).
 void reset();

@@ -1,7 +1,8 @@
 // dos/check_crossrefs.js on small objects that Open Watcom's wpp compiles here: a resident object that calls or
 // reads what a start-up object defines, or keeps its own copy of an inline function that a start-up object also
 // keeps (the linker keeps one of the two), fails the check and is named; the objects of entry/ folders and
-// unrelated code pass. Each object's part follows from its folders, as in the build.
+// unrelated code pass. An optional part's object that refers to a later part or puts code or data outside its
+// part's class fails too. Each object's part follows from its folders, as in the build.
 "use strict";
 
 const { test } = require("node:test");
@@ -31,7 +32,23 @@ const SOURCES = {
   "pictake/entry/main.cpp": "int set_up(int v);\nint entry(int v) { return set_up(v); }",
   // A start-up object may call another: both lie under the buffers and are done before the first capture.
   "startup/other.cpp": "int set_up(int v);\nint set_up_more(int v) { return set_up(v) + 1; }",
+  // The optional parts, in their order packed, rle, png: a part may call the core and the parts before it, the
+  // core any part.
+  "resident/core.cpp": "int png_step(int v);\nint core_value(int v) { return v; }\nint uses_png(int v) { return png_step(v); }",
+  "pictake/rle/encoder.cpp": "int core_value(int v);\nint rle_step(int v) { return core_value(v) + 1; }",
+  "pictake/png/sink.cpp": "int rle_step(int v);\nextern const char png_name[] = \"PNG\";\nint png_step(int v) { return rle_step(v) * png_name[0]; }",
+  "pictake/packed/source.cpp": "int png_step(int v);\nint packed_step(int v) { return png_step(v) - 2; }",
+  "pictake/rle/calls_startup.cpp": "int set_up(int v);\nint rle_set_up(int v) { return set_up(v); }",
+  // Compiled without its part's segment names (as assembly in _TEXT would be).
+  "pictake/rle/misplaced.cpp": "extern const char misplaced_name[] = \"RLE\";\nint misplaced(int v) { return v * misplaced_name[0]; }",
 };
+// The Makefile's flags for a part's sources: its code and data in segments of its class.
+function partFlags(name) {
+  const part = /^pictake\/(packed|rle|png)\//.exec(name);
+  if (!part || name.endsWith("misplaced.cpp")) return [];
+  const upper = part[1].toUpperCase();
+  return [`-nt=${upper}_TEXT`, `-nd=${upper}`];
+}
 
 let dir;
 const obj = (name) => path.join(dir, name.replace(/\.cpp$/, ".obj"));
@@ -50,7 +67,8 @@ test.before(() => {
     fs.writeFileSync(source, text + "\n");
     // The flags of the DOS build that decide what the object holds: -zm (a segment each function, inline
     // functions as COMDATs), small model, no library.
-    execFileSync(wpp, ["-zq", "-bt=dos", "-ms", "-zl", "-zm", "-s", "-os", "-1", `-fo=${obj(name)}`, source]);
+    execFileSync(wpp, ["-zq", "-bt=dos", "-ms", "-zl", "-zm", "-s", "-os", "-1", ...partFlags(name), `-fo=${obj(name)}`,
+      source]);
   }
 });
 
@@ -82,6 +100,29 @@ test("a caller is allowed by its folder alone: the same object outside entry/ fa
   const run = spawnSync(process.execPath, [script, obj("startup/setup.cpp"), moved], { encoding: "utf8" });
   assert.strictEqual(run.status, 1, run.stdout + run.stderr);
   assert.match(run.stderr, /pictake\/main\.obj refers to W\?set_up\$N\(I\)I/);
+});
+
+test("the parts: each reaches the core and the parts before it, the core any part", () => {
+  const { status, output } = check("resident/core.cpp", "pictake/rle/encoder.cpp", "pictake/png/sink.cpp");
+  assert.strictEqual(status, 0, output);
+  assert.match(output, /3 resident objects .*; 2 of them in optional parts, each in its class/);
+});
+
+test("a part that reaches a later part or the start-up, or puts code or data outside its class, fails", () => {
+  const cases = [
+    [["pictake/packed/source.cpp"],
+      /source\.obj refers to W\?png_step\$N\(I\)I, defined in the later part pictake\/png\/ \(.*sink\.obj\), which a run/],
+    [["pictake/rle/calls_startup.cpp"], /calls_startup\.obj refers to W\?set_up\$N\(I\)I, defined in the start-up part/],
+    [["pictake/rle/misplaced.cpp"], /misplaced\.obj puts code or data in class CODE, not RLE: .*pictake\/rle\/ belongs/],
+    [["pictake/rle/misplaced.cpp"], /misplaced\.obj puts code or data in class DATA, not RLE/],
+  ];
+  for (const [objects, message] of cases) {
+    const { status, output } = check("resident/core.cpp", "pictake/rle/encoder.cpp", "pictake/png/sink.cpp", ...objects);
+    assert.strictEqual(status, 1, `${objects}: ${output}`);
+    assert.match(output, message);
+    // The allowed references of the same run are not named.
+    assert.doesNotMatch(output, /(core|encoder|sink)\.obj (refers|puts)/);
+  }
 });
 
 test("a run without start-up or without resident objects, or with an option, is refused", () => {

@@ -149,7 +149,7 @@ TEST_F(BandBuilder, EveryPixelShowsThePlanesUnderTheText)
             ASSERT_EQ(size, lines * 640u) << what << ", row " << row;
             // The cells the text layout left for the row (none when it
             // shows nothing, or the layer is off).
-            const TextRow& text = capture_buffers.text_row;
+            const TextRow& text = capture_buffers_at->text_row;
             bool shown = c.text;
             for (uint16_t i = 0; i < lines; ++i) {
                 uint16_t e = static_cast<uint16_t>(lines - 1 - i);
@@ -158,7 +158,7 @@ TEST_F(BandBuilder, EveryPixelShowsThePlanesUnderTheText)
                     uint16_t k = x / 8;
                     uint8_t expected = graphics_index(y, x);
                     if (shown && text.cells[k] != 0 && (text.cells[k][e] >> (7 - x % 8) & 1) != 0) {
-                        expected = static_cast<uint8_t>(capture_buffers.tables.colours[k]);
+                        expected = static_cast<uint8_t>(capture_buffers_at->tables.colours[k]);
                     }
                     if (got[i * 640 + x] != expected && wrong++ == 0) {
                         first_wrong = "line " + std::to_string(y) + " x " + std::to_string(x) + ": "

@@ -518,7 +518,7 @@ TEST_F(Capture, EveryWriteHasItsSize)
 TEST_F(Capture, LayersOffGiveAPictureOfIndexZero)
 {
     // Fill the band, so a line not cleared before it is written shows.
-    std::memset(capture_buffers.band_line, 0xAA, sizeof(capture_buffers.band_line));
+    std::memset(capture_buffers_at->band_line, 0xAA, sizeof(capture_buffers_at->band_line));
     set_twenty_rows(true);
     EXPECT_EQ(run_capture(run), 1);
     const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;

@@ -64,7 +64,7 @@ protected:
     {
         PictureJob job {};
         job.context = &c;
-        job.buffers = &capture_buffers;
+        job.buffers = capture_buffers_at;
         job.display = shown;
         job.rows = job.display.height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : c.rows;
         job.fourth_plane = fourth_plane_answers(job.display.height);

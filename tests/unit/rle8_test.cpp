@@ -2,7 +2,7 @@
 // stretches of each length that matters, its bound on noise and on patterns
 // built to defeat it, whole pictures decoded back by the reference decoder,
 // and the malformed data that decoder refuses.
-#include "pictake/rle8.h"
+#include "pictake/rle/rle8.h"
 #include "rle8_decoder.h"
 
 #include <gtest/gtest.h>

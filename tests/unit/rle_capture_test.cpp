@@ -3,7 +3,7 @@
 // strict reference decoder), on screens that compress well and on noise,
 // which does not; and every way its writes, its seek and a full disk can
 // fail it.
-#include "pictake/rle8.h"
+#include "pictake/rle/rle8.h"
 #include "pictake/scratch/buffers.h"
 #include "picture_fixture.h"
 #include "platform/files.h"

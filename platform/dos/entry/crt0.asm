@@ -11,10 +11,12 @@
 ;
 ; The segments, in memory order (the link's ORDER directive names them
 ; again): this start-up (BEGTEXT, at 100h), read-only and initialised data,
-; the compiled code (PICTAKE's start-up-only part last, see
-; dos/pictake_overlay.asm), then what the file does not hold: the
+; the compiled code, then what the file does not hold: the
 ; zero-initialised data (BSS) and the stack. All of them are
-; one group, so that every offset counts from the PSP.
+; one group, so that every offset counts from the PSP. PICTAKE's image goes
+; on after the stack (its optional parts and its start-up part, groups of
+; their own: dos/pictake_overlay.asm), so there the file holds the BSS and
+; the stack too, as zeros.
 
         .8086
 

@@ -11,7 +11,11 @@
 ; It runs once: in PICTAKE (TRANSIENT_START_UP) it lies in TRANSIENT_TEXT
 ; with the rest of the start-up part, which the capture's buffers take over
 ; afterwards (dos/pictake_overlay.asm); in the other programs it is code
-; like any other.
+; like any other. PICTAKE's image goes on past the stack (its optional
+; parts, then the start-up part, whose zero-initialised data this clears
+; too), and it keeps the whole block DOS gave it: its start-up resizes the
+; block once it knows which parts the run keeps
+; (pictake/startup/memory_layout.cpp).
 
         .8086
 
@@ -20,7 +24,12 @@ PROCESSOR_FLOOR equ 0
 endif
 
 ifdef TRANSIENT_START_UP
-DGROUP  group TRANSIENT_TEXT
+; The core's names count from DGROUP (its first segment, at the PSP, as
+; TRANSIENT_GROUP's: dos/pictake_overlay.asm).
+DGROUP  group _DATA
+_DATA   segment word public 'DATA'
+_DATA   ends
+TRANSIENT_GROUP group TRANSIENT_TEXT
 TRANSIENT_TEXT segment word public 'TRANSIENT'
 else
 DGROUP  group _TEXT
@@ -35,6 +44,10 @@ endif
         extrn   _stack_top:byte
         extrn   run_program:near
         extrn   _startup_memory_message:byte
+ifdef TRANSIENT_START_UP
+        extrn   startup_bss_begin:byte
+        extrn   _startup_end:byte
+endif
 if PROCESSOR_FLOOR gt 0
         extrn   _startup_cpu_message:byte
 endif
@@ -97,9 +110,16 @@ processor_ok:
         ; The loader put SP near the top of the 64 KiB segment, or lower
         ; when less memory was free; refuse to start if our layout does not
         ; fit.
+ifdef TRANSIENT_START_UP
+        mov     ax, offset DGROUP:_startup_end
+        cmp     sp, ax
+        jb      no_memory
+        mov     ax, offset DGROUP:_stack_top
+else
         mov     ax, offset DGROUP:_stack_top
         cmp     sp, ax
         jb      no_memory
+endif
         cli
         mov     sp, ax
         sti
@@ -110,6 +130,16 @@ processor_ok:
         shr     cx, 1
         xor     ax, ax
         rep     stosw
+ifdef TRANSIENT_START_UP
+        ; The start-up part's zero-initialised data, past the file's end:
+        ; DOS left there whatever the memory held. From a word to a
+        ; paragraph: whole words.
+        mov     di, offset DGROUP:startup_bss_begin
+        mov     cx, offset DGROUP:_startup_end
+        sub     cx, di
+        shr     cx, 1
+        rep     stosw
+else
         ; Keep code, data and stack; give the rest back to DOS.
         mov     bx, offset DGROUP:_stack_top + 15
         mov     cl, 4
@@ -117,6 +147,7 @@ processor_ok:
         mov     _program_paragraphs, bx
         mov     ah, 4Ah
         int     21h
+endif
         ; startup_main's argument (in AX): the command tail at PSP:80h.
         mov     ax, 80h
         jmp     near ptr run_program

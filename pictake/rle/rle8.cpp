@@ -1,4 +1,4 @@
-#include "pictake/rle8.h"
+#include "pictake/rle/rle8.h"
 
 #include "runtime/string.h"
 

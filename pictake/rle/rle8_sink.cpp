@@ -3,7 +3,7 @@
 // with the sizes.
 #include "pictake/bmp.h"
 #include "pictake/picture.h"
-#include "pictake/rle8.h"
+#include "pictake/rle/rle8.h"
 #include "pictake/scratch/buffers.h"
 
 namespace {

@@ -1,0 +1,38 @@
+// PICTAKE's resident block for a set of options, from its link map and its file: the start-up lays the capture's
+// buffers after the last optional part the options keep, the glyph cache after them (never below the start-up
+// part's end) and ends the block there, rounded up to a paragraph (pictake/startup/memory_layout.cpp). The two
+// sizes are data of the start-up part, capture_buffers_bytes and glyph_cache_bytes, read from the file where the
+// map puts them.
+"use strict";
+
+const fs = require("node:fs");
+
+// The last part each option keeps (rle with -rle, png with -png); none without either.
+const PART_BOUNDS = { "": "_packed_part_start", "-rle": "_png_part_start", "-png": "_startup_part_start" };
+
+// symbols(map text): public symbol -> offset from the PSP.
+function symbols(text) {
+  const found = {};
+  for (const match of text.matchAll(/^([0-9a-f]{4}):([0-9a-f]{4})[ *+]*(\S+)$/gm)) {
+    found[match[3]] = parseInt(match[1], 16) * 16 + parseInt(match[2], 16);
+  }
+  return found;
+}
+
+// The block's bytes (PSP included) with options ("", "-rle" or "-png").
+function residentBlock(mapFile, comFile, options) {
+  const at = symbols(fs.readFileSync(mapFile, "latin1"));
+  const com = fs.readFileSync(comFile);
+  const word = (name) => {
+    if (at[name] === undefined) throw new Error(`no symbol ${name} in ${mapFile}`);
+    return com.readUInt16LE(at[name] - 0x100);
+  };
+  const bound = PART_BOUNDS[options];
+  if (bound === undefined || at[bound] === undefined || at._startup_end === undefined) {
+    throw new Error(`no part bound for '${options}' in ${mapFile}`);
+  }
+  const glyphs = Math.max(at[bound] + word("_capture_buffers_bytes"), at._startup_end);
+  return Math.ceil((glyphs + word("_glyph_cache_bytes")) / 16) * 16;
+}
+
+module.exports = { residentBlock, PART_BOUNDS };

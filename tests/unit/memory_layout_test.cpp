@@ -1,0 +1,102 @@
+// The start-up's layout of the capture's memory on the simulated PC-98: the
+// buffers after the last optional part the options keep, the glyph cache
+// after them and cleared (never below the start-up part's end), the block
+// resized to end after it; and the refusal when DOS has not that memory.
+#include "pictake/scratch/buffers.h"
+#include "pictake/startup/memory_layout.h"
+#include "pictake/text_layer.h"
+#include "platform/sim/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class MemoryLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::reset();
+        std::memset(&settings, 0, sizeof(settings));
+        kept_buffers = capture_buffers_at;
+        kept_glyphs = glyph_cache_at;
+        // What the memory held before: the cache must not rely on it.
+        std::memset(sim::program_image(), 0xCC, 0x10000);
+    }
+    void TearDown() override
+    {
+        capture_buffers_at = kept_buffers;
+        glyph_cache_at = kept_glyphs;
+    }
+    static size_t offset(const void* p)
+    {
+        return static_cast<size_t>(static_cast<const uint8_t*>(p) - sim::program_image());
+    }
+
+    CaptureSettings settings;
+    CaptureBuffers* kept_buffers;
+    GlyphCache* kept_glyphs;
+};
+
+}
+
+TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
+{
+    struct Case {
+        const char* what;
+        bool rle;
+        resident_parts::Last last;
+    };
+    const Case cases[] = {
+        { "default options: after the core", false, resident_parts::None },
+        { "-rle: after the RLE part", true, resident_parts::Rle },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        settings.rle = c.rle;
+        EXPECT_EQ(last_part_kept(settings), c.last) << c.what;
+        ASSERT_TRUE(lay_out_capture_memory(settings)) << c.what;
+        const size_t buffers = sim::kPartEnds[c.last];
+        EXPECT_EQ(offset(capture_buffers_at), buffers) << c.what;
+        EXPECT_EQ(offset(glyph_cache_at), buffers + sizeof(CaptureBuffers)) << c.what;
+        const uint8_t* cache = reinterpret_cast<const uint8_t*>(glyph_cache_at);
+        for (size_t i = 0; i < sizeof(GlyphCache); ++i) {
+            ASSERT_EQ(cache[i], 0) << c.what << ": byte " << i;
+        }
+        // The buffers' bytes and those past the cache are left as they were.
+        EXPECT_EQ(*reinterpret_cast<const uint8_t*>(capture_buffers_at), 0xCC) << c.what;
+        EXPECT_EQ(cache[sizeof(GlyphCache)], 0xCC) << c.what;
+        const size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+        EXPECT_EQ(sim::machine().program_kept_paragraphs, (end + 15) / 16) << c.what;
+        EXPECT_EQ(sim::machine().console, "") << c.what;
+    }
+}
+
+TEST_F(MemoryLayoutTest, TheCacheStaysAboveAStartUpPartThatReachesPastTheBuffers)
+{
+    sim::machine().start_up_part_end
+        = static_cast<uint16_t>(sim::kPartEnds[0] + sizeof(CaptureBuffers) + 0x200);
+    ASSERT_TRUE(lay_out_capture_memory(settings));
+    EXPECT_EQ(offset(capture_buffers_at), sim::kPartEnds[0]);
+    EXPECT_EQ(offset(glyph_cache_at), sim::machine().start_up_part_end);
+    EXPECT_EQ(glyph_cache_at->filled, 0);
+    EXPECT_EQ(sim::machine().program_kept_paragraphs,
+        (sim::machine().start_up_part_end + sizeof(GlyphCache) + 15) / 16);
+}
+
+TEST_F(MemoryLayoutTest, WithoutTheMemoryTheRunIsRefusedAndNothingMoves)
+{
+    // One paragraph short of the default layout's block.
+    const size_t end = sim::kPartEnds[0] + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+    sim::machine().program_block_limit = static_cast<uint16_t>((end + 15) / 16 - 1);
+    EXPECT_FALSE(lay_out_capture_memory(settings));
+    EXPECT_EQ(sim::machine().console, "Not enough memory.\r\n");
+    EXPECT_EQ(sim::machine().program_kept_paragraphs, 0);
+    EXPECT_EQ(capture_buffers_at, kept_buffers);
+    EXPECT_EQ(glyph_cache_at, kept_glyphs);
+    // With that paragraph it fits.
+    sim::machine().program_block_limit = static_cast<uint16_t>((end + 15) / 16);
+    sim::machine().console.clear();
+    EXPECT_TRUE(lay_out_capture_memory(settings));
+}
