@@ -4,6 +4,12 @@
 #include "pictake/bmp.h"
 #include "pictake/palette.h"
 #include "pictake/scratch/buffers.h"
+#include "runtime/string.h"
+
+uint8_t* header_carry(PictureJob& job)
+{
+    return reinterpret_cast<uint8_t*>(job.buffers->band_line) - kCarryBytes;
+}
 
 bool put_bmp_header(PictureJob& job, uint16_t compression)
 {
@@ -21,7 +27,9 @@ bool put_bmp_header(PictureJob& job, uint16_t compression)
     if (job.context->settings.resident_palette) {
         apply_resident_palette(header.colour_table);
     }
-    return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
+    // Its whole sectors now, the rest with the sink's first put.
+    rt::memcpy(header_carry(job), reinterpret_cast<uint8_t*>(&header) + kHeaderSectorBytes, kCarryBytes);
+    return job.file->put_near(job.file->target, &header, kHeaderSectorBytes);
 }
 
 bool write_picture(PictureJob& job, const LineSink& sink)

@@ -58,9 +58,11 @@ struct LineSink {
 extern const LineSink plain_bmp_sink;
 extern const LineSink rle8_bmp_sink;
 
-// Puts the 1078 header bytes: the headers for that compression and the
-// default colour table with the palette sources applied; true when they
-// went.
+// Puts the header (the headers for that compression and the default colour
+// table with the palette sources applied): its whole sectors, true when
+// they went; its last kCarryBytes are left at header_carry for the sink's
+// first put.
+uint8_t* header_carry(PictureJob& job);
 bool put_bmp_header(PictureJob& job, uint16_t compression);
 // Puts the whole file: the header, the lines of every text row from the
 // bottom row up, each row's bottom line first, then what the sink puts at

@@ -350,6 +350,8 @@ protected:
         FileSink sink = dos_file_sink(&handle);
         job.file = &sink;
         EXPECT_TRUE(put_bmp_header(job, 0));
+        // The header's last bytes wait for the first band's put.
+        EXPECT_TRUE(sink.put_near(sink.target, header_carry(job), kCarryBytes));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};
