@@ -143,8 +143,10 @@ ASM_SHARED := $(DOS_BUILD)/asm/platform/dos/long_math.obj $(DOS_BUILD)/asm/platf
 # would stay (option eliminate drops unused functions, not the literals in
 # CONST) and take resident memory.
 PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
+# Assembly in PICTAKE's part folders (pictake/rle/) is PICTAKE's.
+PICTAKE_ASM := $(patsubst %.asm,$(DOS_BUILD)/asm/%.obj,$(wildcard pictake/*/*.asm))
 PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
-	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj
+	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj $(PICTAKE_ASM)
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
 FIXTURE_SHARED := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS)) $(ASM_SHARED)
 # What the screen-painting fixtures share (tests/fixtures/lib/): in every
