@@ -53,8 +53,13 @@ piece:
         cmp     si, bx
         je      line_end
         mov     al, [si]
-        mov     ah, al
         lea     di, [si+1]
+        ; An index unlike the next (or the last) begins a stretch at once.
+        cmp     di, bx
+        je      lone_index
+        cmp     al, [di]
+        jne     lone_index
+        mov     ah, al
         mov     cx, bx
         sub     cx, di
         shr     cx, 1
@@ -106,6 +111,9 @@ long_rest:
         mov     si, di
         sub     si, cx
         jcxz    piece
+        jmp     short stretch
+lone_index:
+        mov     cx, 1
 
 ; ---- a stretch from p (SI), its first run CX long up to DI ----
 stretch:
@@ -128,38 +136,54 @@ stretch_scan:
         mov     ax, di
         dec     cx
         jcxz    at_stop
+        ; Each index against the next, CX comparisons to the stop.
         mov     si, di
         inc     di
+next_equal_neighbours:
         repne   cmpsb
-        jne     no_equal_neighbours
-        ; [SI - 1] = [SI]: a run of two or more from SI - 1; its end, at
-        ; most the stop, into DI.
-        mov     al, [si]
-        mov     cx, bp
-        sub     cx, di
-        jcxz    run_measured
-        repe    scasb
-        je      run_measured
-        dec     di
-run_measured:
-        mov     cx, di
-        sub     cx, si
-        cmp     cx, 4
-        jae     five_end_the_stretch
-        add     dx, cx
-        lea     ax, [si-1]
-        jmp     short stretch_scan
+        jne     last_run_alone
+        ; [SI - 1] = [SI]: a run from SI - 1, on while the comparisons
+        ; find the indices equal (then SI is where the next run starts).
+        mov     ax, si
+        repe    cmpsb
+        je      run_at_stop
+        sub     ax, si
+        cmp     ax, -4
+        jle     five_end_the_stretch
+        sub     dx, ax
+        or      cx, cx
+        jnz     next_equal_neighbours
+        jmp     short last_run_alone
 
-five_end_the_stretch:
-        lea     di, [si-1]
+run_at_stop:
+        ; Every comparison equal to the stop: the run is from AX - 1 to it.
+        dec     ax
+        mov     cx, bp
+        sub     cx, ax
+        cmp     cx, 5
+        jae     five_at_the_stop
+        dec     cx
+        add     dx, cx
+        jmp     short at_stop
+five_at_the_stop:
+        mov     di, ax
         pop     si
         pop     bp
         jmp     short put_stretch
 
-no_equal_neighbours:
-        ; Every index to the stop differs from the next: the last run is
-        ; the index before the stop.
-        lea     ax, [bp-1]
+five_end_the_stretch:
+        ; The run of five or more starts at SI + AX - 1.
+        add     ax, si
+        dec     ax
+        mov     di, ax
+        pop     si
+        pop     bp
+        jmp     short put_stretch
+
+last_run_alone:
+        ; The comparisons reached the stop, the last one unequal: the
+        ; stretch's last run is the index at SI, before the stop.
+        mov     ax, si
 at_stop:
         ; The stretch reaches its stop. Cut at 254 inside a run (AX its
         ; start, the index at the stop its own): the run leaves the stretch
@@ -222,25 +246,25 @@ absolute_put:
 
 put_runs:
         ; Each run at most four long: (count, index) a word.
-        mov     cx, di
-        mov     di, bp
+        mov     dx, di
 next_short_run:
-        mov     ah, [si]
-        mov     al, 1
-        inc     si
-short_run_longer:
-        cmp     si, cx
-        je      short_run_put
-        cmp     [si], ah
-        jne     short_run_put
-        inc     si
-        inc     al
-        jmp     short short_run_longer
-short_run_put:
-        stosw
-        cmp     si, cx
+        mov     di, si
+        mov     al, [si]
+        mov     cx, dx
+        sub     cx, si
+        repe    scasb
+        je      short_run_found
+        dec     di
+short_run_found:
+        mov     cx, di
+        sub     cx, si
+        mov     ah, al
+        mov     al, cl
+        mov     [bp], ax
+        add     bp, 2
+        mov     si, di
+        cmp     si, dx
         jne     next_short_run
-        mov     bp, di
         jmp     piece
 
 ; ---- the end-of-line code, then the count ----
