@@ -30,6 +30,61 @@ DGROUP  group _TEXT
 _TEXT   segment word public use16 'CODE'
         assume  cs:DGROUP, ds:DGROUP, es:DGROUP, ss:DGROUP
 
+; ---- the stretch from SI to DI, DX equal neighbours in it ----
+; As its runs when that is shorter than absolute mode (count + 2, a word
+; padded): 2 * runs < count + 2 + odd, runs = count - DX; always for fewer
+; than three. SI ends at DI; then on to continuation. Twice in the code:
+; after a stretch that a run of five ends, that run is put next as the
+; stretch's scan measured it.
+WRITE_STRETCH macro continuation
+        local   as_runs, absolute_put, next_short_run, short_run_found
+        mov     cx, di
+        sub     cx, si
+        cmp     cx, 3
+        jb      as_runs
+        mov     ax, cx
+        and     ax, 1
+        add     ax, dx
+        add     ax, dx
+        add     ax, 2
+        cmp     cx, ax
+        jb      as_runs
+        mov     di, bp
+        mov     ah, cl
+        xor     al, al
+        stosw
+        shr     cx, 1
+        rep     movsw
+        jnc     absolute_put
+        movsb
+        stosb
+absolute_put:
+        mov     bp, di
+        jmp     continuation
+as_runs:
+        ; Each run at most four long: (count, index) a word.
+        mov     dx, di
+next_short_run:
+        mov     di, si
+        mov     al, [si]
+        mov     cx, dx
+        sub     cx, si
+        repe    scasb
+        je      short_run_found
+        dec     di
+short_run_found:
+        mov     cx, di
+        sub     cx, si
+        mov     ah, al
+        mov     al, cl
+        mov     [bp], ax
+        add     bp, 2
+        mov     si, di
+        cmp     si, dx
+        jne     next_short_run
+        jmp     continuation
+endm
+
         public  rle8_encode_line_
 rle8_encode_line_ proc near
         push    bx
@@ -88,7 +143,8 @@ run_found:
         cmp     cx, 5
         jb      stretch
 
-; ---- five or more: encoded runs of at most 255 ----
+; ---- five or more (CX, index AL, to DI): encoded runs of at most 255 ----
+long_run:
         mov     ah, al
 long_piece:
         cmp     cx, 255
@@ -169,16 +225,7 @@ five_at_the_stop:
         mov     di, ax
         pop     si
         pop     bp
-        jmp     short put_stretch
-
-five_end_the_stretch:
-        ; The run of five or more starts at SI + AX - 1.
-        add     ax, si
-        dec     ax
-        mov     di, ax
-        pop     si
-        pop     bp
-        jmp     short put_stretch
+        jmp     put_stretch
 
 last_run_alone:
         ; The comparisons reached the stop, the last one unequal: the
@@ -215,57 +262,29 @@ stretch_found:
         pop     si
         pop     bp
 
+
 ; ---- the stretch from SI to DI, DX equal neighbours in it ----
 put_stretch:
-        ; As its runs when that is shorter than absolute mode (count + 2,
-        ; a word padded): 2 * runs < count + 2 + odd, runs = count - DX;
-        ; always for fewer than three.
-        mov     cx, di
-        sub     cx, si
-        cmp     cx, 3
-        jb      put_runs
-        mov     ax, cx
-        and     ax, 1
-        add     ax, dx
-        add     ax, dx
-        add     ax, 2
-        cmp     cx, ax
-        jb      put_runs
-        mov     di, bp
-        mov     ah, cl
-        xor     al, al
-        stosw
-        shr     cx, 1
-        rep     movsw
-        jnc     absolute_put
-        movsb
-        stosb
-absolute_put:
-        mov     bp, di
-        jmp     piece
+        WRITE_STRETCH piece
 
-put_runs:
-        ; Each run at most four long: (count, index) a word.
-        mov     dx, di
-next_short_run:
-        mov     di, si
+; ---- a stretch that a run of five ends, then that run ----
+five_end_the_stretch:
+        ; The run of five or more starts at SI + AX - 1 and ends at SI: the
+        ; stretch, then the run.
+        add     ax, si
+        dec     ax
+        mov     di, ax
+        mov     ax, si
+        pop     si
+        pop     bp
+        push    ax
+        WRITE_STRETCH run_after_stretch
+run_after_stretch:
+        pop     di
         mov     al, [si]
-        mov     cx, dx
-        sub     cx, si
-        repe    scasb
-        je      short_run_found
-        dec     di
-short_run_found:
         mov     cx, di
         sub     cx, si
-        mov     ah, al
-        mov     al, cl
-        mov     [bp], ax
-        add     bp, 2
-        mov     si, di
-        cmp     si, dx
-        jne     next_short_run
-        jmp     piece
+        jmp     long_run
 
 ; ---- the end-of-line code, then the count ----
 line_end:
