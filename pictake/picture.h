@@ -58,11 +58,13 @@ struct LineSink {
 extern const LineSink plain_bmp_sink;
 extern const LineSink rle8_bmp_sink;
 
+// Where bytes of the file wait for the next put, kCarryBytes right before
+// the band (pictake/scratch/buffers.h): first the header's last ones.
+uint8_t* header_carry(PictureJob& job);
 // Puts the header (the headers for that compression and the default colour
 // table with the palette sources applied): its whole sectors, true when
 // they went; its last kCarryBytes are left at header_carry for the sink's
 // first put.
-uint8_t* header_carry(PictureJob& job);
 bool put_bmp_header(PictureJob& job, uint16_t compression);
 // Puts the whole file: the header, the lines of every text row from the
 // bottom row up, each row's bottom line first, then what the sink puts at

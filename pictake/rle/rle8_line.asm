@@ -4,16 +4,19 @@
 ; pixel.
 ;
 ; What a line costs is mostly what the string instructions step over, one
-; count an element on the emulated machine as on a real one's clock:
+; count an element on the emulated machine as on a real one's clock, and
+; some twenty instructions for each change between a run of five or more
+; and a stretch:
 ; - a run's end: REPE SCASW, a word (two pixels) a step;
 ; - a stretch: REPNE CMPSB compares each index with the next and stops at
-;   the first two equal ones, a pixel a step; REPE SCASB then measures that
-;   run, which ends the stretch at five, or adds its length less one to the
-;   stretch's equal neighbours (its runs are its indices less those);
-; - absolute mode: REP MOVSW, a word a step;
-; so a line of noise costs about one step a pixel, a blank line a third.
-; Only a stretch written as its runs (each at most four long) goes a pixel
-; at a time.
+;   the first two equal ones, a pixel a step; REPE CMPSB goes on through
+;   that run, which ends the stretch at five (and is then put as measured),
+;   or adds its length less one to the stretch's equal neighbours (its runs
+;   are its indices less those);
+; - absolute mode: REP MOVSW, a word a step; a stretch written as its runs
+;   (each at most four long): REPE SCASB for each;
+; so a line of noise costs about one step a pixel, a blank line half, and a
+; line of text strokes (short runs between runs of five) the most.
 ;
 ; rle8_encode_line_ (Watcom's register convention: AX = line, DX = width,
 ; BX = out; the count of bytes written in AX) keeps every other register,
