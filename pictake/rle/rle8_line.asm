@@ -35,8 +35,8 @@ _TEXT   segment word public use16 'CODE'
 
 ; ---- the stretch from SI to DI, DX equal neighbours in it ----
 ; As its runs when that is shorter than absolute mode (count + 2, a word
-; padded): 2 * runs < count + 2 + odd, runs = count - DX; always for fewer
-; than three. SI ends at DI; then on to continuation. Twice in the code:
+; padded): 2 * runs < count + 2 + odd, runs = count - DX, which is count / 2
+; (rounded down) <= DX; always for fewer than three. SI ends at DI; then on to continuation. Twice in the code:
 ; after a stretch that a run of five ends, that run is put next as the
 ; stretch's scan measured it.
 WRITE_STRETCH macro continuation
@@ -46,12 +46,9 @@ WRITE_STRETCH macro continuation
         cmp     cx, 3
         jb      as_runs
         mov     ax, cx
-        and     ax, 1
-        add     ax, dx
-        add     ax, dx
-        add     ax, 2
-        cmp     cx, ax
-        jb      as_runs
+        shr     ax, 1
+        cmp     ax, dx
+        jbe     as_runs
         mov     di, bp
         mov     ah, cl
         xor     al, al
@@ -147,7 +144,6 @@ run_found:
         jb      stretch
 
 ; ---- five or more (CX, index AL, to DI): encoded runs of at most 255 ----
-long_run:
         mov     ah, al
 long_piece:
         cmp     cx, 255
@@ -283,11 +279,15 @@ five_end_the_stretch:
         push    ax
         WRITE_STRETCH run_after_stretch
 run_after_stretch:
+        ; The run lies inside the stretch's 254: one encoded run.
         pop     di
-        mov     al, [si]
-        mov     cx, di
-        sub     cx, si
-        jmp     long_run
+        mov     ax, di
+        sub     ax, si
+        mov     ah, [si]
+        mov     [bp], ax
+        add     bp, 2
+        mov     si, di
+        jmp     piece
 
 ; ---- the end-of-line code, then the count ----
 line_end:
