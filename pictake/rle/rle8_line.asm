@@ -40,9 +40,11 @@ _TEXT   segment word public use16 'CODE'
 ; after a stretch that a run of five ends, that run is put next as the
 ; stretch's scan measured it.
 WRITE_STRETCH macro continuation
-        local   as_runs, absolute_put, next_short_run, short_run_found
+        local   as_runs, absolute_put, next_short_run, short_run_found, one_index
         mov     cx, di
         sub     cx, si
+        cmp     cx, 1
+        je      one_index
         cmp     cx, 3
         jb      as_runs
         mov     ax, cx
@@ -82,6 +84,14 @@ short_run_found:
         mov     si, di
         cmp     si, dx
         jne     next_short_run
+        jmp     continuation
+one_index:
+        ; A stretch of one index (between runs of five, in text most often).
+        mov     ah, [si]
+        mov     al, 1
+        mov     [bp], ax
+        add     bp, 2
+        inc     si
         jmp     continuation
 endm
 
