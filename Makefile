@@ -87,7 +87,8 @@ WPP_8086 := -0
 WPP_186 := -1
 WPP_OPTIMISE := -os
 # -ox (speed) where a capture spends its time outside the 386 loop: the
-# text layout (2,000 cells a picture), the -rle encoder and its sink, the
+# text layout (2,000 cells a picture), the -rle sink (the encoder is
+# assembly, pictake/rle/), the
 # header, the palette sources and the capture's set-up. wpp makes these
 # smaller with -ox than with -os (which calls out to helpers), measured in
 # the link map; the band builder, the line walker and the line tables are

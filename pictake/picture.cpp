@@ -4,6 +4,12 @@
 #include "pictake/bmp.h"
 #include "pictake/palette.h"
 #include "pictake/scratch/buffers.h"
+#include "runtime/string.h"
+
+uint8_t* header_carry(PictureJob& job)
+{
+    return reinterpret_cast<uint8_t*>(job.buffers->band_line) - kCarryBytes;
+}
 
 bool put_bmp_header(PictureJob& job)
 {
@@ -24,7 +30,15 @@ bool put_bmp_header(PictureJob& job)
     if (job.context->settings.resident_palette) {
         apply_resident_palette(header.colour_table);
     }
-    return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
+    return put_bmp_sectors(job);
+}
+
+bool put_bmp_sectors(PictureJob& job)
+{
+    // Its whole sectors now, the rest with the sink's first put.
+    uint8_t* header = reinterpret_cast<uint8_t*>(&job.buffers->header);
+    rt::memcpy(header_carry(job), header + kHeaderSectorBytes, kCarryBytes);
+    return job.file->put_near(job.file->target, header, kHeaderSectorBytes);
 }
 
 namespace {

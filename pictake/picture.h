@@ -84,10 +84,17 @@ struct PictureSource {
 };
 extern const PictureSource band_picture_source;
 
-// Puts the 1078 header bytes of the screen's planes: the headers for the
+// Where bytes of the file wait for the next put, kCarryBytes right before
+// the band (pictake/scratch/buffers.h): first the header's last ones.
+uint8_t* header_carry(PictureJob& job);
+// Puts the 1078 header bytes of the screen's planes (the headers for the
 // sink's compression and the default colour table with the palette sources
-// applied; true when they went.
+// applied) as put_bmp_sectors does.
 bool put_bmp_header(PictureJob& job);
+// Puts the 8-bit header built in the buffers' header: its whole sectors,
+// true when they went; its last kCarryBytes are left at header_carry for
+// the sink's first put.
+bool put_bmp_sectors(PictureJob& job);
 // Puts the whole file: the source started, the header, the lines of every
 // text row from the bottom row up, each row's bottom line first, then what
 // the sink puts at the end. Stops at the first put that fails; true when all

@@ -25,9 +25,9 @@
 // cputype=286 (the current program alone: the baseline needs a 386) measure the second, the "186 path".
 // With cycles=fixed the emulator runs as many instructions a millisecond whatever the processor type, so
 // the figures compare instruction counts. Every picture must be the same on both paths.
-// -rle: the current program also saves each scene and split with -rle, as often (on the 386); its file size and its
-// emulated instructions are shown next to the plain file's (the -rle files of a scene and split must be the
-// same in every run, too).
+// -rle: the current program also saves each scene and split with -rle, as often, on both paths, and the reference
+// once; its file size and its emulated instructions are shown next to the plain file's (the -rle files of a scene
+// and split must be the same in every run and on both paths as the reference's).
 //
 // 480 lines: the TALLSCRN fixture's sixteen-colour 640 x 480 screen (the PC-9821's 31 kHz mode, 30 text rows),
 // the current program alone on both paths (the baseline and the reference have no such screen), -now with both
@@ -79,6 +79,9 @@ const TARGET_FOOTPRINT = 32000;
 // the default's first, the one the target is for. Add "-png" once the PNG part exists.
 const FOOTPRINT_OPTIONS = ["", "-rle"];
 const TARGET_COM_SIZE = 20000;
+// -rle against the plain capture (both layers, either path): the dense 25-row scene, and the others.
+const TARGET_RLE_DENSE = 1.5;
+const TARGET_RLE_OTHERS = 1.2;
 
 const SCENES = [
     { key: "full", words: "16 25 pal=1 g=1 t=2", name: "25 rows, 16 colours, every cell used (single-byte and kanji)" },
@@ -216,16 +219,21 @@ async function timeScene(scene, programs, cputype) {
                 });
                 runs.push({ name, program: program.key, split: split.key, repeat });
             }
-            if (cputype !== "386") {
-                return;
-            }
             const name = `L${s}${repeat}`;
             const options = split.options === "" ? "" : ` ${split.options}`;
             commands.push({
                 command: `TIMEEXEC R\\${name}.TXT C:\\${RLE_PROGRAM.dir}\\PICTAKE.COM -now -rle${options} C:\\OUT\\${name}`,
                 cls: false,
             });
-            runs.push({ name, program: "rle", split: split.key, repeat });
+            runs.push({ name, program: cputype === "386" ? "rle" : "rle186", split: split.key, repeat });
+            if (repeat === 0 && cputype === "386") {
+                const reference = `G${s}0`;
+                commands.push({
+                    command: `TIMEEXEC R\\${reference}.TXT C:\\${REFERENCE.dir}\\PICTAKE.COM -now -rle${options} C:\\OUT\\${reference}`,
+                    cls: false,
+                });
+                runs.push({ name: reference, program: "rlereference", split: split.key, repeat });
+            }
         });
     }
     const started = Date.now();
@@ -525,7 +533,7 @@ function report(programs, scenes, resident, memory, packed, tall) {
                 `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
             figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
-            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "baseline"].includes(r.program));
+            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "rle186", "rlereference", "baseline"].includes(r.program));
             const digests = new Set(pictures.map((r) => r.digest));
             const baselineSame = of("baseline").every((r) => r.digest === pictures[0].digest);
             if (!baselineSame) {
@@ -539,24 +547,32 @@ function report(programs, scenes, resident, memory, packed, tall) {
             }
         }
         say(`  ${"-rle (current)".padEnd(24)} ${pad("plain bytes", 11)} ${pad("-rle bytes", 10)} ${pad("smaller", 8)}   ` +
-            `${pad("plain Minstr", 12)} ${pad("-rle Minstr", 11)} ${pad("spread ms", 9)}`);
+            `${pad("plain Minstr", 12)} ${pad("-rle Minstr", 11)} ${pad("x plain", 7)} ${pad("spread ms", 9)}   ` +
+            `${pad("186 plain", 9)} ${pad("186 -rle", 8)} ${pad("x plain", 7)}`);
         for (const split of SPLITS) {
             const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
             const plain = of("current");
             const rle = of("rle");
             const c = summary(plain.map((r) => r.ticks));
             const l = summary(rle.map((r) => r.ticks));
+            const slowPlain = summary(of(SLOW_PATH.key).map((r) => r.ticks));
+            const slowRle = summary(of("rle186").map((r) => r.ticks));
             const size = rle[0].size;
             say(`  ${split.name.padEnd(24)} ${pad(plain[0].size, 11)} ${pad(size, 10)} ${pad(fixed(plain[0].size / size, 2), 8)}   ` +
-                `${pad(fixed(minstr(c.mid), 3), 12)} ${pad(fixed(minstr(l.mid), 3), 11)} ${pad(fixed(ms(l.high - l.low), 2), 9)}`);
-            if (rle.some((r) => r.digest === null) || new Set(rle.map((r) => r.digest)).size !== 1) {
-                failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs (or one is missing)`);
+                `${pad(fixed(minstr(c.mid), 3), 12)} ${pad(fixed(minstr(l.mid), 3), 11)} ${pad(fixed(l.mid / c.mid, 2), 7)} ${pad(fixed(ms(l.high - l.low), 2), 9)}   ` +
+                `${pad(fixed(minstr(slowPlain.mid), 3), 9)} ${pad(fixed(minstr(slowRle.mid), 3), 8)} ${pad(fixed(slowRle.mid / slowPlain.mid, 2), 7)}`);
+            figures[scene.scene][split.key].rle = l.mid / c.mid;
+            figures[scene.scene][split.key].rleSlow = slowRle.mid / slowPlain.mid;
+            // Every -rle file of the scene and split, both paths and the reference's, the same.
+            const all = [...rle, ...of("rle186"), ...of("rlereference")];
+            if (all.some((r) => r.digest === null) || new Set(all.map((r) => r.digest)).size !== 1) {
+                failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs, paths or from the reference's (or one is missing)`);
             }
         }
         // A reading is taken modulo the counter's turn (54.6 s): one that went round would stand apart from
         // the other runs of its split, which agree to a few ticks.
         for (const split of SPLITS) {
-            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key, "rle"]) {
+            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key, "rle", "rle186"]) {
                 const t = summary(scene.results.filter((r) => r.split === split.key && r.program === program).map((r) => r.ticks));
                 if (t.high - t.low > t.mid / 100) {
                     failures.push(`${info.name}, ${split.name}, ${program}: the runs disagree (${t.low} to ${t.high} ticks)`);
@@ -574,15 +590,17 @@ function report(programs, scenes, resident, memory, packed, tall) {
     // DOS calls: the same in every scene of a row count; the first scene (25 rows) and the second (20 rows).
     say();
     say("DOS calls (INT 21h) of one -now run, counted by TIMEEXEC's hook: all of them / the writes (AH = 40h)");
-    say(`  ${"".padEnd(24)} ${pad("baseline", 14)} ${pad("current", 14)}   (25 rows; 20 rows)`);
+    say(`  (-rle: its writes depend on the picture's size; the scenes in order)`);
+    say(`  ${"".padEnd(24)} ${pad("baseline", 14)} ${pad("current", 14)}   (25 rows; 20 rows)   -rle`);
     for (const split of SPLITS) {
-        const cell = (program) => [scenes[0], scenes[1]].map((scene) => {
+        const cell = (program, list = [scenes[0], scenes[1]]) => list.map((scene) => {
             const r = scene.results.find((x) => x.split === split.key && x.program === program);
             return `${r.calls}/${r.writes}`;
         });
         const b = cell("baseline");
         const c = cell("current");
-        say(`  ${split.name.padEnd(24)} ${pad(b[0], 14)} ${pad(c[0], 14)}   (${b[1]}; ${c[1]})`);
+        const l = cell("rle", scenes);
+        say(`  ${split.name.padEnd(24)} ${pad(b[0], 14)} ${pad(c[0], 14)}   (${b[1]}; ${c[1]})   ${l.join(", ")}`);
     }
 
     say();
@@ -691,6 +709,13 @@ function report(programs, scenes, resident, memory, packed, tall) {
     check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT} bytes: ` +
         `${footprint("current")} (measured loss of free memory ${memory.current})`);
     check(sizes.current <= TARGET_COM_SIZE, `PICTAKE.COM at most ${TARGET_COM_SIZE} bytes: ${sizes.current}`);
+    for (const [key, ratio] of [["rle", "386"], ["rleSlow", "186"]]) {
+        const dense = figures.full.both[key];
+        const others = SCENES.filter((s) => s.key !== "full").map((s) => figures[s.key].both[key]);
+        check(dense <= TARGET_RLE_DENSE && Math.max(...others) <= TARGET_RLE_OTHERS,
+            `-rle, ${ratio} path, both layers: at most ${TARGET_RLE_DENSE} times the plain capture on the dense 25-row ` +
+            `scene (${fixed(dense, 2)}), ${TARGET_RLE_OTHERS} on the others (${others.map((r) => fixed(r, 2)).join(", ")})`);
+    }
     for (const failure of failures) {
         say(`FAILED: ${failure}`);
     }

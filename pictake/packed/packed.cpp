@@ -370,7 +370,7 @@ bool start_packed_file(PictureJob& job)
     // with -rle the sink puts them again as they are built there.
     uint16_t compression = job.sink->compression;
     build_bmp_headers(&header, compression, compression == 0 ? kIndexPictureBytes : 0, pc98::kScreenHeight);
-    return job.file->put_near(job.file->target, &header, kBmpHeaderSize);
+    return put_bmp_sectors(job);
 }
 
 // The row as the planes' source starts it (its text laid out); in an 8-bit

@@ -20,6 +20,7 @@
 // end-of-line code: width + 2 * (width / 254) + 5 in all. Cutting at 254
 // rather than 255 keeps noise at 648 bytes a 640-pixel line, not 650.
 
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_RLE8)
 namespace {
 
 const uint16_t kShortestRun = 5;
@@ -125,6 +126,7 @@ uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out)
     o = put_run(o, 0, 0);
     return static_cast<uint16_t>(o - out);
 }
+#endif
 
 uint16_t rle8_end_of_bitmap(uint8_t* out)
 {

@@ -23,8 +23,9 @@
 
 // Encodes the width indices of line (width 1 to 16,000) into out, which
 // must hold RLE8_LINE_BOUND(width) bytes, and ends them with 00 00. Answers
-// the count of bytes written. line and out must not overlap.
-uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out);
+// the count of bytes written. line and out must not overlap. PICTAKE's is
+// hand-written (pictake/rle/rle8_line.asm), the same bytes as rle8.cpp's.
+extern "C" uint16_t rle8_encode_line(const uint8_t* line, uint16_t width, uint8_t* out);
 
 // Writes the end-of-bitmap code 00 01 to out; answers its size, 2.
 uint16_t rle8_end_of_bitmap(uint8_t* out);

@@ -1,10 +1,12 @@
 // The BI_RLE8 BMP: each line encoded as it is built, the encoded lines
-// gathered and put whenever the next might not fit, then the headers again
-// with the sizes.
+// gathered behind the header's last bytes and put, their whole sectors,
+// whenever the next might not fit; then the rest, and the headers again with
+// the sizes.
 #include "pictake/bmp.h"
 #include "pictake/picture.h"
 #include "pictake/rle/rle8.h"
 #include "pictake/scratch/buffers.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -16,27 +18,39 @@ const uint16_t kCompressionRle8 = 1;
 // encoding takes no memory of its own.
 const uint16_t kRoom = (kBandLines - 1) * pc98::kScreenWidth;
 const uint16_t kLineBound = RLE8_LINE_BOUND(pc98::kScreenWidth) + RLE8_END_OF_BITMAP_SIZE;
-COMPILE_ASSERT(kRoom >= kLineBound, an_encoded_line_fits_the_bands_other_lines);
+// A put leaves less than a sector, and puts one at least.
+COMPILE_ASSERT(kRoom >= kSectorBytes - 1 + kLineBound && kRoom - kLineBound >= kSectorBytes,
+    the_gathered_lines_go_out_in_whole_sectors);
 
 uint8_t* gathered_codes(PictureJob& job)
 {
     return reinterpret_cast<uint8_t*>(job.buffers->band_line) + pc98::kScreenWidth;
 }
 
-bool put_gathered(PictureJob& job)
+bool put_gathered(PictureJob& job, uint16_t count)
 {
-    return job.file->put_near(job.file->target, gathered_codes(job), job.gathered);
+    return job.file->put_near(job.file->target, gathered_codes(job), count);
 }
 
 bool encode_line(PictureJob& job, const uint8_t* line)
 {
+    uint8_t* codes = gathered_codes(job);
+    if (job.size == 0) {
+        // The first line: the header's last bytes come first.
+        rt::memcpy(codes, header_carry(job), kCarryBytes);
+        job.gathered = kCarryBytes;
+    }
     if (job.gathered + kLineBound > kRoom) {
-        if (!put_gathered(job)) {
+        // The whole sectors; the rest (less than a sector, so clear of where
+        // it goes) to the front.
+        uint16_t whole = static_cast<uint16_t>(job.gathered & ~(kSectorBytes - 1));
+        if (!put_gathered(job, whole)) {
             return false;
         }
-        job.gathered = 0;
+        job.gathered = static_cast<uint16_t>(job.gathered - whole);
+        rt::memcpy(codes, codes + whole, job.gathered);
     }
-    uint16_t count = rle8_encode_line(line, pc98::kScreenWidth, gathered_codes(job) + job.gathered);
+    uint16_t count = rle8_encode_line(line, pc98::kScreenWidth, codes + job.gathered);
     job.gathered = static_cast<uint16_t>(job.gathered + count);
     job.size += count;
     return true;
@@ -50,7 +64,7 @@ bool end_picture(PictureJob& job)
     uint16_t count = rle8_end_of_bitmap(gathered_codes(job) + job.gathered);
     job.gathered = static_cast<uint16_t>(job.gathered + count);
     job.size += count;
-    if (!put_gathered(job)) {
+    if (!put_gathered(job, job.gathered)) {
         return false;
     }
     BmpHeader& header = job.buffers->header;

@@ -36,6 +36,20 @@ struct TextRow {
 // picture).
 const uint16_t kBandLines = 4;
 
+// A real DOS writes whole sectors of a file straight to the disk, and copies
+// a part sector through its buffers (a read first where the sector holds
+// bytes already): the sinks start every put on a sector of the file and put
+// whole sectors but the last. The header fills two sectors and 54 bytes of a
+// third; those 54 bytes wait in the carry, right before the band, and go out
+// with the band's first sectors (a band is five whole sectors), whose last
+// 54 bytes wait there for the next band, and so on.
+const uint16_t kSectorBytes = 512;
+const uint16_t kHeaderSectorBytes = kBmpHeaderSize - kBmpHeaderSize % kSectorBytes;
+const uint16_t kCarryBytes = kBmpHeaderSize % kSectorBytes;
+COMPILE_ASSERT(kBandLines* pc98::kScreenWidth % kSectorBytes == 0, a_band_is_whole_sectors);
+// The carry's room: the band stays on a paragraph after it.
+const uint16_t kCarryRoom = (kCarryBytes + 15) / 16 * 16;
+
 struct CaptureBuffers {
     // First, at the start of the room (on a paragraph, as the band after
     // them). Worked out by the first capture that needs them and kept
@@ -47,6 +61,9 @@ struct CaptureBuffers {
         TextRow text_row;
         BmpHeader header;
     };
+    // The bytes put_bmp_header and the plain BMP leave for the next put, in
+    // its last kCarryBytes, right before the band.
+    uint8_t carry[kCarryRoom];
     // The band's lines as they are built, eight pixels a cell column, until
     // they are written; each line on a paragraph (platform/band_line.h).
     // Until the row's first line is built, the text layout keeps the row's

@@ -599,6 +599,7 @@ uint16_t write_bytes(uint16_t handle, const uint8_t* data, uint16_t count, uint1
     // Bytes written over the file's own take no room; those past its end do.
     std::vector<uint8_t>& file = the_machine.files[open->second].data;
     uint32_t& position = the_machine.file_positions[handle];
+    the_machine.file_writes.push_back({ position, count });
     if (the_machine.disk_free_bytes >= 0) {
         int64_t growth = static_cast<int64_t>(position) + count - static_cast<int64_t>(file.size());
         if (growth > the_machine.disk_free_bytes) {

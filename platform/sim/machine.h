@@ -129,6 +129,14 @@ struct Machine {
     uint16_t write_error = 5;
     uint16_t attribute_error = 0;
     int write_calls = 0;
+    // Each file write that went to DOS: where in its file it began, and how
+    // many bytes it was given (a real DOS copies a part sector at either
+    // end through its buffers).
+    struct FileWrite {
+        uint32_t offset;
+        uint16_t count;
+    };
+    std::vector<FileWrite> file_writes;
     // Bytes left on the disk, -1 for no limit. A write that does not fit
     // writes what does and answers success with the shorter count, as DOS
     // does on a full disk; truncating a file on create gives its bytes back.

@@ -146,8 +146,9 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
 
     const [r1, r2] = ["R1.TXT", "R2.TXT"].map((f) => report(run, f));
     // R1's own write and TIMEEXEC's are two of them (a report counts from a
-    // snapshot taken before its own write); PICTAKE writes the headers and
-    // the colour table, then a band of 4 lines at a time: 1 + 100 writes.
+    // snapshot taken before its own write); PICTAKE writes the header's
+    // sectors, then a band of 4 lines at a time, then the last band's rest:
+    // 1 + 100 + 1 writes.
     const writes = delta(r1, r2, "writes") - 2;
     assert.ok(writes >= 101, `${writes} writes`);
     assert.equal(delta(r1, r2, "stalled"), 0);
@@ -157,6 +158,59 @@ test("PICTAKE -now under REALDOS: the same picture, every write completed by a V
     const ticks = Number(run.file("T.TXT").toString("latin1").trim().split(/\s+/)[0]);
     assert.ok(ticks / CLOCK_HZ > (writes * 0.5) / 57, `PICTAKE -now took ${ticks / CLOCK_HZ} s`);
 });
+
+// A real DOS copies a part sector of a file through its buffers (reading it first where the file has bytes
+// there): every write of a picture starts on a sector and all but the file's last are whole sectors, the plain file
+// and -rle's, -now and resident. -rle puts its headers again at the end (54 bytes at the start: ends inside one).
+for (const rle of [false, true]) {
+    const option = rle ? " -rle" : "";
+    test(`under REALDOS PICTAKE${option}'s writes start on sectors and only the file's last ends inside one, -now and resident`, async () => {
+        const run = await pc98.boot({
+            files: {
+                "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
+                "REALDOS.COM": pc98.fixture("realdos"),
+                "SCENE.COM": pc98.fixture("scene"),
+            },
+            commands: [
+                { command: "SCENE 16 25 pal=1 g=1 t=2", cls: true },
+                "REALDOS > NUL",
+                "REALDOS /S > S0.TXT",
+                `PICTAKE -now${option} NOW`,
+                "REALDOS /S > S1.TXT",
+                { command: `PICTAKE${option} RES`, screen: true },
+            ],
+            interact: async (s) => {
+                await waitForInterpreter(s);
+                await s.type("realdos /s > s2.txt\n");
+                await s.waitForFile("S2.TXT");
+                await pressHotkey(s);
+                await s.waitForFile("RES00.BMP");
+                await s.type("realdos /s > s3.txt\n");
+                await s.waitForFile("S3.TXT");
+                await s.type("exit\n");
+            },
+        });
+        assert.deepEqual(run.steps.map((step) => step.status), [0, 0, 0, 0, 0, 0]);
+        const reports = ["S0.TXT", "S1.TXT", "S2.TXT", "S3.TXT"].map((f) => report(run, f));
+        for (const [what, a, b, file] of [["-now", reports[0], reports[1], "NOW00.BMP"], ["resident", reports[2], reports[3], "RES00.BMP"]]) {
+            const picture = run.file(file);
+            assert.ok(picture, `${what}: ${file} written`);
+            assert.equal(picture.readUInt32LE(2), picture.length, `${what}: the file's size in its header`);
+            // The first report's own write is one of them (from its snapshot on): a short file at its start.
+            const writes = delta(a, b, "writes") - 1;
+            assert.equal(delta(a, b, "part_starts"), 0, `${what}: ${writes} writes, every one from a sector`);
+            assert.equal(delta(a, b, "part_ends") - 1, rle ? 2 : 1, `${what}: ${writes} writes, all whole sectors but the file's last` + (rle ? " and the headers put again" : ""));
+            if (rle) {
+                // The header's sectors, then at least two sectors a put (the band's room less a line's bound),
+                // the rest, the headers.
+                assert.ok(writes >= 4 && writes <= 3 + Math.ceil((picture.length - 1024) / 1024), `${what}: ${writes} writes`);
+            } else {
+                assert.equal(picture.length, 257078);
+                assert.equal(writes, 102, `${what}: the header's sectors, a band a write, the last band's rest`);
+            }
+        }
+    });
+}
 
 // A press from VSYNC inside a DOS call, not saved and reported once, is GUARD_CASES' -int0a inside INT 21h.
 test("under REALDOS a capture from INT 28h inside a DOS console read is saved; REALDOS stays while PICTAKE holds a vector over it", async () => {

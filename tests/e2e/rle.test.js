@@ -1,5 +1,7 @@
-// PICTAKE -now -rle on the emulated PC-98, on the screens of make bench and the demo's: each screen is saved
-// plain and with -rle, and the -rle file must be BI_RLE8 as the format has it (our strict decoder) and decode,
+// PICTAKE -now -rle on the emulated PC-98, on the screens of make bench, the demo's and RLESCRN's (lines cut at
+// every edge of the encoder): each screen is saved plain and with -rle, and the -rle file must hold exactly the
+// codes the portable encoder gives for the plain file's lines (lib/rle8.js does as pictake/rle8.cpp does;
+// PICTAKE's own encoder is assembly), be BI_RLE8 as the format has it (our strict decoder) and decode,
 // in ImageMagick, Pillow, netpbm's bmptopnm and Chromium, to exactly the pixels of the plain file. The files
 // and the compression of each screen are left in build/e2e/rle/.
 "use strict";
@@ -11,6 +13,7 @@ const path = require("node:path");
 const pc98 = require("./lib/pc98");
 const { decodeBmp } = require("./lib/image");
 const { HEADER_SIZE } = require("./lib/expected_bmp");
+const { encodePicture } = require("./lib/rle8");
 const readers = require("../dist/readers");
 const { assertSamePixels } = readers;
 
@@ -23,6 +26,7 @@ const SCREENS = [
     { name: "25 rows, 8 colours, colour bands, the test text", command: "SCENE 8 25 g=2 t=1" },
     { name: "20 rows, 16 colours, colour bands, the test text", command: "SCENE 16 20 pal=2 g=2 t=1" },
     { name: "the demo's screen", command: "DEMOSCRN" },
+    { name: "runs and stretches at every edge of the encoder", command: "RLESCRN" },
 ];
 
 function rgbOf(picture) {
@@ -47,6 +51,7 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
             "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
             "SCENE.COM": pc98.fixture("scene"),
             "DEMOSCRN.COM": pc98.fixture("demoscrn"),
+            "RLESCRN.COM": pc98.fixture("rlescrn"),
         },
         commands,
         timeoutMs: 90000,
@@ -74,6 +79,10 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
         plain.copy(header, 2, 2, 6);
         plain.copy(header, 30, 30, 38);
         assert.ok(header.equals(plain.subarray(0, HEADER_SIZE)), `${what}: the rest of the header and the colour table`);
+        const codes = encodePicture(plain.subarray(HEADER_SIZE), 640, 400);
+        const first = codes.findIndex((b, i) => rle[HEADER_SIZE + i] !== b);
+        assert.ok(rle.length === HEADER_SIZE + codes.length && first === -1,
+            `${what}: the portable encoder's codes (${codes.length} bytes; the file's ${rle.length - HEADER_SIZE}, first difference at ${first})`);
         const ours = decodeBmp(plain);
         assertSamePixels(Buffer.from(decodeBmp(rle).indices), Buffer.from(ours.indices), `${what}, our decoder`, 1);
         ratios.push(`${what}: ${rle.length} bytes, ${(plain.length / rle.length).toFixed(2)} times smaller`);

@@ -10,6 +10,7 @@
 #include "platform/bios.h"
 #include "platform/files.h"
 #include "rle8_decoder.h"
+#include "sector_writes.h"
 #include "sim_fixture.h"
 
 #include <cstdio>
@@ -118,6 +119,11 @@ std::string first_difference(const uint8_t* actual, const std::vector<uint8_t>& 
 // The picture goes in puts of kBandLines lines.
 const size_t kBandBytes = kBandLines * 640;
 const int kBandWrites = 400 / kBandLines;
+// A plain file's writes: the header's whole sectors, each band behind the
+// bytes the last write left over, then what the last band left: every
+// write starts on a sector, and only the file's last byte ends inside one.
+const size_t kHeaderSectors = 1024;
+const int kPlainWrites = 1 + kBandWrites + 1;
 
 class Capture : public SimulatedPc98 {
 protected:
@@ -484,7 +490,8 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
         const std::vector<uint8_t>& data = sim::file("C:\\IMAGE_00.bmp").data;
         ASSERT_EQ(data.size(), kFileSize) << context;
         EXPECT_EQ(first_difference(data.data(), header, kHeaderSize), "") << context;
-        EXPECT_EQ(machine().write_calls, 1 + kBandWrites) << context;
+        EXPECT_EQ(machine().write_calls, kPlainWrites) << context;
+        EXPECT_EQ(part_sector_writes(machine().file_writes, kFileSize), "") << context;
         EXPECT_EQ(machine().closed_handles.size(), 1u) << context;
         EXPECT_EQ(machine().allocation_calls, 0) << context << ": no DOS block";
         EXPECT_EQ(file_counter, 1) << context;
@@ -494,11 +501,11 @@ TEST_F(Capture, ImmediateRunWritesTheWholeFile)
 
 TEST_F(Capture, EveryWriteHasItsSize)
 {
-    // Failing write k stops the save there: the header is one write of 1078
-    // bytes, each band one of kBandLines lines. The file is closed, then
-    // deleted.
+    // Failing write k stops the save there: the header's sectors, each band
+    // (behind what the last write left), the last band's rest. The file is
+    // closed, then deleted.
     for (bool twenty_rows : { false, true }) {
-        for (int k = 1; k <= kBandWrites + 1; ++k) {
+        for (int k = 1; k <= kPlainWrites; ++k) {
             fresh();
             set_twenty_rows(twenty_rows);
             machine().fail_write_at = k;
@@ -609,7 +616,7 @@ TEST_F(Capture, PictureIntoAMemorySinkIsTheFile)
     set_up_capture(run);
     MemorySink memory;
     EXPECT_TRUE(write_bmp(run, memory.sink()));
-    EXPECT_EQ(memory.puts, 1 + kBandWrites) << "the header, then one put a band";
+    EXPECT_EQ(memory.puts, kPlainWrites) << "the header's sectors, one put a band, the last band's rest";
 
     ASSERT_TRUE(save_screen(run));
     EXPECT_EQ(memory.bytes, sim::file("C:\\IMAGE_00.bmp").data);
@@ -707,9 +714,10 @@ TEST_F(Capture, SinkStopsAtTheFirstRefusedPut)
         size_t bytes_kept;
     } const cases[] = {
         { 1, 0 },
-        { 2, kHeaderSize },
-        { 3, kHeaderSize + kBandBytes },
-        { 1 + kBandWrites, kHeaderSize + (kBandWrites - 1) * kBandBytes },
+        { 2, kHeaderSectors },
+        { 3, kHeaderSectors + kBandBytes },
+        { 1 + kBandWrites, kHeaderSectors + (kBandWrites - 1) * kBandBytes },
+        { kPlainWrites, kHeaderSectors + kBandWrites * kBandBytes },
     };
     for (const Case& c : cases) {
         fresh();
@@ -783,13 +791,15 @@ TEST_F(Capture, FullDiskIsAWriteError)
         int writes; // the last one is the short one
     } const cases[] = {
         { "nothing fits", false, 0, 1 },
-        { "header cut", false, 1000, 1 },
-        { "header one byte short", false, kHeaderSize - 1, 1 },
+        { "header sectors cut", false, 1000, 1 },
+        { "header one byte short", false, kHeaderSize - 1, 2 },
         { "header only", false, kHeaderSize, 2 },
         { "first band cut", false, kHeaderSize + 1, 2 },
         { "middle band cut", false, kHeaderSize + 48 * kBandBytes + 1000, 50 },
-        { "last band one byte short", false, kFileSize - 1, 1 + kBandWrites },
-        { "20 rows, middle band cut", true, kHeaderSize + 39 * kBandBytes + kBandBytes - 1, 41 },
+        { "last band one byte short", false, kFileSize - 1, kPlainWrites },
+        { "last band's sectors one byte short", false, kFileSize - kHeaderSize + kHeaderSectors - 1,
+            1 + kBandWrites },
+        { "20 rows, middle band cut", true, kHeaderSize + 39 * kBandBytes + kBandBytes - 1, 42 },
     };
     for (const Case& c : cases) {
         fresh();

@@ -351,6 +351,8 @@ protected:
         job.file = &sink;
         job.sink = &plain_bmp_sink;
         EXPECT_TRUE(put_bmp_header(job));
+        // The header's last bytes wait for the first band's put.
+        EXPECT_TRUE(sink.put_near(sink.target, header_carry(job), kCarryBytes));
         dos_close_file(handle);
         const std::vector<uint8_t>& data = sim::file("C:\\P.BMP").data;
         ColourBytes table {};

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/pc98.h"
 #include "rle8_decoder.h"
+#include "sector_writes.h"
 
 #include <functional>
 #include <random>
@@ -51,6 +52,7 @@ protected:
         capture_settings.rle = rle;
         file_counter = 0;
         machine().write_calls = 0;
+        machine().file_writes.clear();
         machine().seek_calls = 0;
         machine().console.clear();
         EXPECT_TRUE(save_screen(context));
@@ -69,6 +71,7 @@ protected:
         machine().closed_handles.clear();
         machine().fail_write_at = 0;
         machine().write_calls = 0;
+        machine().file_writes.clear();
         machine().seek_error = 0;
         machine().seek_calls = 0;
         machine().disk_free_bytes = -1;
@@ -177,20 +180,31 @@ TEST_F(RleCapture, SameScreenSamePixelsAsThePlainFile)
         }
         std::vector<uint8_t> raw = save(false);
         EXPECT_EQ(machine().seek_calls, 0) << "the plain file is written straight through";
-        EXPECT_EQ(machine().write_calls, 1 + 400 / kBandLines);
+        EXPECT_EQ(machine().write_calls, 2 + 400 / kBandLines);
+        EXPECT_EQ(part_sector_writes(machine().file_writes, raw.size()), "") << "the plain file";
         std::vector<uint8_t> rle = save(true);
         expect_same_picture(raw, rle);
         EXPECT_LE(rle.size(), c.largest);
         EXPECT_EQ(machine().seek_calls, 1);
-        // The header, the encoded lines gathered until the next might not
-        // fit the band's room (so each put but the last holds more than the
-        // room less one line's bound), the header again.
-        const size_t kAtLeast = (kBandLines - 1) * 640 - (RLE8_LINE_BOUND(640) + RLE8_END_OF_BITMAP_SIZE);
-        size_t picture = rle.size() - kHeader;
-        EXPECT_LE(static_cast<size_t>(machine().write_calls), 1 + (picture + kAtLeast) / (kAtLeast + 1) + 1);
+        // The header's whole sectors, the encoded lines gathered behind its
+        // last bytes until the next might not fit the band's room, put in
+        // whole sectors (so each put but the last holds the sectors of more
+        // than the room less one line's bound), the rest, the headers again.
+        const size_t kRoomLeft = (kBandLines - 1) * 640 - (RLE8_LINE_BOUND(640) + RLE8_END_OF_BITMAP_SIZE);
+        const size_t kAtLeast = kRoomLeft / 512 * 512;
+        size_t after_sectors = rle.size() - 1024;
+        const int writes = machine().write_calls;
+        EXPECT_LE(static_cast<size_t>(writes), 1 + (after_sectors + kAtLeast - 1) / kAtLeast + 1);
         if (c.one_write_a_band) {
-            EXPECT_LT(machine().write_calls, 1 + 400 / kBandLines) << "fewer puts than the plain file";
+            EXPECT_LT(writes, 2 + 400 / kBandLines) << "fewer puts than the plain file";
         }
+        // Every put starts on a sector and all but the file's last byte end
+        // on one; the headers put again at the end are the first sector's
+        // start.
+        ASSERT_GE(machine().file_writes.size(), 3u);
+        EXPECT_EQ(part_sector_writes(machine().file_writes, rle.size(), 0, writes - 1), "");
+        EXPECT_EQ(machine().file_writes.back().offset, 0u);
+        EXPECT_EQ(machine().file_writes.back().count, 54u);
     }
 }
 
