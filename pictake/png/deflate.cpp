@@ -17,9 +17,11 @@ const uint16_t kWidth = pc98::kScreenWidth;
 // byte and its pixels.
 const uint16_t kLineDistance = kWidth + 1;
 // The distances tried at each pixel within the line, shortest first (a tie
-// keeps the first, whose code is shorter): the periods of dithered art.
+// keeps the first, whose code is shorter): the periods of dithered art, and
+// 64, which text repeats at on the bench's densest screens (5 % smaller
+// there; 128 and 256 gain 2 % more but cost a try at every pixel each).
 // Then the line above and the one above it.
-const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32 };
+const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
 const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
 
 const uint16_t kMaxCodeBits = 15;
