@@ -414,7 +414,9 @@ void deflate_start()
         s.distance_lengths[i] = 5;
     }
     // The zlib header: deflate with a 2,048-byte window (no match reaches
-    // further back), the check bits that make it a multiple of 31.
+    // further back: from the end of a line to the start of the one two
+    // above), the check bits that make it a multiple of 31.
+    COMPILE_ASSERT(2 * kLineDistance + kWidth - 1 <= 2048, the_window_holds_every_distance);
     emit(0x38);
     emit(0x11);
     put_bits(kFixedBlock, 3);

@@ -220,6 +220,12 @@ const PictureCase kPictures[] = {
             std::rotate(l.begin(), l.begin() + y % kWidth, l.end());
             return l;
         } },
+    { "the line two above shifted by one",
+        [](uint16_t y) {
+            Bytes l = noise_line(y % 2);
+            std::rotate(l.begin(), l.begin() + (y / 2) % kWidth, l.end());
+            return l;
+        } },
     { "the line two above", [](uint16_t y) { return noise_line(y % 2); } },
     { "runs of 258", [](uint16_t y) { return runs_line({ 258 }, static_cast<uint8_t>(y)); } },
     { "runs of 257, 259, 3 and 516",
