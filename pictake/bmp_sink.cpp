@@ -27,4 +27,4 @@ bool put_carry(PictureJob& job)
 
 }
 
-const LineSink plain_bmp_sink = { kBandLines, 0, &put_lines, &put_carry };
+const LineSink plain_bmp_sink = { kBandLines, 0, &put_lines, &put_carry, 0, false };
