@@ -660,7 +660,8 @@ TEST_F(Capture, TallScreenIs640By480WithThirtyRows)
 
     MemorySink memory;
     ASSERT_TRUE(write_bmp(run, memory.sink()));
-    EXPECT_EQ(memory.puts, 1 + 480 / kBandLines);
+    // The header's whole sectors, a put a band, the last band's carry.
+    EXPECT_EQ(memory.puts, 2 + 480 / kBandLines);
     const std::vector<uint8_t>& file = memory.bytes;
     const size_t kTallFile = kHeaderSize + 640 * 480;
     ASSERT_EQ(file.size(), kTallFile);
