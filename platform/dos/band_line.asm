@@ -74,15 +74,20 @@ TEXT_BITS macro n
 endm
 
 ; The text colour over EAX and EDX where the bits byte of column k + n is
-; set: ((pixels ^ colour) & keep) ^ colour.
+; set: ((pixels ^ colour) & keep) ^ colour; a byte 0 (most of a glyph's
+; lines) keeps the graphics as they are.
 TEXT_OVER macro n
+        local   kept
         TEXT_BITS n
+        test    bl, bl
+        jz      kept
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
         and     eax, [ebp+ebx*8+T_KEEP]
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
         and     edx, [ebp+ebx*8+T_KEEP+4]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
+kept:
 endm
 
 ; The text colour alone: the colour index times the blue table's 0 or 1 a
@@ -316,6 +321,258 @@ split_done:
         pop     ax
         pop     di
         pop     si
+        ret
+
+; A text row's plain cells (platform/band_line.h), for every processor:
+; plain_cells_run_ (AX = the PlainCellRow, DX = m; answers AX = the
+; column it stops at). SI walks the character bytes, ES:DI the colours, and
+; BP + SI - 2 is the cell's pointer (BP = cells - codes; SS is our
+; segment), CX counts the columns left, BX is the PlainCellRow. DX = the
+; cell's attribute and second byte: while they are the last single-byte
+; plain cell's, the cell takes the same colour, kept with them (the colour
+; index in every byte: one word stored twice); 12 instructions a cell.
+; The others are sorted out at plain_new, their colour in P_CELL_COLOUR.
+        public  plain_cells_run_
+plain_cells_run_:
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        push    es
+        push    ds
+        pop     es
+        mov     bx, ax
+        mov     si, dx
+        shl     si, 1
+        mov     di, si
+        shl     di, 1
+        add     di, [bx+P_COLOURS]
+        add     si, [bx+P_CODES]
+        mov     bp, [bx+P_CELLS]
+        sub     bp, [bx+P_CODES]
+        mov     cx, COLUMNS
+        sub     cx, dx
+        jz      plain_end
+        ; The first cell has no last one to be compared with.
+        lodsw
+        mov     dl, [si+ROW_BYTES-2]
+        mov     dh, ah
+        jmp     plain_new
+plain_next:
+        lodsw
+        mov     dl, [si+ROW_BYTES-2]
+        mov     dh, ah
+        cmp     dx, [bx+P_LAST]
+        jne     plain_new
+plain_same:
+        imul    ax, ax, GLYPH_BYTES
+        add     ax, [bx+P_GLYPHS]
+        mov     [bp+si-2], ax
+        mov     ax, [bx+P_COLOUR]
+        stosw
+        stosw
+        loop    plain_next
+        jmp     plain_end
+        ; A cell laid out in its own bytes.
+plain_own_colour:
+        mov     byte ptr [bx+P_LAID], 1
+        mov     ax, [bx+P_CELL_COLOUR]
+        stosw
+        stosw
+        loop    plain_next
+        jmp     plain_end
+plain_new:
+        push    si
+        mov     si, dx
+        and     si, 0E0h
+        shr     si, 3
+        add     si, [bx+P_COLOUR_TABLE]
+        mov     si, [si]
+        mov     [bx+P_CELL_COLOUR], si
+        pop     si
+        ; The attribute's plain bits: 1 (shown) or 5 (shown, reversed).
+        mov     ah, dl
+        and     ah, [bx+P_PLAIN_BITS]
+        mov     word ptr [bx+P_VALUE], 0
+        cmp     ah, 1
+        je      plain_shown
+        cmp     ah, 5
+        jne     plain_stop
+        mov     word ptr [bx+P_VALUE], 0FFFFh
+        cmp     word ptr [bx+P_LAID_OUT_CELLS], 0
+        je      plain_stop
+        test    dh, dh
+        jnz     plain_full_width
+        ; A reversed single-byte cell: its glyph's lines copied, each byte
+        ; exclusive-ored with FFh.
+        xor     ah, ah
+        imul    ax, ax, GLYPH_BYTES
+        add     ax, [bx+P_GLYPHS]
+        push    cx
+        push    si
+        push    di
+        call    plain_at
+        mov     si, ax
+        mov     cx, [bx+P_HEIGHT]
+        shr     cx, 1
+        mov     dx, 0FFFFh
+plain_reversed:
+        lodsw
+        xor     ax, dx
+        stosw
+        loop    plain_reversed
+        pop     di
+        pop     si
+        pop     cx
+        jmp     plain_own_colour
+plain_shown:
+        test    dh, dh
+        jnz     plain_full_width_shown
+        mov     [bx+P_LAST], dx
+        push    word ptr [bx+P_CELL_COLOUR]
+        pop     word ptr [bx+P_COLOUR]
+        xor     ah, ah
+        jmp     plain_same
+plain_full_width_shown:
+        cmp     word ptr [bx+P_LAID_OUT_CELLS], 0
+        je      plain_stop
+plain_full_width:
+        ; A full-width character (its JIS code's first byte not 29h to 2Bh,
+        ; not in the last column), its 16 lines in both columns from one BIOS
+        ; read that reports at least 32 bytes; the cell's other lines blank
+        ; (top above, as many below), all exclusive-ored with P_VALUE.
+        cmp     cx, 1
+        je      plain_stop
+        mov     ah, al
+        and     ah, 7Fh
+        add     ah, 20h
+        cmp     ah, 29h
+        jb      plain_jis
+        cmp     ah, 2Bh
+        jbe     plain_stop
+plain_jis:
+        mov     al, dh
+        push    bx
+        push    cx
+        push    si
+        push    di
+        push    bp
+        push    es
+        mov     dx, ax
+        mov     cx, [bx+P_FONT]
+        mov     bx, ds
+        mov     ah, 14h
+        int     18h
+        pop     es
+        pop     bp
+        pop     di
+        pop     si
+        pop     cx
+        pop     bx
+        push    cx
+        push    di
+        call    plain_at
+        lea     ax, [di+CELL_COLUMN_BYTES]
+        mov     [bp+si], ax
+        push    si
+        mov     si, [bx+P_FONT]
+        lodsw
+        mul     ah
+        cmp     ax, 4
+        jb      plain_stop_font
+        mov     dx, [bx+P_VALUE]
+        cmp     word ptr [bx+P_TOP], 0
+        je      plain_split
+        mov     [di], dx
+        mov     [di+CELL_COLUMN_BYTES], dx
+        mov     [di+18], dx
+        mov     [di+CELL_COLUMN_BYTES+18], dx
+        add     di, 2
+plain_split:
+        push    bx
+        mov     cx, 4
+plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
+        loop    plain_four_lines
+        pop     bx
+        pop     si
+        pop     di
+        pop     cx
+        ; The left column's colour, the right half's cell passed over.
+        mov     ax, [bx+P_CELL_COLOUR]
+        stosw
+        stosw
+        lodsw
+        dec     cx
+        jmp     plain_own_colour
+plain_stop_font:
+        pop     si
+        pop     di
+        pop     cx
+plain_stop:
+        sub     si, 2
+plain_end:
+        mov     ax, si
+        sub     ax, [bx+P_CODES]
+        shr     ax, 1
+        pop     es
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        ret
+
+; DI = the laid-out bytes of the cell before SI (P_LAID_OUT + m *
+; CELL_COLUMN_BYTES), which its cell pointer is set to.
+plain_at:
+        mov     di, si
+        sub     di, [bx+P_CODES]
+        sub     di, 2
+        imul    di, di, CELL_COLUMN_BYTES / 2
+        add     di, [bx+P_LAID_OUT]
+        mov     [bp+si-2], di
+        ret
+
+; cells_spaces_ (AX = the cells' bytes, DX = the count; answers AL).
+        public  cells_spaces_
+cells_spaces_:
+        push    cx
+        push    di
+        push    es
+        push    ds
+        pop     es
+        mov     di, ax
+        mov     cx, dx
+        ; ZF stays set when there are no cells.
+        xor     ax, ax
+        mov     al, 20h
+        repe    scasw
+        mov     al, 0
+        jne     spaces_done
+        inc     ax
+spaces_done:
+        pop     es
+        pop     di
+        pop     cx
         ret
 
 _TEXT   ends
