@@ -285,19 +285,16 @@ bool lay_out_text_row(const PictureJob& job, int16_t row)
     // falls into the next column is lit once that column is laid out, in its
     // colour. Nothing passes the last column.
     layout.spill = 0;
-    // A shown single-byte character with none of the bits that change its
-    // lines is read from the cache where it is, or, reversed, copied whole:
-    // these bits of its attribute are kShownBit alone, or with kReverseBit.
-    // None are when the 16 lines would not fit the cell (they always do).
-    uint8_t plain_bits = layout.height >= layout.top + kGlyphLines
+    // A shown character with none of the bits that change its lines is the
+    // platform loop's: these bits of its attribute are kShownBit alone, or
+    // with kReverseBit. None are unless the cell is the 16 lines with the
+    // blank lines above them repeated below (it always is).
+    uint8_t plain_bits = layout.height == kGlyphLines + 2 * layout.top
         ? static_cast<uint8_t>(kShownBit | kBit4 | kReverseBit | kUnderlineBit)
         : 0;
-    // The plain cells by the platform's loop, each glyph read from the blank
-    // lines above its pattern that the cell shows on, and with them the
-    // reversed ones and the plain full-width characters where a cell's
-    // height is their pattern's with the blank lines above it repeated
-    // below; the others here, where it stops. A pending underline lays the
-    // next cell out here too.
+    // Those cells by the platform's loop (a glyph read from the blank lines
+    // above its pattern that the cell shows), the others here, where it
+    // stops; a pending underline lays the next cell out here too.
     PlainCellRow plain;
     plain.codes = cells;
     plain.cells = text_row.cells;
@@ -309,7 +306,6 @@ bool lay_out_text_row(const PictureJob& job, int16_t row)
     plain.font = &font_read_buffer.width_units;
     plain.height = layout.height;
     plain.top = layout.top;
-    plain.laid_out_cells = layout.height == kGlyphLines + 2 * layout.top;
     plain.laid = 0;
     bool shown = false;
     uint16_t m = 0;

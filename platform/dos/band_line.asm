@@ -121,6 +121,20 @@ again:
         jmp     line_done
 endm
 
+; The same one column a turn: the eight-colour loops, whose pictures cost
+; less than sixteen colours' even so, for the bytes of the text layout's
+; loop below.
+LINE_LOOP_1 macro name, cols
+        local   again
+name:
+        mov     esi, -COLUMNS
+again:
+        cols    COLUMNS
+        inc     esi
+        jnz     again
+        jmp     line_done
+endm
+
 COL_4   macro n
         FOUR_PLANES n
         STORE n
@@ -201,9 +215,9 @@ line_0:
         jmp     line_done
 
         LINE_LOOP line_4, COL_4
-        LINE_LOOP line_3, COL_3
+        LINE_LOOP_1 line_3, COL_3
         LINE_LOOP line_4t, COL_4T
-        LINE_LOOP line_3t, COL_3T
+        LINE_LOOP_1 line_3t, COL_3T
         LINE_LOOP line_0t, COL_0T
 
         ; The next line: the screen line above (each plane's segment five
@@ -324,7 +338,7 @@ split_done:
         ret
 
 ; A text row's plain cells (platform/band_line.h), for every processor:
-; plain_cells_run_ (AX = the PlainCellRow, DX = m; answers AX = the
+; lay_out_plain_cells_ (AX = the PlainCellRow, DX = m; answers AX = the
 ; column it stops at). SI walks the character bytes, ES:DI the colours, and
 ; BP + SI - 2 is the cell's pointer (BP = cells - codes; SS is our
 ; segment), CX counts the columns left, BX is the PlainCellRow. DX = the
@@ -332,8 +346,8 @@ split_done:
 ; plain cell's, the cell takes the same colour, kept with them (the colour
 ; index in every byte: one word stored twice); 12 instructions a cell.
 ; The others are sorted out at plain_new, their colour in P_CELL_COLOUR.
-        public  plain_cells_run_
-plain_cells_run_:
+        public  lay_out_plain_cells_
+lay_out_plain_cells_:
         push    bx
         push    cx
         push    dx
@@ -401,8 +415,6 @@ plain_new:
         cmp     ah, 5
         jne     plain_stop
         mov     word ptr [bx+P_VALUE], 0FFFFh
-        cmp     word ptr [bx+P_LAID_OUT_CELLS], 0
-        je      plain_stop
         test    dh, dh
         jnz     plain_full_width
         ; A reversed single-byte cell: its glyph's lines copied, each byte
@@ -429,15 +441,12 @@ plain_reversed:
         jmp     plain_own_colour
 plain_shown:
         test    dh, dh
-        jnz     plain_full_width_shown
+        jnz     plain_full_width
         mov     [bx+P_LAST], dx
         push    word ptr [bx+P_CELL_COLOUR]
         pop     word ptr [bx+P_COLOUR]
         xor     ah, ah
         jmp     plain_same
-plain_full_width_shown:
-        cmp     word ptr [bx+P_LAID_OUT_CELLS], 0
-        je      plain_stop
 plain_full_width:
         ; A full-width character (its JIS code's first byte not 29h to 2Bh,
         ; not in the last column), its 16 lines in both columns from one BIOS
@@ -454,11 +463,10 @@ plain_full_width:
         jbe     plain_stop
 plain_jis:
         mov     al, dh
+        ; INT 18h AH = 14h, DX = the code, BX:CX = the buffer: it changes
+        ; AX, BX, CX, DX and ES.
         push    bx
         push    cx
-        push    si
-        push    di
-        push    bp
         push    es
         mov     dx, ax
         mov     cx, [bx+P_FONT]
@@ -466,9 +474,6 @@ plain_jis:
         mov     ah, 14h
         int     18h
         pop     es
-        pop     bp
-        pop     di
-        pop     si
         pop     cx
         pop     bx
         push    cx
@@ -492,25 +497,13 @@ plain_jis:
         add     di, 2
 plain_split:
         push    bx
-        mov     cx, 4
-plain_four_lines:
-        mov     ax, [si]
-        mov     bx, [si+2]
-        xchg    ah, bl
-        xor     ax, dx
-        xor     bx, dx
-        mov     [di], ax
-        mov     [di+CELL_COLUMN_BYTES], bx
-        mov     ax, [si+4]
-        mov     bx, [si+6]
-        xchg    ah, bl
-        xor     ax, dx
-        xor     bx, dx
-        mov     [di+2], ax
-        mov     [di+CELL_COLUMN_BYTES+2], bx
-        add     si, 8
-        add     di, 4
-        loop    plain_four_lines
+        push    cx
+        mov     ax, di
+        mov     cx, dx
+        mov     dx, si
+        mov     bx, 16
+        call    cell_lines_split_
+        pop     cx
         pop     bx
         pop     si
         pop     di
@@ -552,9 +545,9 @@ plain_at:
         mov     [bp+si-2], di
         ret
 
-; cells_spaces_ (AX = the cells' bytes, DX = the count; answers AL).
-        public  cells_spaces_
-cells_spaces_:
+; cells_all_spaces_ (AX = the cells' bytes, DX = the count; answers AL).
+        public  cells_all_spaces_
+cells_all_spaces_:
         push    cx
         push    di
         push    es

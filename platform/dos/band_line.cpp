@@ -12,8 +12,6 @@ extern "C" void band_line_386(BandLine* line);
 extern "C" void band_line_186(BandLine* line);
 extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
-extern "C" uint16_t plain_cells_run(PlainCellRow* row, uint16_t m);
-extern "C" bool cells_spaces(const uint8_t* codes, uint16_t count);
 
 // What band_line.asm and band_line_186.asm take for granted, one check for each of its equates
 // (the equate's name is in the check's). A change here that the assembly
@@ -81,10 +79,9 @@ COMPILE_ASSERT(
     offsetof(PlainCellRow, font) == 18 && sizeof(static_cast<PlainCellRow*>(0)->font) == 2, p_font);
 COMPILE_ASSERT(offsetof(PlainCellRow, height) == 20, p_height);
 COMPILE_ASSERT(offsetof(PlainCellRow, top) == 22, p_top);
-COMPILE_ASSERT(offsetof(PlainCellRow, laid_out_cells) == 24, p_laid_out_cells);
-COMPILE_ASSERT(offsetof(PlainCellRow, value) == 26, p_value);
-COMPILE_ASSERT(offsetof(PlainCellRow, cell_colour) == 28, p_cell_colour);
-COMPILE_ASSERT(offsetof(PlainCellRow, laid) == 30, p_laid);
+COMPILE_ASSERT(offsetof(PlainCellRow, value) == 24, p_value);
+COMPILE_ASSERT(offsetof(PlainCellRow, cell_colour) == 26, p_cell_colour);
+COMPILE_ASSERT(offsetof(PlainCellRow, laid) == 28, p_laid);
 COMPILE_ASSERT(kPlainGlyphBytes == 18, glyph_bytes);
 COMPILE_ASSERT(pc98::kScreenColumns * 2 == 160, row_bytes);
 
@@ -116,14 +113,4 @@ void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_
 void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
 {
     cell_lines_split(at, pattern, lines, value);
-}
-
-uint16_t lay_out_plain_cells(PlainCellRow& row, uint16_t m)
-{
-    return plain_cells_run(&row, m);
-}
-
-bool cells_all_spaces(const uint8_t* codes, uint16_t count)
-{
-    return cells_spaces(codes, count);
 }

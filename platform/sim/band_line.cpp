@@ -44,7 +44,7 @@ uint16_t lay_out_plain_cells(PlainCellRow& row, uint16_t m)
         const uint8_t* cell = row.codes + 2 * m;
         uint8_t attribute = cell[2 * pc98::kScreenColumns];
         uint8_t bits = static_cast<uint8_t>(attribute & row.plain_bits);
-        if (bits != kShown && (bits != kShownReversed || row.laid_out_cells == 0)) {
+        if (bits != kShown && bits != kShownReversed) {
             break;
         }
         uint8_t value = bits == kShownReversed ? 0xFF : 0x00;
@@ -64,8 +64,7 @@ uint16_t lay_out_plain_cells(PlainCellRow& row, uint16_t m)
             continue;
         }
         uint8_t jis_first = static_cast<uint8_t>((cell[0] & 0x7F) + 0x20);
-        if (row.laid_out_cells == 0 || m == pc98::kScreenColumns - 1
-            || (jis_first >= 0x29 && jis_first <= 0x2B)) {
+        if (m == pc98::kScreenColumns - 1 || (jis_first >= 0x29 && jis_first <= 0x2B)) {
             break;
         }
         bios_read_font(static_cast<uint16_t>(jis_first << 8 | cell[1]), row.font);
