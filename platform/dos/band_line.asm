@@ -17,10 +17,11 @@
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
 ; pixels ORed in for each plane; 9 for eight colours, three planes from
-; their own tables), 2 to fetch its text bits byte, 6 for the text over the
-; graphics (kept where the keep table says, the colour elsewhere) or 4 for
-; the text alone (the colour index times the blue table's entry), and 2
-; stores; the loop's two instructions a turn of two columns.
+; their own tables), 2 to fetch its text bits byte, 8 for the text over the
+; graphics (the byte tested: 0 keeps them; else kept where the keep table
+; says, the colour elsewhere) or 4 for the text alone (the colour index
+; times the blue table's entry), and 2 stores; the loop's two instructions
+; a turn of two columns, or of one in the eight-colour loops.
 
         .386
 
