@@ -79,10 +79,11 @@ const uint16_t kCellColumnBytes = 20;
 
 // at[i] = pattern[i] ^ value for i below lines: the lines of an 8-dot cell
 // column from a pattern of one byte a line.
-void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+extern "C" void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 // The same for a full-width cell from a pattern of two bytes a line (left,
-// right): at[i] the left half, at[i + kCellColumnBytes] the right.
-void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+// right): at[i] the left half, at[i + kCellColumnBytes] the right. Both are
+// the DOS backend's assembly as they are (no C++ call between).
+extern "C" void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 
 // A text row's plain cells, as the text layout hands them to the cell loop.
 // A single-byte cell (second byte 0) is plain when its attribute ANDed with

@@ -255,15 +255,15 @@ all_done:
         .186
 
 ; The lines of a laid-out text cell (platform/band_line.h), for every
-; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =
-; the lines, CL = the value exclusive-ored in) and cell_lines_split_ (the
+; processor: copy_cell_lines_ (AX = the cell's bytes, DX = the pattern, BX =
+; the lines, CL = the value exclusive-ored in) and split_cell_lines_ (the
 ; same from a pattern of two bytes a line, the right half kCellColumnBytes
 ; after the left) two lines a step.
 ; cell_column_bytes.
 CELL_COLUMN_BYTES equ 20
 
-        public  cell_lines_copy_
-cell_lines_copy_:
+        public  copy_cell_lines_
+copy_cell_lines_:
         push    es
         push    si
         push    di
@@ -298,8 +298,8 @@ copy_done:
         pop     es
         ret
 
-        public  cell_lines_split_
-cell_lines_split_:
+        public  split_cell_lines_
+split_cell_lines_:
         push    si
         push    di
         push    ax
@@ -503,7 +503,7 @@ plain_split:
         mov     cx, dx
         mov     dx, si
         mov     bx, 16
-        call    cell_lines_split_
+        call    split_cell_lines_
         pop     cx
         pop     bx
         pop     si

@@ -10,8 +10,6 @@
 
 extern "C" void band_line_386(BandLine* line);
 extern "C" void band_line_186(BandLine* line);
-extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
-extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
 // What band_line.asm and band_line_186.asm take for granted, one check for each of its equates
 // (the equate's name is in the check's). A change here that the assembly
@@ -103,14 +101,4 @@ bool line_loop_available()
 void run_line_loop(BandLine& lines)
 {
     line_loop(&lines);
-}
-
-void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
-{
-    cell_lines_copy(at, pattern, lines, value);
-}
-
-void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
-{
-    cell_lines_split(at, pattern, lines, value);
 }
