@@ -122,6 +122,8 @@ struct PlainCellRow {
     uint16_t cell_colour;
     // Set (nonzero) once the loop has laid a cell out; the caller clears it.
     uint16_t laid;
+    // The loop's own.
+    uint16_t last_own;
 };
 
 // Lays out the cells from column m on as long as they are the loop's (their

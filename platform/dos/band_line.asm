@@ -374,7 +374,7 @@ lay_out_plain_cells_:
         lodsw
         mov     dl, [si+ROW_BYTES-2]
         mov     dh, ah
-        jmp     plain_new
+        jmp     plain_first
 plain_next:
         lodsw
         mov     dl, [si+ROW_BYTES-2]
@@ -399,6 +399,12 @@ plain_own_colour:
         loop    plain_next
         jmp     plain_end
 plain_new:
+        ; The same attribute and second byte as the last cell sorted out
+        ; here: the same colour.
+        cmp     dx, [bx+P_LAST_OWN]
+        je      plain_sort
+plain_first:
+        mov     [bx+P_LAST_OWN], dx
         push    si
         mov     si, dx
         and     si, 0E0h
@@ -407,6 +413,7 @@ plain_new:
         mov     si, [si]
         mov     [bx+P_CELL_COLOUR], si
         pop     si
+plain_sort:
         ; The attribute's plain bits: 1 (shown) or 5 (shown, reversed).
         mov     ah, dl
         and     ah, [bx+P_PLAIN_BITS]
@@ -497,14 +504,28 @@ plain_jis:
         mov     [di+CELL_COLUMN_BYTES+18], dx
         add     di, 2
 plain_split:
+        ; Four lines a turn: two words of the pattern (a line each, left
+        ; then right) give a word of two lines for each column.
         push    bx
-        push    cx
-        mov     ax, di
-        mov     cx, dx
-        mov     dx, si
-        mov     bx, 16
-        call    split_cell_lines_
-        pop     cx
+        mov     cx, 4
+plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
+        loop    plain_four_lines
         pop     bx
         pop     si
         pop     di

@@ -80,6 +80,7 @@ COMPILE_ASSERT(offsetof(PlainCellRow, top) == 22, p_top);
 COMPILE_ASSERT(offsetof(PlainCellRow, value) == 24, p_value);
 COMPILE_ASSERT(offsetof(PlainCellRow, cell_colour) == 26, p_cell_colour);
 COMPILE_ASSERT(offsetof(PlainCellRow, laid) == 28, p_laid);
+COMPILE_ASSERT(offsetof(PlainCellRow, last_own) == 30, p_last_own);
 COMPILE_ASSERT(kPlainGlyphBytes == 18, glyph_bytes);
 COMPILE_ASSERT(pc98::kScreenColumns * 2 == 160, row_bytes);
 
