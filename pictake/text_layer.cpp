@@ -207,16 +207,10 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
             width = 2;
         }
     }
+    // A shown full-width character (never one of simple graphics): both
+    // halves from one read.
     uint16_t length = 0;
-    const uint8_t* pattern;
-    if (width == 2 && (attribute & kShownBit) != 0) {
-        // A shown full-width character (never one of simple graphics): both
-        // halves from one read.
-        length = read_font(code);
-        pattern = font_read_buffer.pattern;
-    } else {
-        pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
-    }
+    const uint8_t* pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
     uint8_t* at = text_row.laid_out[m];
     uint8_t* right = at + (width - 1) * kMaxCellHeight;
     lay_out_cell(at, pattern, width, length, layout.top, layout.height, reverse);
