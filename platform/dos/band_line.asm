@@ -370,6 +370,17 @@ lay_out_plain_cells_:
         mov     cx, COLUMNS
         sub     cx, dx
         jz      plain_end
+        ; Without plain bits no cell is the loop's. Else the last plain
+        ; single-byte cell starts as one of attribute 01h (shown, colour
+        ; 000) and its colour, not whatever the caller's storage held.
+        cmp     byte ptr [bx+P_PLAIN_BITS], 0
+        je      plain_end
+        mov     word ptr [bx+P_LAST], 1
+        mov     ax, [bx+P_COLOUR_TABLE]
+        xchg    ax, si
+        push    word ptr [si]
+        pop     word ptr [bx+P_COLOUR]
+        xchg    ax, si
         ; The first cell has no last one to be compared with.
         lodsw
         mov     dl, [si+ROW_BYTES-2]
