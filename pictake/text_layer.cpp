@@ -178,9 +178,8 @@ struct RowLayout {
 };
 
 // Cell m of the row (cell: its character bytes; the attribute follows a row
-// of cells on) laid out in its own bytes: every cell but a plain or a
-// reversed glyph. Answers its width in columns. A function of its own, so
-// that the common cells' loop keeps its values in registers.
+// of cells on) laid out in its own bytes: every cell the platform's loop
+// leaves (lay_out_plain_cells). Answers its width in columns.
 uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
 {
     TextRow& text_row = layout.buffers->text_row;
@@ -207,7 +206,7 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
             width = 2;
         }
     }
-    // A shown full-width character (never one of simple graphics): both
+    // A shown full-width character (never one of simple graphics) has both
     // halves from one read.
     uint16_t length = 0;
     const uint8_t* pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
