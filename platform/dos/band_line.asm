@@ -446,12 +446,16 @@ plain_sort:
         push    di
         call    plain_at
         mov     si, ax
+        ; Two words a turn: the height (16 + 2 top, top 0 or 2) is 4 of them
+        ; or 5.
         mov     cx, [bx+P_HEIGHT]
-        shr     cx, 1
-        mov     dx, 0FFFFh
+        shr     cx, 2
 plain_reversed:
         lodsw
-        xor     ax, dx
+        not     ax
+        stosw
+        lodsw
+        not     ax
         stosw
         loop    plain_reversed
         pop     di
