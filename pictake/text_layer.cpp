@@ -22,6 +22,8 @@ COMPILE_ASSERT(pc98::kScreenWidth >= pc98::kScreenColumns * 4, the_bands_first_l
 // The BIOS table fill writes the cache's entries as they are laid out.
 COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternSize == kGlyphLines,
     the_font_table_is_the_glyph_cache);
+// The platform's loop finds a plain cell's glyph by its code.
+COMPILE_ASSERT(kGlyphCacheEntrySize == kPlainGlyphBytes, the_plain_cells_loop_steps_through_the_glyph_cache);
 // A cached glyph's entry, its blank bytes included, covers a cell.
 COMPILE_ASSERT(
     kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
@@ -175,9 +177,8 @@ struct RowLayout {
 };
 
 // Cell m of the row (cell: its character bytes; the attribute follows a row
-// of cells on) laid out in its own bytes: every cell but a plain or a
-// reversed glyph. Answers its width in columns. A function of its own, so
-// that the common cells' loop keeps its values in registers.
+// of cells on) laid out in its own bytes: every cell the platform's loop
+// leaves (lay_out_plain_cells). Answers its width in columns.
 uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
 {
     TextRow& text_row = layout.buffers->text_row;
@@ -204,16 +205,10 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
             width = 2;
         }
     }
+    // A shown full-width character (never one of simple graphics) has both
+    // halves from one read.
     uint16_t length = 0;
-    const uint8_t* pattern;
-    if (width == 2 && (attribute & kShownBit) != 0) {
-        // A shown full-width character (never one of simple graphics): both
-        // halves from one read.
-        length = read_font(code);
-        pattern = font_read_buffer.pattern;
-    } else {
-        pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
-    }
+    const uint8_t* pattern = cell_pattern(code, second == 0, attribute, layout.simple_graphics, &length);
     uint8_t* at = text_row.laid_out[m];
     uint8_t* right = at + (width - 1) * kMaxCellHeight;
     lay_out_cell(at, pattern, width, length, layout.top, layout.height, reverse);
@@ -282,45 +277,43 @@ bool lay_out_text_row(const PictureJob& job, int16_t row)
     // falls into the next column is lit once that column is laid out, in its
     // colour. Nothing passes the last column.
     layout.spill = 0;
-    // A shown single-byte character with none of the bits that change its
-    // lines is read from the cache where it is, or, reversed, copied whole:
-    // these bits of its attribute are kShownBit alone, or with kReverseBit.
-    // None are when the 16 lines would not fit the cell (they always do).
-    uint8_t plain_bits = layout.height >= layout.top + kGlyphLines
+    // A shown character with none of the bits that change its lines is the
+    // platform loop's: these bits of its attribute are kShownBit alone, or
+    // with kReverseBit. None are unless the cell is the 16 lines with the
+    // blank lines above them repeated below (it always is).
+    uint8_t plain_bits = layout.height == kGlyphLines + 2 * layout.top
         ? static_cast<uint8_t>(kShownBit | kBit4 | kReverseBit | kUnderlineBit)
         : 0;
-    // A glyph's bytes from its entry on: the blank lines above the pattern.
-    uint16_t glyph_start = static_cast<uint16_t>(kGlyphBlankAbove - layout.top);
-    // A space whose glyph is blank shows nothing: a row of them has no text
-    // to draw.
-    bool space_blank = job.space_blank;
+    // Those cells by the platform's loop (a glyph read from the blank lines
+    // above its pattern that the cell shows), the others here, where it
+    // stops; a pending underline lays the next cell out here too.
+    PlainCellRow plain;
+    plain.codes = cells;
+    plain.cells = text_row.cells;
+    plain.colours = colours;
+    plain.colour_table = text_colour_table.index;
+    plain.glyphs = glyph_cache.entries[0] + kGlyphBlankAbove - layout.top;
+    plain.plain_bits = plain_bits;
+    plain.laid_out = text_row.laid_out[0];
+    plain.font = &font_read_buffer.width_units;
+    plain.height = layout.height;
+    plain.top = layout.top;
+    plain.laid = 0;
     bool shown = false;
-    // cell walks the character bytes; its attribute byte lies one row of
-    // cells further on.
-    const uint8_t* cell = cells;
-    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, cell += 2) {
-        uint8_t first = cell[0];
-        uint8_t attribute = cell[kRowBytes];
-        colours[m] = text_colour_table.index[attribute >> 5];
-        if (cell[1] == 0 && layout.spill == 0) {
-            const uint8_t* glyph = glyph_cache.entries[first] + glyph_start;
-            uint8_t bits = static_cast<uint8_t>(attribute & plain_bits);
-            if (bits == kShownBit) {
-                text_row.cells[m] = glyph;
-                shown = shown || first != kSpace || !space_blank;
-                continue;
-            }
-            if (bits == (kShownBit | kReverseBit)) {
-                copy_cell_lines(text_row.laid_out[m], glyph, layout.height, 0xFF);
-                text_row.cells[m] = text_row.laid_out[m];
-                shown = true;
-                continue;
-            }
+    uint16_t m = 0;
+    for (;;) {
+        if (layout.spill == 0) {
+            m = lay_out_plain_cells(plain, m);
         }
-        uint16_t width = lay_out_own_cell(layout, m, cell);
+        if (m >= pc98::kScreenColumns) {
+            break;
+        }
+        const uint8_t* cell = cells + 2 * m;
+        colours[m] = text_colour_table.index[cell[kRowBytes] >> 5];
         shown = true;
-        m = static_cast<uint16_t>(m + width - 1);
-        cell += 2 * (width - 1);
+        m = static_cast<uint16_t>(m + lay_out_own_cell(layout, m, cell));
     }
-    return shown;
+    // Otherwise every cell was a plain one: a row of spaces whose glyph is
+    // blank shows nothing.
+    return shown || plain.laid != 0 || !job.space_blank || !cells_all_spaces(cells, pc98::kScreenColumns);
 }

@@ -60,7 +60,8 @@ void start_text_picture(PictureJob& job);
 // cache's 16, or as many as the BIOS reports, at most 32) fill the cell
 // line by line, one byte a line in an 8-dot cell, two in a full-width one,
 // bit 7 leftmost; in a 20-line cell two blank lines come first. The cell's
-// other lines are blank. The attribute, as the display shows it: bits 7 to
+// other lines are blank (the common cells by the platform's loop,
+// lay_out_plain_cells). The attribute, as the display shows it: bits 7 to
 // 5 choose the colour through text_colour_table (000 is black); bit 0 clear
 // hides the pattern; bit 1 (blink) changes nothing, the picture takes the
 // phase that shows the character; bit 2 reverses the whole cell; bit 4 adds

@@ -79,10 +79,60 @@ const uint16_t kCellColumnBytes = 20;
 
 // at[i] = pattern[i] ^ value for i below lines: the lines of an 8-dot cell
 // column from a pattern of one byte a line.
-void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+extern "C" void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
 // The same for a full-width cell from a pattern of two bytes a line (left,
-// right): at[i] the left half, at[i + kCellColumnBytes] the right.
-void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+// right): at[i] the left half, at[i + kCellColumnBytes] the right. Both are
+// the DOS backend's assembly as they are (no C++ call between).
+extern "C" void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value);
+
+// A text row's plain cells, as the text layout hands them to the cell loop.
+// A single-byte cell (second byte 0) is plain when its attribute ANDed with
+// plain_bits is 1 (shown, none of the bits that change its lines): its
+// column points at its glyph, glyphs + code * kPlainGlyphBytes. Two more
+// kinds are the loop's, laid out in their columns' laid_out bytes
+// (kCellColumnBytes a column): a reversed single-byte one (the bits 5: its
+// glyph's height bytes exclusive-ored with FFh), and a shown full-width
+// character (the bits 1 or 5, its JIS code's first byte not 29h to 2Bh, not
+// in the last column) whose BIOS font read (into font, kFontReadBufferSize
+// bytes) reports at least 32 bytes: top blank lines, its 16 pattern lines
+// (two bytes a line, left then right), top blank lines again, each byte
+// exclusive-ored with FFh when reversed. So the caller sets plain_bits only
+// where the cell's height is 16 + 2 top, top 0 or 2. Every column takes the
+// colour of its attribute's bits 7 to 5 from colour_table (the index in
+// every byte).
+const uint16_t kPlainGlyphBytes = 18;
+struct PlainCellRow {
+    // Two bytes a cell (character, second byte), then the row's attribute
+    // bytes, two a cell, from codes + 2 * pc98::kScreenColumns on.
+    const uint8_t* codes;
+    const uint8_t** cells;
+    uint32_t* colours;
+    const uint32_t* colour_table;
+    const uint8_t* glyphs;
+    uint16_t plain_bits;
+    // The loop's own between its calls.
+    uint16_t last;
+    uint16_t colour;
+    uint8_t* laid_out;
+    uint8_t* font;
+    uint16_t height;
+    uint16_t top;
+    // The loop's own.
+    uint16_t value;
+    uint16_t cell_colour;
+    // Set (nonzero) once the loop has laid a cell out; the caller clears it.
+    uint16_t laid;
+    // The loop's own.
+    uint16_t last_own;
+};
+
+// Lays out the cells from column m on as long as they are the loop's (their
+// cells[] and colours[] entries; a full-width one's both); answers the
+// first column that is not (pc98::kScreenColumns when they all are).
+// Both are the DOS backend's assembly as they are (no C++ call between).
+extern "C" uint16_t lay_out_plain_cells(PlainCellRow& row, uint16_t m);
+// True when each of the count cells at codes holds a single-byte space.
+extern "C" bool cells_all_spaces(const uint8_t* codes, uint16_t count);
 
 // True when run_line_loop can be used: on DOS always (the 386 loop on a 386
 // or later, else the 80186 one, chosen here: asked before a picture's

@@ -17,10 +17,11 @@
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
 ; pixels ORed in for each plane; 9 for eight colours, three planes from
-; their own tables), 2 to fetch its text bits byte, 6 for the text over the
-; graphics (kept where the keep table says, the colour elsewhere) or 4 for
-; the text alone (the colour index times the blue table's entry), and 2
-; stores; the loop's two instructions a turn of two columns.
+; their own tables), 2 to fetch its text bits byte, 8 for the text over the
+; graphics (the byte tested: 0 keeps them; else kept where the keep table
+; says, the colour elsewhere) or 4 for the text alone (the colour index
+; times the blue table's entry), and 2 stores; the loop's two instructions
+; a turn of two columns, or of one in the eight-colour loops.
 
         .386
 
@@ -74,15 +75,20 @@ TEXT_BITS macro n
 endm
 
 ; The text colour over EAX and EDX where the bits byte of column k + n is
-; set: ((pixels ^ colour) & keep) ^ colour.
+; set: ((pixels ^ colour) & keep) ^ colour; a byte 0 (most of a glyph's
+; lines) keeps the graphics as they are.
 TEXT_OVER macro n
+        local   kept
         TEXT_BITS n
+        test    bl, bl
+        jz      kept
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
         and     eax, [ebp+ebx*8+T_KEEP]
         xor     eax, [ebp+esi*4+T_COLOURS+4*n]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
         and     edx, [ebp+ebx*8+T_KEEP+4]
         xor     edx, [ebp+esi*4+T_COLOURS+4*n]
+kept:
 endm
 
 ; The text colour alone: the colour index times the blue table's 0 or 1 a
@@ -112,6 +118,20 @@ again:
         cols    COLUMNS
         cols    (COLUMNS+1)
         add     esi, 2
+        jnz     again
+        jmp     line_done
+endm
+
+; The same one column a turn: the eight-colour loops, whose pictures cost
+; less than sixteen colours' even so, for the bytes of the text layout's
+; loop below.
+LINE_LOOP_1 macro name, cols
+        local   again
+name:
+        mov     esi, -COLUMNS
+again:
+        cols    COLUMNS
+        inc     esi
         jnz     again
         jmp     line_done
 endm
@@ -196,9 +216,9 @@ line_0:
         jmp     line_done
 
         LINE_LOOP line_4, COL_4
-        LINE_LOOP line_3, COL_3
+        LINE_LOOP_1 line_3, COL_3
         LINE_LOOP line_4t, COL_4T
-        LINE_LOOP line_3t, COL_3T
+        LINE_LOOP_1 line_3t, COL_3T
         LINE_LOOP line_0t, COL_0T
 
         ; The next line: the screen line above (each plane's segment five
@@ -235,15 +255,15 @@ all_done:
         .186
 
 ; The lines of a laid-out text cell (platform/band_line.h), for every
-; processor: cell_lines_copy_ (AX = the cell's bytes, DX = the pattern, BX =
-; the lines, CL = the value exclusive-ored in) and cell_lines_split_ (the
+; processor: copy_cell_lines_ (AX = the cell's bytes, DX = the pattern, BX =
+; the lines, CL = the value exclusive-ored in) and split_cell_lines_ (the
 ; same from a pattern of two bytes a line, the right half kCellColumnBytes
 ; after the left) two lines a step.
 ; cell_column_bytes.
 CELL_COLUMN_BYTES equ 20
 
-        public  cell_lines_copy_
-cell_lines_copy_:
+        public  copy_cell_lines_
+copy_cell_lines_:
         push    es
         push    si
         push    di
@@ -278,8 +298,8 @@ copy_done:
         pop     es
         ret
 
-        public  cell_lines_split_
-cell_lines_split_:
+        public  split_cell_lines_
+split_cell_lines_:
         push    si
         push    di
         push    ax
@@ -316,6 +336,273 @@ split_done:
         pop     ax
         pop     di
         pop     si
+        ret
+
+; A text row's plain cells (platform/band_line.h), for every processor:
+; lay_out_plain_cells_ (AX = the PlainCellRow, DX = m; answers AX = the
+; column it stops at). SI walks the character bytes, ES:DI the colours, and
+; BP + SI - 2 is the cell's pointer (BP = cells - codes; SS is our
+; segment), CX counts the columns left, BX is the PlainCellRow. DX = the
+; cell's attribute and second byte: while they are the last single-byte
+; plain cell's, the cell takes the same colour, kept with them (the colour
+; index in every byte: one word stored twice); 12 instructions a cell.
+; The others are sorted out at plain_new, their colour in P_CELL_COLOUR.
+        public  lay_out_plain_cells_
+lay_out_plain_cells_:
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        push    es
+        push    ds
+        pop     es
+        mov     bx, ax
+        mov     si, dx
+        shl     si, 1
+        mov     di, si
+        shl     di, 1
+        add     di, [bx+P_COLOURS]
+        add     si, [bx+P_CODES]
+        mov     bp, [bx+P_CELLS]
+        sub     bp, [bx+P_CODES]
+        mov     cx, COLUMNS
+        sub     cx, dx
+        jz      plain_end
+        ; Without plain bits no cell is the loop's. Else the last plain
+        ; single-byte cell starts as one of attribute 01h (shown, colour
+        ; 000) and its colour, not whatever the caller's storage held.
+        cmp     byte ptr [bx+P_PLAIN_BITS], 0
+        je      plain_end
+        mov     word ptr [bx+P_LAST], 1
+        mov     ax, [bx+P_COLOUR_TABLE]
+        xchg    ax, si
+        push    word ptr [si]
+        pop     word ptr [bx+P_COLOUR]
+        xchg    ax, si
+        ; The first cell has no last one to be compared with.
+        lodsw
+        mov     dl, [si+ROW_BYTES-2]
+        mov     dh, ah
+        jmp     plain_first
+plain_next:
+        lodsw
+        mov     dl, [si+ROW_BYTES-2]
+        mov     dh, ah
+        cmp     dx, [bx+P_LAST]
+        jne     plain_new
+plain_same:
+        imul    ax, ax, GLYPH_BYTES
+        add     ax, [bx+P_GLYPHS]
+        mov     [bp+si-2], ax
+        mov     ax, [bx+P_COLOUR]
+        stosw
+        stosw
+        loop    plain_next
+        jmp     plain_end
+        ; A cell laid out in its own bytes.
+plain_own_colour:
+        mov     byte ptr [bx+P_LAID], 1
+        mov     ax, [bx+P_CELL_COLOUR]
+        stosw
+        stosw
+        loop    plain_next
+        jmp     plain_end
+plain_new:
+        ; The same attribute and second byte as the last cell sorted out
+        ; here: the same colour.
+        cmp     dx, [bx+P_LAST_OWN]
+        je      plain_sort
+plain_first:
+        mov     [bx+P_LAST_OWN], dx
+        push    si
+        mov     si, dx
+        and     si, 0E0h
+        shr     si, 3
+        add     si, [bx+P_COLOUR_TABLE]
+        mov     si, [si]
+        mov     [bx+P_CELL_COLOUR], si
+        pop     si
+plain_sort:
+        ; The attribute's plain bits: 1 (shown) or 5 (shown, reversed).
+        mov     ah, dl
+        and     ah, [bx+P_PLAIN_BITS]
+        mov     word ptr [bx+P_VALUE], 0
+        cmp     ah, 1
+        je      plain_shown
+        cmp     ah, 5
+        jne     plain_stop
+        mov     word ptr [bx+P_VALUE], 0FFFFh
+        test    dh, dh
+        jnz     plain_full_width
+        ; A reversed single-byte cell: its glyph's lines copied, each byte
+        ; exclusive-ored with FFh.
+        xor     ah, ah
+        imul    ax, ax, GLYPH_BYTES
+        add     ax, [bx+P_GLYPHS]
+        push    cx
+        push    si
+        push    di
+        call    plain_at
+        mov     si, ax
+        ; Two words a turn: the height (16 + 2 top, top 0 or 2) is 4 of them
+        ; or 5.
+        mov     cx, [bx+P_HEIGHT]
+        shr     cx, 2
+plain_reversed:
+        lodsw
+        not     ax
+        stosw
+        lodsw
+        not     ax
+        stosw
+        loop    plain_reversed
+        pop     di
+        pop     si
+        pop     cx
+        jmp     plain_own_colour
+plain_shown:
+        test    dh, dh
+        jnz     plain_full_width
+        mov     [bx+P_LAST], dx
+        push    word ptr [bx+P_CELL_COLOUR]
+        pop     word ptr [bx+P_COLOUR]
+        xor     ah, ah
+        jmp     plain_same
+plain_full_width:
+        ; A full-width character (its JIS code's first byte not 29h to 2Bh,
+        ; not in the last column), its 16 lines in both columns from one BIOS
+        ; read that reports at least 32 bytes; the cell's other lines blank
+        ; (top above, as many below), all exclusive-ored with P_VALUE.
+        cmp     cx, 1
+        je      plain_stop
+        mov     ah, al
+        and     ah, 7Fh
+        add     ah, 20h
+        cmp     ah, 29h
+        jb      plain_jis
+        cmp     ah, 2Bh
+        jbe     plain_stop
+plain_jis:
+        mov     al, dh
+        ; INT 18h AH = 14h, DX = the code, BX:CX = the buffer: it changes
+        ; AX, BX, CX, DX and ES.
+        push    bx
+        push    cx
+        push    es
+        mov     dx, ax
+        mov     cx, [bx+P_FONT]
+        mov     bx, ds
+        mov     ah, 14h
+        int     18h
+        pop     es
+        pop     cx
+        pop     bx
+        push    cx
+        push    di
+        call    plain_at
+        lea     ax, [di+CELL_COLUMN_BYTES]
+        mov     [bp+si], ax
+        push    si
+        mov     si, [bx+P_FONT]
+        lodsw
+        mul     ah
+        cmp     ax, 4
+        jb      plain_stop_font
+        mov     dx, [bx+P_VALUE]
+        cmp     word ptr [bx+P_TOP], 0
+        je      plain_split
+        mov     [di], dx
+        mov     [di+CELL_COLUMN_BYTES], dx
+        mov     [di+18], dx
+        mov     [di+CELL_COLUMN_BYTES+18], dx
+        add     di, 2
+plain_split:
+        ; Four lines a turn: two words of the pattern (a line each, left
+        ; then right) give a word of two lines for each column.
+        push    bx
+        mov     cx, 4
+plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        xor     ax, dx
+        xor     bx, dx
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
+        loop    plain_four_lines
+        pop     bx
+        pop     si
+        pop     di
+        pop     cx
+        ; The left column's colour, the right half's cell passed over.
+        mov     ax, [bx+P_CELL_COLOUR]
+        stosw
+        stosw
+        lodsw
+        dec     cx
+        jmp     plain_own_colour
+plain_stop_font:
+        pop     si
+        pop     di
+        pop     cx
+plain_stop:
+        sub     si, 2
+plain_end:
+        mov     ax, si
+        sub     ax, [bx+P_CODES]
+        shr     ax, 1
+        pop     es
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        ret
+
+; DI = the laid-out bytes of the cell before SI (P_LAID_OUT + m *
+; CELL_COLUMN_BYTES), which its cell pointer is set to.
+plain_at:
+        mov     di, si
+        sub     di, [bx+P_CODES]
+        sub     di, 2
+        imul    di, di, CELL_COLUMN_BYTES / 2
+        add     di, [bx+P_LAID_OUT]
+        mov     [bp+si-2], di
+        ret
+
+; cells_all_spaces_ (AX = the cells' bytes, DX = the count; answers AL).
+        public  cells_all_spaces_
+cells_all_spaces_:
+        push    cx
+        push    di
+        push    es
+        push    ds
+        pop     es
+        mov     di, ax
+        mov     cx, dx
+        ; ZF stays set when there are no cells.
+        xor     ax, ax
+        mov     al, 20h
+        repe    scasw
+        mov     al, 0
+        jne     spaces_done
+        inc     ax
+spaces_done:
+        pop     es
+        pop     di
+        pop     cx
         ret
 
 _TEXT   ends

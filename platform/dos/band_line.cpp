@@ -10,8 +10,6 @@
 
 extern "C" void band_line_386(BandLine* line);
 extern "C" void band_line_186(BandLine* line);
-extern "C" void cell_lines_copy(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
-extern "C" void cell_lines_split(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint16_t value);
 
 // What band_line.asm and band_line_186.asm take for granted, one check for each of its equates
 // (the equate's name is in the check's). A change here that the assembly
@@ -56,6 +54,35 @@ COMPILE_ASSERT(sizeof(static_cast<BandLineTables*>(0)->plane[0][0][0]) == 2
         && sizeof(static_cast<BandLineTables*>(0)->plane[0][0]) / 2 == 4,
     an_entry_is_four_words);
 COMPILE_ASSERT(pc98::kScreenWidth == 640, out_bytes);
+// The plain cells' loop (16-bit words, a near pointer each).
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, codes) == 0 && sizeof(static_cast<PlainCellRow*>(0)->codes) == 2, p_codes);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, cells) == 2 && sizeof(static_cast<PlainCellRow*>(0)->cells) == 2, p_cells);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, colours) == 4 && sizeof(static_cast<PlainCellRow*>(0)->colours) == 2, p_colours);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, colour_table) == 6 && sizeof(static_cast<PlainCellRow*>(0)->colour_table) == 2,
+    p_colour_table);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, glyphs) == 8 && sizeof(static_cast<PlainCellRow*>(0)->glyphs) == 2, p_glyphs);
+COMPILE_ASSERT(offsetof(PlainCellRow, plain_bits) == 10, p_plain_bits);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, last) == 12 && sizeof(static_cast<PlainCellRow*>(0)->last) == 2, p_last);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, colour) == 14 && sizeof(static_cast<PlainCellRow*>(0)->colour) == 2, p_colour);
+COMPILE_ASSERT(offsetof(PlainCellRow, laid_out) == 16 && sizeof(static_cast<PlainCellRow*>(0)->laid_out) == 2,
+    p_laid_out);
+COMPILE_ASSERT(
+    offsetof(PlainCellRow, font) == 18 && sizeof(static_cast<PlainCellRow*>(0)->font) == 2, p_font);
+COMPILE_ASSERT(offsetof(PlainCellRow, height) == 20, p_height);
+COMPILE_ASSERT(offsetof(PlainCellRow, top) == 22, p_top);
+COMPILE_ASSERT(offsetof(PlainCellRow, value) == 24, p_value);
+COMPILE_ASSERT(offsetof(PlainCellRow, cell_colour) == 26, p_cell_colour);
+COMPILE_ASSERT(offsetof(PlainCellRow, laid) == 28, p_laid);
+COMPILE_ASSERT(offsetof(PlainCellRow, last_own) == 30, p_last_own);
+COMPILE_ASSERT(kPlainGlyphBytes == 18, glyph_bytes);
+COMPILE_ASSERT(pc98::kScreenColumns * 2 == 160, row_bytes);
 
 namespace {
 
@@ -75,14 +102,4 @@ bool line_loop_available()
 void run_line_loop(BandLine& lines)
 {
     line_loop(&lines);
-}
-
-void copy_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
-{
-    cell_lines_copy(at, pattern, lines, value);
-}
-
-void split_cell_lines(uint8_t* at, const uint8_t* pattern, uint16_t lines, uint8_t value)
-{
-    cell_lines_split(at, pattern, lines, value);
 }

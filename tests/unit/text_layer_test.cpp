@@ -653,3 +653,148 @@ TEST_F(TextLayer, OversizedPatternsStayInsideCacheAndGlyphBuffer)
 }
 
 }
+
+namespace {
+
+// What one column of the mixed row below shows on cell line e of a cell of
+// height lines (the 16 pattern lines from top on): the bits of each kind,
+// and the colour they take.
+enum CellKind {
+    Glyph,
+    Reversed,
+    FullLeft,
+    FullRight,
+    FullLeftReversed,
+    FullRightReversed,
+    Underlined,
+    Spilled
+};
+struct MixedColumn {
+    uint8_t first;
+    uint8_t second;
+    uint8_t attribute;
+    CellKind kind;
+    uint8_t colour;
+};
+
+} // namespace
+
+TEST_F(TextLayer, EveryKindOfCellSideBySideTakesItsOwnLinesAndColour)
+{
+    // Plain cells around reversed ones, full-width characters plain and
+    // reversed, an underline that runs into a plain cell, a half-width
+    // character; attributes that come back after others.
+    std::vector<uint8_t> wide(32);
+    for (uint16_t i = 0; i < 16; ++i) {
+        wide[2 * i] = static_cast<uint8_t>(0x80 >> (i % 8));
+        wide[2 * i + 1] = static_cast<uint8_t>(0x01 << (i % 8));
+    }
+    patterns[0x3021] = wide;
+    const MixedColumn columns[] = {
+        { 0x41, 0x00, 0xE1, Glyph, kWhite },
+        { 0x41, 0x00, 0x45, Reversed, kRed },
+        { 0x41, 0x00, 0xE1, Glyph, kWhite },
+        { 0x10, 0x21, 0x41, FullLeft, kRed },
+        { 0x10, 0x21, 0x41, FullRight, kRed },
+        { 0x23, 0x00, 0xE1, Glyph, kWhite },
+        { 0x10, 0x21, 0xE5, FullLeftReversed, kWhite },
+        { 0x10, 0x21, 0xE5, FullRightReversed, kWhite },
+        { 0x41, 0x00, 0x41, Glyph, kRed },
+        { 0x41, 0x00, 0xE9, Underlined, kWhite },
+        { 0x41, 0x00, 0xE1, Spilled, kWhite },
+        { 0x09, 0x21, 0xE1, Glyph, kWhite }, // half-width: solid
+        { 0x41, 0x00, 0x41, Glyph, kRed },
+    };
+    const uint16_t count = sizeof(columns) / sizeof(columns[0]);
+    for (uint16_t rows : { 25, 20 }) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        set_rows(rows);
+        sim::machine().font_reads.clear();
+        for (uint16_t m = 0; m < count; ++m) {
+            put_cell(0, m, columns[m].first, columns[m].second, columns[m].attribute);
+        }
+        build_band_of(0);
+        uint16_t height = cell_height();
+        uint16_t top = rows == 20 ? 2 : 0;
+        for (uint16_t m = 0; m < count; ++m) {
+            const MixedColumn& c = columns[m];
+            const std::vector<uint8_t>& glyph = c.first == 0x41 ? patterns[0x8041]
+                : c.second != 0 && c.first != 0x10              ? std::vector<uint8_t>(16, 0xFF)
+                                                                : patterns[0x8023];
+            for (uint16_t e = 0; e < height; ++e) {
+                bool in_pattern = e >= top && e < top + 16;
+                uint16_t line = static_cast<uint16_t>(e - top);
+                uint8_t bits = 0;
+                switch (c.kind) {
+                case Glyph:
+                case Reversed:
+                case Underlined:
+                case Spilled:
+                    bits = in_pattern ? glyph[line] : 0;
+                    break;
+                case FullLeft:
+                case FullLeftReversed:
+                    bits = in_pattern ? wide[2 * line] : 0;
+                    break;
+                case FullRight:
+                case FullRightReversed:
+                    bits = in_pattern ? wide[2 * line + 1] : 0;
+                    break;
+                }
+                if (c.kind == Reversed || c.kind == FullLeftReversed || c.kind == FullRightReversed) {
+                    bits = static_cast<uint8_t>(~bits);
+                }
+                if (e == height - 1 && c.kind == Underlined) {
+                    bits = static_cast<uint8_t>(bits | 0x0F);
+                }
+                if (e == height - 1 && c.kind == Spilled) {
+                    bits = static_cast<uint8_t>(bits | 0xF0);
+                }
+                for (uint16_t i = 0; i < 8; ++i) {
+                    bool set = ((bits >> (7 - i)) & 1) != 0;
+                    ASSERT_EQ(cell_pixel(e, static_cast<uint16_t>(m * 8 + i)), set ? c.colour : kGraphics)
+                        << "column " << m << ", line " << e << ", pixel " << i;
+                }
+            }
+        }
+        EXPECT_EQ(count_in_line(
+                      8, static_cast<uint16_t>(count * 8), static_cast<uint16_t>(640 - count * 8), kGraphics),
+            640 - count * 8)
+            << "the spaces after them";
+        EXPECT_EQ(double_byte_reads(), (std::vector<uint16_t> { 0x3021, 0x3021, 0x2921 }))
+            << "one read a double-byte character";
+    }
+}
+
+TEST_F(TextLayer, ARowOfSpacesShowsWhatItsAttributesDraw)
+{
+    // Every cell a space (its glyph blank) but the one of each case; the row
+    // shows text exactly where that cell draws some.
+    struct Case {
+        const char* name;
+        uint8_t first;
+        uint8_t second;
+        uint8_t attribute;
+        int lit; // pixels of the cell's line 8 in white
+    } const cases[] = {
+        { "plain spaces", 0x20, 0x00, 0xE1, 0 },
+        { "a reversed space", 0x20, 0x00, 0xE5, 8 },
+        { "a solid character", 0x23, 0x00, 0xE1, 8 },
+        { "a full-width character", 0x10, 0x21, 0xE1, 16 },
+        { "a reversed secret space", 0x20, 0x00, 0xE4, 8 },
+        { "a space with the vertical line", 0x20, 0x00, 0xF1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint16_t m = 0; m < 80; ++m) {
+            put_cell(1, m, 0x20, 0x00, 0xE1);
+        }
+        put_cell(1, 40, c.first, c.second, c.attribute);
+        if (c.second != 0) {
+            put_cell(1, 41, c.first, c.second, c.attribute);
+        }
+        build_band_of(1);
+        EXPECT_EQ(count_in_line(8, 320, 16, kWhite), c.lit);
+        EXPECT_EQ(count_in_line(8, 0, 640, kWhite), c.lit) << "nothing elsewhere";
+    }
+}
