@@ -188,6 +188,10 @@ loop_patched:
         cbw
         add     ax, offset m_loop
         jmp     ax
+        ; A column without text bits, or any column of a line without text:
+        ; straight on to its stores.
+z_column:
+        MERGED_PLANES z_blue, z_blue_end
         ; AX, CX, DX and BP: the words of column k (SI = k - 80).
 merged_next:
         imul    bx, si, 8
@@ -216,9 +220,7 @@ m_line:
         xor     bh, bh
         shl     bx, 3
         jnz     merged_text
-z_column:
-        MERGED_PLANES z_blue, z_blue_end
-        jmp     merged_next
+        jmp     z_column
 merged_text:
         cmp     bx, 8 * 0FFh
         jne     merged_mixed
