@@ -9,20 +9,29 @@
 ; portable code (pictake/line_tables.cpp).
 ;
 ; With three segment registers free there is one too few for the planes:
-; each line the green plane's line and (sixteen colours) the fourth's are
-; first copied into the tables' plane lines (T_GREEN_LINE, T_FOURTH_LINE), a
-; REP MOVSW each; ES then reaches blue and red where they are. DS starts at
-; the tables (on a paragraph), so that their offsets, the copies' with
-; them, are constants and BX the one address register a table entry takes;
-; the output line and the cells are reached through SS, our segment.
+; each line the green plane's line and the fourth's (with eight colours the
+; blue one's) are first copied into the tables' plane lines (T_GREEN_LINE,
+; T_FOURTH_LINE), a REP MOVSW each; ES then reaches blue and red where they
+; are. DS starts at the tables (on a paragraph), so that their offsets, the
+; copies' with them, are constants and BX the one address register a table
+; entry takes; the output line and the cells are reached through SS, our
+; segment.
 ;
-; A column of the graphics costs 7 instructions a plane (the plane byte
-; times 8, then its table entry's four words moved or ORed in; eight
-; colours read three planes, through their own tables), 4 stores and 3 of
-; the loop's: 35, or 28. The text goes over the line afterwards, one column
-; at a time: 6 instructions find the bits byte times 8 and leave a column
-; without text bits as it is; the others take 17 more, each word
-; ((pixels ^ colour) & keep) ^ colour in place; 4 of the loop's.
+; A line with graphics is one pass over its 80 columns, the planes ORed in
+; AX, CX, DX and BP (7 instructions a plane: the plane byte times 8, then
+; its table entry's four words), 7 for the stores and the loop's. With text
+; the column's bits byte comes first (6): none, and the column is graphics
+; alone (42 in all); all eight, and it is the colour alone, the planes never
+; read (21); else the graphics, then the text over them in their registers,
+; each word ((pixels ^ colour) & keep) ^ colour (59). Those registers, BX
+; and SI (the column) leave DI alone for the colour, and none for the
+; output line, the cells or the cell line: before the pass the line's values
+; are written into the displacements that take them. Eight colours run the
+; same planes, a short jump written over blue's second read.
+; Text alone goes over a line of zeros afterwards, one column at a time: 6
+; instructions find the bits byte times 8 and leave a column without text
+; bits as it is; the others take 17 more, each word ((pixels ^ colour) &
+; keep) ^ colour in place; 4 of the loop's.
 
         .186
 
