@@ -41,7 +41,7 @@ DGROUP  group _TEXT
 ; sizes, each held to the C++ side.
         include platform/dos/band_line.inc
 
-; The displacement the merged loop's patched instructions are assembled
+; The displacement the one-pass loop's patched instructions are assembled
 ; with: two bytes, whatever the line's value.
 PATCHED         equ     7FFFh
 ; The first two bytes of the blue plane's second read (ES: MOV BL, [SI+disp8]),
@@ -63,10 +63,11 @@ PLANE   macro op, source, table
         op      bp, [bx+table+6]
 endm
 
-; The merged loop's four planes, its fourth slot first: there the fourth
+; The one-pass loop's four planes, its fourth slot first: there the fourth
 ; plane's line, or with eight colours the blue one's, through the fourth
 ; table (which then holds blue's bit and the fourth one); blue last through
-; its own table, which with eight colours adds a bit already set.
+; its own table, where eight colours find a short jump over it (blue and
+; blue_end: the read, for the line's setup).
 MERGED_PLANES macro blue, blue_end
         PLANE   mov, [si+COLUMNS+T_FOURTH_LINE], T_FOURTH
         PLANE   or, es:[si+COLUMNS+RED_OFFSET], T_RED
