@@ -32,6 +32,10 @@ enum Planes { None = 0, ThreePlanes = 3, FourPlanes = 4 };
 }
 
 #ifdef BAND_PORTABLE_LINES
+// The plane lines of the line being built: here rather than in the line
+// tables, which stay resident and hold only the 80186 loop's two.
+PlaneLineBuffers portable_plane_lines;
+
 // One band line from cell line e of the row, 16-bit words at out (four a
 // plane byte: two pixels each): the graphics of the loaded plane line
 // (planes 3 or 4; none: 0), the four planes' table entries ORed (eight
@@ -45,7 +49,7 @@ void compose_line(
     const CaptureBuffers& buffers, uint16_t planes, const uint8_t* const* cells, uint16_t e, uint16_t* out)
 {
     const BandLineTables& tables = buffers.tables;
-    const PlaneLineBuffers& lines = buffers.tables.lines;
+    const PlaneLineBuffers& lines = portable_plane_lines;
     const uint8_t* sources[4] = { lines.blue, lines.red, lines.green,
         planes == graphics_layer::FourPlanes ? lines.fourth : lines.blue };
     for (uint16_t k = 0; k < pc98::kScreenColumns; ++k, out += 4) {
@@ -80,7 +84,7 @@ void build_portable_line(CaptureBuffers& buffers, uint16_t planes, uint16_t vram
     const uint8_t* const* cells, uint16_t e, uint8_t* out)
 {
     if (planes != graphics_layer::None) {
-        load_plane_line(buffers.tables.lines, vram_line, planes == graphics_layer::FourPlanes);
+        load_plane_line(portable_plane_lines, vram_line, planes == graphics_layer::FourPlanes);
     } else if (cells == 0) {
         near_fill(out, 0, pc98::kScreenWidth);
         return;

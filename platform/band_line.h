@@ -29,27 +29,33 @@
 // - keep[v]: FFh where bit 7 - j of v is clear (the graphics stay), 0 where
 //   it is set (the text colour replaces them).
 // - colours[m]: the text colour of column m of the row, in every byte.
-// - lines: one screen line of each plane, copied out of video memory for
-//   the line being built where a loop cannot reach the planes where they
-//   are: the portable builder copies all four, the 80186 loop (one segment
-//   register short) the green and the fourth. Not a table: room beside them.
+// - loop_lines: the 80186 loop's two screen lines, copied out of video
+//   memory for the line being built (one segment register short, it reads
+//   blue and red where they are): the green plane's, then the fourth's, or
+//   with eight colours the blue one's. Not a table: room beside them, and
+//   resident, so only what that loop needs (the portable builder, which
+//   PICTAKE's link leaves out, copies its four lines into a PlaneLineBuffers
+//   of its own).
 // The loops address the tables by their offsets from the start. The
 // portable code works them out (pictake/line_tables.h), for every
 // processor.
+struct BandLineTables {
+    uint16_t plane[4][256][4];
+    uint32_t keep[256][2];
+    uint32_t colours[pc98::kScreenColumns];
+    uint8_t loop_lines[2][pc98::kScreenColumns];
+};
+COMPILE_ASSERT(
+    sizeof(BandLineTables) == 5 * 2048 + 320 + 160, band_line_tables_are_laid_out_as_the_loops_read_them);
+
+// One screen line of each plane, copied out of video memory (the portable
+// builder's).
 struct PlaneLineBuffers {
     uint8_t blue[pc98::kScreenColumns];
     uint8_t red[pc98::kScreenColumns];
     uint8_t green[pc98::kScreenColumns];
     uint8_t fourth[pc98::kScreenColumns];
 };
-struct BandLineTables {
-    uint16_t plane[4][256][4];
-    uint32_t keep[256][2];
-    uint32_t colours[pc98::kScreenColumns];
-    PlaneLineBuffers lines;
-};
-COMPILE_ASSERT(
-    sizeof(BandLineTables) == 5 * 2048 + 320 + 320, band_line_tables_are_laid_out_as_the_loops_read_them);
 
 // What lines are made of. planes: 0 (no graphics: index 0), 3 (blue, red and
 // green through the eight-colour tables) or 4. cells: null for no text;

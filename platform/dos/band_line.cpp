@@ -24,10 +24,9 @@ COMPILE_ASSERT(offsetof(BandLineTables, keep) == 8192, t_keep);
 COMPILE_ASSERT(
     offsetof(BandLineTables, colours) == 10240 && sizeof(static_cast<BandLineTables*>(0)->colours[0]) == 4,
     t_colours);
-COMPILE_ASSERT(offsetof(BandLineTables, lines) == 10240 + 4 * pc98::kScreenColumns, t_lines);
-COMPILE_ASSERT(offsetof(PlaneLineBuffers, green) == 2 * pc98::kScreenColumns
-        && offsetof(PlaneLineBuffers, fourth) == 3 * pc98::kScreenColumns,
-    t_green_line_t_fourth_line);
+COMPILE_ASSERT(offsetof(BandLineTables, loop_lines) == 10240 + 4 * pc98::kScreenColumns
+        && sizeof(static_cast<BandLineTables*>(0)->loop_lines[0]) == pc98::kScreenColumns,
+    t_loop_lines);
 COMPILE_ASSERT(offsetof(BandLine, out) == 0 && sizeof(static_cast<BandLine*>(0)->out) == 2, l_out);
 COMPILE_ASSERT(offsetof(BandLine, y) == 2 && sizeof(static_cast<BandLine*>(0)->y) == 2, l_y);
 COMPILE_ASSERT(offsetof(BandLine, planes) == 4 && sizeof(static_cast<BandLine*>(0)->planes) == 2, l_planes);

@@ -11,7 +11,7 @@ const pc98 = require("./lib/pc98");
 
 // The length of the fixture's table (kCases in tests/fixtures/bandline.cpp): a fixture that stopped
 // early, or lost cases, must not pass.
-const CASES = 42;
+const CASES = 47;
 
 const PROCESSORS = [
     { cputype: "386", loop: "the 386 loop" },
