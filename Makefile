@@ -194,10 +194,14 @@ $(foreach part,$(RESIDENT_PARTS),$(if $(call part_objects,$(part)),$(eval $(call
 	WPP_PLACE := -nt=$(call part_name,$(part))_TEXT -nd=$(call part_name,$(part)))))
 $(DOS_BUILD)/186/pictake/scratch/buffers.obj: WPP_PLACE := -DPICTAKE_LAID_OUT_AT_START
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
-# part_order(NAME): a part's segments in its class, its bounds' first.
+# part_order(NAME): a part's segments in its class, its bounds' first. The
+# groups' empty base segments (each group starts at the PSP) come from the
+# highest group down: wlink writes the groups in that order, each from the
+# image's first byte, zeros where it has nothing, so a lower group written
+# later would wipe a higher one's bytes (dos/overlay.sh checks the order).
 part_order = clname $(1) segment $(1)_START segment $(1)_TEXT segment $(1)CONST segment $(1)CONST2 segment $(1)_DATA \
 	segment $(1)_BSS
-PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment PACKED_BASE segment RLE_BASE segment PNG_BASE \
+PICTAKE_ORDER := order clname BEGCODE segment TRANSIENT_BASE segment PNG_BASE segment RLE_BASE segment PACKED_BASE \
 	segment BEGTEXT clname DATA clname CODE clname BSS segment _BSS segment c_common segment BSS_END \
 	$(foreach part,$(RESIDENT_PARTS),$(call part_order,$(call part_name,$(part)))) \
 	clname TRANSIENT segment STARTUP_START segment TRANSIENT_TEXT segment TRANSIENTCONST segment TRANSIENTCONST2 \

@@ -42,6 +42,25 @@ check)
             "the start-up part $startup to $end ($map)" >&2
         exit 1
     fi
+    # Every group starts at the PSP (its empty base segment there), and wlink writes the groups in the
+    # order of those base segments, each from the image's first byte to its last, zeros where it has
+    # nothing: a group written after a higher one would wipe it. So the bases go from the highest group
+    # to the lowest (the start-up part's, png's, rle's, packed's; DGROUP, the core, is written last).
+    bases=$(sed -n 's/^\(TRANSIENT\|PNG\|RLE\|PACKED\)_BASE .*/\1/p' "$map" | tr '\n' ' ')
+    case "TRANSIENT PNG RLE PACKED " in
+    *"$bases"*) ;;
+    *)
+        expected=""
+        for base in TRANSIENT PNG RLE PACKED; do
+            case " $bases" in *" $base "*) expected="$expected$base " ;; esac
+        done
+        if [ "$bases" != "$expected" ]; then
+            echo "overlay: the groups' base segments in the order ${bases}(from the highest group down:" \
+                "TRANSIENT PNG RLE PACKED), so a later group's zeros would wipe a higher one ($map)" >&2
+            exit 1
+        fi
+        ;;
+    esac
     # The segment table: name, class, group (may be missing), frame:offset, size in hex. Each non-empty
     # segment must lie between the bounds of its class.
     awk -v packed="$packed" -v rle="$rle" -v png="$png" -v startup="$startup" -v end="$end" -v map="$map" '

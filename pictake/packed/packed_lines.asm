@@ -107,7 +107,7 @@ expand_four:
 ; column without text bits costs 8 instructions, one with them 8 more and 2
 ; a pixel, 4 a lit one.
 P_OUT           equ 0
-P_CELLS         equ 2
+PK_CELLS         equ 2
 P_TABLES        equ 4
 P_CELL_LINE     equ 6
 
@@ -140,7 +140,7 @@ text_over_rgb_386_:
         mov     dx, ss
         add     ax, dx
         mov     ds, ax
-        movzx   esi, word ptr ss:[bx+P_CELLS]
+        movzx   esi, word ptr ss:[bx+PK_CELLS]
         movzx   edi, word ptr ss:[bx+P_OUT]
         movzx   edx, word ptr ss:[bx+P_CELL_LINE]
         mov     bp, -4 * COLUMNS
@@ -286,7 +286,7 @@ text_over_rgb_186_:
         mov     dx, ss
         add     ax, dx
         mov     ds, ax
-        mov     si, ss:[bx+P_CELLS]
+        mov     si, ss:[bx+PK_CELLS]
         mov     di, ss:[bx+P_OUT]
         mov     dx, ss:[bx+P_CELL_LINE]
         mov     bp, -4 * COLUMNS

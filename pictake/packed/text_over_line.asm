@@ -21,7 +21,7 @@ PACKED_GROUP group PACKED_TEXT
 
 ; Offsets in TextOverLine (text_over_line.h's checks hold them).
 P_OUT           equ 0
-P_CELLS         equ 2
+PK_CELLS         equ 2
 P_TABLES        equ 4
 P_CELL_LINE     equ 6
 
@@ -54,7 +54,7 @@ ENTER_PASS macro
         mov     dx, ss
         add     ax, dx
         mov     ds, ax
-        mov     si, ss:[bx+P_CELLS]
+        mov     si, ss:[bx+PK_CELLS]
         mov     di, ss:[bx+P_OUT]
         mov     dx, ss:[bx+P_CELL_LINE]
         mov     bp, -4 * COLUMNS
@@ -80,7 +80,7 @@ text_over_line_386_:
         mov     dx, ss
         add     ax, dx
         mov     ds, ax
-        movzx   esi, word ptr ss:[bx+P_CELLS]
+        movzx   esi, word ptr ss:[bx+PK_CELLS]
         movzx   edi, word ptr ss:[bx+P_OUT]
         movzx   edx, word ptr ss:[bx+P_CELL_LINE]
         add     esi, 2 * COLUMNS

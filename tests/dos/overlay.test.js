@@ -106,6 +106,8 @@ test("the check fails each wrong layout, saying why", () => {
     ["a part off a paragraph", variant({ _png_part_start: 0x2f78 }), /the png part's bound at 12152 is not on a paragraph/],
     ["the end off a paragraph", variant({ _startup_end: 0x4968 }), /the end part's bound at 18792 is not on a paragraph/],
     ["the stack above the parts", variant({ _stack_top: 0x2cf0 }), /out of order: the stack's top at 11504, the parts at 11488/],
+    ["a group's base before a higher one's", variant({}, [["PNG_BASE", "BEGCODE", "PNG_GROUP", 0, 0]]),
+      /the groups' base segments in the order PACKED PNG /],
     ["two parts swapped", variant({ _rle_part_start: 0x2f80, _png_part_start: 0x2ce0 }), /out of order/],
     ["the start-up part before a part", variant({ _startup_part_start: 0x2ce0 }), /out of order/],
     ["a part's code past its end", variant({}, [["RLE_TEXT", "RLE", "RLE_GROUP", 0x2ce0, 0x2a2]]),
