@@ -16,4 +16,4 @@ bool nothing_more(PictureJob&)
 
 }
 
-const LineSink plain_bmp_sink = { kBandLines, 0, &put_lines, &nothing_more };
+const LineSink plain_bmp_sink = { kBandLines, 0, &put_lines, &nothing_more, 0, false };

@@ -66,7 +66,15 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
     job.fourth_plane = fourth_plane_answers();
     job.gathered = 0;
     job.size = 0;
-    return write_picture(job, context.settings.rle ? rle8_bmp_sink : plain_bmp_sink);
+    // The PNG part (pictake/png/) is kept resident only with -png: its sink
+    // is reached through this test alone.
+    const LineSink* lines = &plain_bmp_sink;
+    if (context.settings.png) {
+        lines = &png_sink;
+    } else if (context.settings.rle) {
+        lines = &rle8_bmp_sink;
+    }
+    return write_picture(job, *lines);
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -77,7 +85,9 @@ bool next_capture_name(CaptureContext& context, char* buffer)
         char digits[] = { static_cast<char>('0' + (context.file_counter / 10) % 10),
             static_cast<char>('0' + context.file_counter % 10), 0 };
         rt::append_bounded(buffer, kFileNameSize, digits);
-        rt::append_bounded(buffer, kFileNameSize, ".bmp");
+        // Each kind of file is numbered among its own: a .PNG save looks
+        // for the next free .PNG name, whatever .bmp files lie beside it.
+        rt::append_bounded(buffer, kFileNameSize, context.settings.png ? ".PNG" : ".bmp");
         ++context.file_counter;
         // At most 101 - k names in one call: k to 99, then 00 once more.
         access = rt::test_write_access(buffer);

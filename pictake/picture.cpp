@@ -26,16 +26,17 @@ bool put_bmp_header(PictureJob& job, uint16_t compression)
 
 bool write_picture(PictureJob& job, const LineSink& sink)
 {
-    if (!put_bmp_header(job, sink.compression)) {
+    if (!(sink.start != 0 ? sink.start(job) : put_bmp_header(job, sink.compression))) {
         return false;
     }
     start_band_picture(job);
     uint8_t* lines = reinterpret_cast<uint8_t*>(job.buffers->band_line);
-    for (int16_t row = static_cast<int16_t>(job.context->rows - 1); row >= 0; --row) {
+    const int16_t rows = static_cast<int16_t>(job.context->rows);
+    for (int16_t k = 0; k < rows; ++k) {
         BandRow band;
-        start_band_row(job, row, &band);
+        start_band_row(job, sink.top_down ? k : static_cast<int16_t>(rows - 1 - k), &band);
         for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + sink.lines)) {
-            build_band_lines(job, band, first, sink.lines, lines);
+            build_band_lines(job, band, first, sink.lines, sink.top_down, lines);
             if (!sink.take(job, lines)) {
                 return false;
             }

@@ -45,24 +45,34 @@ struct PictureJob {
 };
 
 // A kind of file the lines go into. The walker builds lines lines at the
-// buffers' band_line, one after another, then hands them to take; after the
-// last, finish. Each sink is a file of its own (bmp_sink.cpp,
-// rle8_sink.cpp). compression: the information header's (0 for none), whose
-// sizes are those of the plain picture, or 0 until finish puts them.
+// buffers' band_line, one after another in the file's order, then hands
+// them to take; after the last, finish. Each sink is a file of its own
+// (bmp_sink.cpp, rle8_sink.cpp, png/). compression: the information
+// header's (0 for none), whose sizes are those of the plain picture, or 0
+// until finish puts them. A file that is no BMP has a start of its own,
+// called before the first line instead of the BMP header, and takes the
+// picture's lines top first (top_down): the BMP's go bottom first. The two
+// come last, so that a BMP sink's initialiser leaves them null and false.
 struct LineSink {
     uint16_t lines;
     uint16_t compression;
     bool (*take)(PictureJob& job, const uint8_t* lines);
     bool (*finish)(PictureJob& job);
+    bool (*start)(PictureJob& job);
+    bool top_down;
 };
 extern const LineSink plain_bmp_sink;
 extern const LineSink rle8_bmp_sink;
+// pictake/png/: kept resident only with -png.
+extern const LineSink png_sink;
 
 // Puts the 1078 header bytes: the headers for that compression and the
 // default colour table with the palette sources applied; true when they
 // went.
 bool put_bmp_header(PictureJob& job, uint16_t compression);
-// Puts the whole file: the header, the lines of every text row from the
-// bottom row up, each row's bottom line first, then what the sink puts at
-// the end. Stops at the first put that fails; true when all went.
+// Puts the whole file: the header (the sink's start, or the BMP header),
+// the lines of every text row from the bottom row up, each row's bottom
+// line first (top_down: from the top row down, each row's top line first),
+// then what the sink puts at the end. Stops at the first put that fails;
+// true when all went.
 bool write_picture(PictureJob& job, const LineSink& sink);

@@ -60,4 +60,4 @@ bool end_picture(PictureJob& job)
 
 }
 
-const LineSink rle8_bmp_sink = { 1, kCompressionRle8, &encode_line, &end_picture };
+const LineSink rle8_bmp_sink = { 1, kCompressionRle8, &encode_line, &end_picture, 0, false };

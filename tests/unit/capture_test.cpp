@@ -242,6 +242,38 @@ TEST_F(CaptureName, WhichNamesAreTaken)
     }
 }
 
+TEST_F(CaptureName, EachKindOfFileIsNumberedAmongItsOwn)
+{
+    struct Case {
+        const char* what;
+        bool png;
+        std::vector<std::string> read_only; // names in C:\ made read-only
+        const char* name;
+    } const cases[] = {
+        { "-png, nothing there", true, {}, "C:\\IMAGE_00.PNG" },
+        { "-png beside read-only BMP files", true, { "IMAGE_00.bmp", "IMAGE_01.bmp" }, "C:\\IMAGE_00.PNG" },
+        { "-png after read-only PNG files", true, { "IMAGE_00.PNG", "IMAGE_01.PNG", "IMAGE_00.bmp" },
+            "C:\\IMAGE_02.PNG" },
+        { "a BMP beside read-only PNG files", false, { "IMAGE_00.PNG", "IMAGE_01.PNG" }, "C:\\IMAGE_00.bmp" },
+    };
+    for (const Case& c : cases) {
+        fresh();
+        capture_settings.png = c.png;
+        for (const std::string& name : c.read_only) {
+            sim::add_file("C:\\" + name, {}, kAttributeReadOnly);
+        }
+        EXPECT_EQ(next(), c.name) << c.what;
+        // Only names of the file's own kind are asked about, from 00 on.
+        const std::string extension = std::string(c.name).substr(std::strlen(c.name) - 4);
+        const std::vector<std::string>& queries = machine().attribute_queries;
+        ASSERT_FALSE(queries.empty()) << c.what;
+        EXPECT_EQ(queries.front(), sim::resolve("C:\\IMAGE_00" + extension)) << c.what;
+        for (const std::string& query : queries) {
+            EXPECT_EQ(query.substr(query.size() - 4), extension) << c.what << ": " << query;
+        }
+    }
+}
+
 TEST_F(CaptureName, AllHundredReadOnlyBuilds101Names)
 {
     for (int n = 0; n < 100; ++n) {
