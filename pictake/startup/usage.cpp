@@ -4,6 +4,10 @@
 
 namespace {
 
+// A refusal's message and these lines fill the 24 text rows above the
+// function keys, no more: a longer text would scroll the message away.
+// -png's line took the place of the original's empty line before the
+// defaults.
 const char* const usage_lines[] = {
     "usage: Pictake [-Option] [BaseName]\n",
     "PC-98xxの画面イメージをWindows BMP 形式のファイルに保存するツール Ver.1.3\n",
@@ -26,7 +30,6 @@ const char* const usage_lines[] = {
     "BaseName:\n",
     "            保存ァイル名の元になる名前を指定します。ディレクトリを除いて6文字\n",
     "            まで有効で、保存時には二桁の連番と拡張子.BMPが付加されます。\n",
-    "\n",
     "デフォルトの設定 :  -key730a (Ctrl-0) / -int28 / BaseName=\"image_\"\n",
 };
 

@@ -181,14 +181,16 @@ TEST(ConsoleText, UsageTextByteForByte)
     print_usage();
     std::string expected = usage_on_console();
     EXPECT_EQ(sim::machine().console, expected);
-    // Twenty-three lines (the twenty of the original, -rle's after -norpal's, -png's after it and
-    // -game's after that), each ended by CR LF, the twenty-second empty.
+    // Twenty-two lines (the twenty of the original, -rle's after -norpal's, -png's after it and -game's
+    // after that, the original's empty line before the defaults left out), each ended by CR LF: with a
+    // message before them they fill the 24 rows above the function keys.
     size_t lines = 0;
     for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 23u);
-    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 22 before デ (83h 66h)";
+    EXPECT_EQ(lines, 22u);
+    EXPECT_EQ(expected.find("\r\n\r\n"), std::string::npos) << "no empty line";
+    EXPECT_NE(expected.find("\r\n\x83\x66"), std::string::npos) << "デ (83h 66h) begins a line";
 }
 
 TEST(ConsoleText, TextsAreShiftJis)
