@@ -1,0 +1,45 @@
+#include "pictake/png/checksum.h"
+
+namespace {
+
+// The reflected polynomial's remainders of the sixteen nibbles: a CRC table
+// of 64 bytes instead of 1,024. The CRC runs over the compressed bytes only
+// (a few kilobytes a picture), so two steps a byte cost little.
+const uint32_t kCrcNibbles[16] = { 0x00000000ul, 0x1DB71064ul, 0x3B6E20C8ul, 0x26D930ACul, 0x76DC4190ul,
+    0x6B6B51F4ul, 0x4DB26158ul, 0x5005713Cul, 0xEDB88320ul, 0xF00F9344ul, 0xD6D6A3E8ul, 0xCB61B38Cul,
+    0x9B64C2B0ul, 0x86D3D2D4ul, 0xA00AE278ul, 0xBDBDF21Cul };
+
+const uint16_t kAdlerModulus = 65521;
+// The most bytes whose sums cannot pass 32 bits between two reductions, from
+// the largest sums a reduction leaves.
+const uint16_t kAdlerStretch = 5552;
+
+}
+
+uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
+        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
+    }
+    return crc;
+}
+
+uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count)
+{
+    uint32_t low = adler & 0xFFFFu;
+    uint32_t high = adler >> 16;
+    while (count != 0) {
+        uint16_t stretch = count < kAdlerStretch ? count : kAdlerStretch;
+        count = static_cast<uint16_t>(count - stretch);
+        for (uint16_t i = 0; i < stretch; ++i) {
+            low += bytes[i];
+            high += low;
+        }
+        bytes += stretch;
+        low %= kAdlerModulus;
+        high %= kAdlerModulus;
+    }
+    return (high << 16) | low;
+}

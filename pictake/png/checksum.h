@@ -1,0 +1,16 @@
+// The two checks a PNG file carries: CRC-32 over each chunk's type and data,
+// Adler-32 over the picture's bytes before compression (the zlib stream's
+// end).
+#pragma once
+
+#include <stdint.h>
+
+const uint32_t kCrcStart = 0xFFFFFFFFul;
+// The running CRC before its final inversion: start with kCrcStart, feed the
+// bytes, and the chunk's CRC is the result ^ kCrcStart.
+uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count);
+
+const uint32_t kAdlerStart = 1;
+// The running Adler-32 (the sum of the bytes plus one in the low word, the
+// sum of those sums in the high one, each modulo 65521).
+uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count);

@@ -1,0 +1,3 @@
+#include "pictake/png/png_scratch.h"
+
+PngScratch png_scratch;

@@ -1,0 +1,24 @@
+// The PNG file: signature, IHDR, PLTE, the picture as one zlib stream in
+// IDAT chunks, IEND. An 8-bit palette image, its lines top first, each
+// filtered with type 0 (none).
+#pragma once
+
+#include "pictake/bmp.h"
+#include "pictake/picture.h"
+#include "pictake/png/png_scratch.h"
+
+#include <stdint.h>
+
+// The sink (declared in pictake/picture.h): its start is put_png_header,
+// its lines come top first.
+//
+// Puts the signature, IHDR and PLTE of the screen's picture (the colour
+// table as put_bmp_header builds it, with the palette sources applied) and
+// starts the zlib stream, before the first take. Uses the buffers' header
+// as its room (the text row is not laid out yet); true when the bytes
+// went.
+bool put_png_header(PictureJob& job);
+// The same from a colour table at hand (256 entries of blue, green, red, 0
+// in header.colour_table, which it overwrites; header's first bytes are
+// room too): for the host tool, which takes a BMP's.
+bool put_png_start(PictureJob& job, BmpHeader& header);

@@ -1,0 +1,329 @@
+// The PNG encoder: pictures of lines built to stress each part of it (runs,
+// noise, the periods of dithered art, lines equal to the one above, runs at
+// the longest match's length, matches at the edges of the window and of the
+// line, many chunks) read back by a strict reader whose inflate is zlib's,
+// the checksums against known values, and a failed put at every step.
+#include "pictake/png/checksum.h"
+#include "pictake/png/png_sink.h"
+#include "pictake/scratch/buffers.h"
+#include "png_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+const uint16_t kWidth = pc98::kScreenWidth;
+const uint16_t kHeight = pc98::kScreenHeight;
+
+// The puts of one file, in memory; the put numbered refuse_at (from 1)
+// fails and puts nothing. call is the step that made each put.
+struct MemoryFile {
+    Bytes bytes;
+    int puts = 0;
+    int refuse_at = 0;
+    int step = 0;
+    std::vector<int> put_steps;
+
+    static bool put_near(void* target, const void* data, uint16_t count)
+    {
+        MemoryFile* self = static_cast<MemoryFile*>(target);
+        ++self->puts;
+        self->put_steps.push_back(self->step);
+        if (self->puts == self->refuse_at) {
+            return false;
+        }
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        self->bytes.insert(self->bytes.end(), p, p + count);
+        return true;
+    }
+    static bool refuse_over_start(void*, const void*, uint16_t) { return false; }
+};
+
+// A colour table whose every entry differs: entry i is blue i, green 255 - i,
+// red i * 7.
+BmpHeader test_header()
+{
+    BmpHeader header {};
+    for (int i = 0; i < 256; ++i) {
+        header.colour_table[i * 4] = static_cast<uint8_t>(i);
+        header.colour_table[i * 4 + 1] = static_cast<uint8_t>(255 - i);
+        header.colour_table[i * 4 + 2] = static_cast<uint8_t>(i * 7);
+    }
+    return header;
+}
+
+struct Encoded {
+    MemoryFile file;
+    // The step whose call answered false (0: the header, 1 to 100 the takes,
+    // 101 the finish), or -1 when all answered true.
+    int failed_step = -1;
+    uint32_t job_size = 0;
+};
+
+// Encodes picture (kWidth x kHeight indices, top line first) as the walker
+// hands it to the sink: the header, then a band at a time in the band's
+// buffer (rewritten between takes, as the walker does), then the finish.
+Encoded encode(const Bytes& picture, int refuse_at = 0)
+{
+    Encoded e;
+    e.file.refuse_at = refuse_at;
+    FileSink sink = { &MemoryFile::put_near, &MemoryFile::refuse_over_start, &e.file };
+    PictureJob job {};
+    job.buffers = &capture_buffers;
+    job.file = &sink;
+    BmpHeader header = test_header();
+    if (!put_png_start(job, header)) {
+        e.failed_step = 0;
+        return e;
+    }
+    uint8_t* band = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
+    const uint16_t kBands = kHeight / png_sink.lines;
+    for (uint16_t b = 0; b < kBands; ++b) {
+        e.file.step = 1 + b;
+        std::memcpy(band, &picture[size_t(b) * png_sink.lines * kWidth], size_t(png_sink.lines) * kWidth);
+        if (!png_sink.take(job, band)) {
+            e.failed_step = e.file.step;
+            return e;
+        }
+        std::memset(band, 0xEE, size_t(png_sink.lines) * kWidth);
+    }
+    e.file.step = 1 + kBands;
+    if (!png_sink.finish(job)) {
+        e.failed_step = e.file.step;
+    }
+    e.job_size = job.size;
+    return e;
+}
+
+using LineMaker = std::function<Bytes(uint16_t y)>;
+
+Bytes picture_of(const LineMaker& line)
+{
+    Bytes picture;
+    for (uint16_t y = 0; y < kHeight; ++y) {
+        Bytes l = line(y);
+        picture.insert(picture.end(), l.begin(), l.end());
+    }
+    return picture;
+}
+
+Bytes noise_line(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes l(kWidth);
+    for (uint8_t& v : l) {
+        v = static_cast<uint8_t>(random());
+    }
+    return l;
+}
+
+Bytes periodic_line(uint16_t period, uint32_t seed)
+{
+    Bytes unit = noise_line(seed);
+    Bytes l(kWidth);
+    for (uint16_t x = 0; x < kWidth; ++x) {
+        l[x] = unit[x % period];
+    }
+    return l;
+}
+
+// Runs of the given lengths, each of a value other than its neighbours'.
+Bytes runs_line(const std::vector<uint16_t>& lengths, uint8_t first)
+{
+    Bytes l;
+    uint8_t value = first;
+    while (l.size() < kWidth) {
+        for (uint16_t n : lengths) {
+            l.insert(l.end(), n, value);
+            value = static_cast<uint8_t>(value + 37);
+        }
+    }
+    l.resize(kWidth);
+    return l;
+}
+
+struct PictureCase {
+    const char* name;
+    LineMaker line;
+};
+
+const PictureCase kPictures[] = {
+    { "all zero", [](uint16_t) { return Bytes(kWidth, 0); } },
+    { "all 255", [](uint16_t) { return Bytes(kWidth, 255); } },
+    { "noise", [](uint16_t y) { return noise_line(y); } },
+    { "period 2", [](uint16_t y) { return periodic_line(2, y); } },
+    { "period 4", [](uint16_t y) { return periodic_line(4, y); } },
+    { "period 8", [](uint16_t y) { return periodic_line(8, y); } },
+    { "period 16", [](uint16_t y) { return periodic_line(16, y); } },
+    { "period 3, 5, 17 and 33 by turns",
+        [](uint16_t y) {
+            return periodic_line((const uint16_t[]) { 3, 5, 17, 33 }[y % 4], y);
+        } },
+    { "the same period 2 everywhere", [](uint16_t) { return periodic_line(2, 7); } },
+    { "checkerboard", [](uint16_t y) { return periodic_line(2, 1 + y % 2); } },
+    { "noise lines twice each", [](uint16_t y) { return noise_line(y / 2); } },
+    { "noise lines four times each, across bands", [](uint16_t y) { return noise_line((y + 2) / 4); } },
+    { "the same noise line everywhere", [](uint16_t) { return noise_line(99); } },
+    { "the line above shifted by one",
+        [](uint16_t y) {
+            Bytes l = noise_line(5);
+            std::rotate(l.begin(), l.begin() + y % kWidth, l.end());
+            return l;
+        } },
+    { "the line two above", [](uint16_t y) { return noise_line(y % 2); } },
+    { "runs of 258", [](uint16_t y) { return runs_line({ 258 }, static_cast<uint8_t>(y)); } },
+    { "runs of 257, 259, 3 and 516",
+        [](uint16_t y) {
+            return runs_line({ 257, 259, 3, 516 }, static_cast<uint8_t>(y));
+        } },
+    { "runs of 1 to 9",
+        [](uint16_t y) {
+            return runs_line({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }, static_cast<uint8_t>(y));
+        } },
+    { "runs of 3 and 4 shifted a line",
+        [](uint16_t y) {
+            Bytes l = runs_line({ 3, 4 }, 0);
+            std::rotate(l.begin(), l.begin() + y % 7, l.end());
+            return l;
+        } },
+    { "noise with matches of 2",
+        [](uint16_t y) {
+            Bytes l = noise_line(y);
+            for (uint16_t x = 2; x < kWidth; x += 5) {
+                l[x] = l[x - 2];
+                l[x + 1 < kWidth ? x + 1 : x] = l[x - 1];
+            }
+            return l;
+        } },
+    { "mixed by lines",
+        [](uint16_t y) {
+            switch (y % 5) {
+            case 0:
+                return noise_line(y);
+            case 1:
+                return periodic_line(4, y);
+            case 2:
+                return runs_line({ 258, 100 }, static_cast<uint8_t>(y));
+            case 3:
+                return noise_line(y - 3);
+            default:
+                return Bytes(kWidth, static_cast<uint8_t>(y));
+            }
+        } },
+    { "dithered gradient",
+        [](uint16_t y) {
+            Bytes l(kWidth);
+            for (uint16_t x = 0; x < kWidth; ++x) {
+                l[x] = static_cast<uint8_t>(16 + (x / 40 + ((x + y) % 2)) % 16);
+            }
+            return l;
+        } },
+};
+
+TEST(PngSink, EveryPictureReadsBackExactly)
+{
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.name);
+        Bytes picture = picture_of(c.line);
+        Encoded e = encode(picture);
+        ASSERT_EQ(e.failed_step, -1);
+        EXPECT_EQ(e.job_size, e.file.bytes.size()) << "the job counts every byte put";
+        DecodedPng d = decode_png(e.file.bytes);
+        ASSERT_EQ(d.error, "");
+        EXPECT_EQ(d.width, kWidth);
+        EXPECT_EQ(d.height, kHeight);
+        EXPECT_EQ(d.bit_depth, 8);
+        EXPECT_TRUE(d.indices == picture) << "the indices differ";
+        BmpHeader header = test_header();
+        for (size_t i = 0; i < d.palette.size() / 3; ++i) {
+            ASSERT_EQ(d.palette[i * 3], header.colour_table[i * 4 + 2]) << i;
+            ASSERT_EQ(d.palette[i * 3 + 1], header.colour_table[i * 4 + 1]) << i;
+            ASSERT_EQ(d.palette[i * 3 + 2], header.colour_table[i * 4]) << i;
+        }
+    }
+}
+
+TEST(PngSink, LargePicturesSpanChunksOfTheRoomsSize)
+{
+    Encoded e = encode(picture_of([](uint16_t y) { return noise_line(y); }));
+    DecodedPng d = decode_png(e.file.bytes);
+    ASSERT_EQ(d.error, "");
+    EXPECT_GE(d.idat_chunks, int(kWidth * kHeight / kIdatRoom));
+    // Every chunk but the last is full: walk them.
+    size_t at = 8;
+    int full = 0;
+    for (int i = 0; i < d.idat_chunks + 3; ++i) {
+        uint32_t length = png_be32(&e.file.bytes[at]);
+        std::string type(e.file.bytes.begin() + at + 4, e.file.bytes.begin() + at + 8);
+        if (type == "IDAT" && length == kIdatRoom) {
+            ++full;
+        }
+        at += 12 + length;
+    }
+    EXPECT_EQ(full, d.idat_chunks - 1);
+}
+
+TEST(PngSink, AFailedPutFailsTheStepThatMadeIt)
+{
+    Bytes picture = picture_of([](uint16_t y) { return y % 3 == 0 ? noise_line(y) : periodic_line(4, y); });
+    Encoded whole = encode(picture);
+    ASSERT_EQ(whole.failed_step, -1);
+    const std::vector<int>& steps = whole.file.put_steps;
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(steps.front(), 0) << "the header's put";
+    EXPECT_EQ(steps.back(), 1 + kHeight / png_sink.lines) << "the finish puts IEND";
+    for (size_t k = 1; k <= steps.size(); ++k) {
+        Encoded e = encode(picture, static_cast<int>(k));
+        EXPECT_EQ(e.failed_step, steps[k - 1]) << "put " << k;
+    }
+}
+
+TEST(Checksum, KnownValues)
+{
+    const char* text = "123456789";
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    EXPECT_EQ(crc32_update(kCrcStart, bytes, 9) ^ kCrcStart, 0xCBF43926u);
+    EXPECT_EQ(crc32_update(kCrcStart, bytes, 0) ^ kCrcStart, 0u);
+    const char* wiki = "Wikipedia";
+    EXPECT_EQ(adler32_update(kAdlerStart, reinterpret_cast<const uint8_t*>(wiki), 9), 0x11E60398u);
+    EXPECT_EQ(adler32_update(kAdlerStart, bytes, 0), 1u);
+}
+
+TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
+{
+    // All 255 is the case whose sums grow fastest: the reductions must come
+    // in time. Pieces of odd sizes must give what one run gives.
+    struct Case {
+        const char* name;
+        Bytes data;
+    } const cases[] = {
+        { "65535 of 255", Bytes(65535, 255) },
+        { "noise", noise_line(3) },
+        { "5553 of 255", Bytes(5553, 255) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t size = static_cast<uint16_t>(c.data.size());
+        EXPECT_EQ(adler32_update(kAdlerStart, c.data.data(), size), adler32(1, c.data.data(), size));
+        EXPECT_EQ(crc32_update(kCrcStart, c.data.data(), size) ^ kCrcStart, crc32(0, c.data.data(), size));
+        uint32_t adler = kAdlerStart;
+        uint32_t crc = kCrcStart;
+        for (uint32_t at = 0; at < size;) {
+            uint16_t piece = static_cast<uint16_t>(std::min<uint32_t>(size - at, 641 + at % 5000));
+            adler = adler32_update(adler, &c.data[at], piece);
+            crc = crc32_update(crc, &c.data[at], piece);
+            at += piece;
+        }
+        EXPECT_EQ(adler, adler32(1, c.data.data(), size));
+        EXPECT_EQ(crc ^ kCrcStart, crc32(0, c.data.data(), size));
+    }
+}
+
+}
