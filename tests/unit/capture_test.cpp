@@ -263,11 +263,15 @@ TEST_F(CaptureName, EachKindOfFileIsNumberedAmongItsOwn)
             sim::add_file("C:\\" + name, {}, kAttributeReadOnly);
         }
         EXPECT_EQ(next(), c.name) << c.what;
-        // Only names of the file's own kind are asked about, from 00 on.
-        const std::string extension = std::string(c.name).substr(std::strlen(c.name) - 4);
+        // Only names of the file's own kind are asked about (as DOS spells
+        // them), from 00 on.
+        const std::string resolved = sim::resolve(c.name);
+        const std::string extension = resolved.substr(resolved.size() - 4);
         const std::vector<std::string>& queries = machine().attribute_queries;
         ASSERT_FALSE(queries.empty()) << c.what;
-        EXPECT_EQ(queries.front(), sim::resolve("C:\\IMAGE_00" + extension)) << c.what;
+        EXPECT_EQ(queries.front(),
+            sim::resolve("C:\\IMAGE_00" + std::string(c.name).substr(std::strlen(c.name) - 4)))
+            << c.what;
         for (const std::string& query : queries) {
             EXPECT_EQ(query.substr(query.size() - 4), extension) << c.what << ": " << query;
         }
