@@ -417,7 +417,7 @@ function report(programs, scenes, resident, memory) {
                 `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
             figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
-            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "baseline"].includes(r.program));
+            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "png", "png186", "baseline"].includes(r.program));
             const digests = new Set(pictures.map((r) => r.digest));
             const baselineSame = of("baseline").every((r) => r.digest === pictures[0].digest);
             if (!baselineSame) {
