@@ -95,8 +95,8 @@ test("the -png capture of the same screen: a strict PNG, smaller than -rle, with
         Buffer.from(decoded.palette.subarray(index * 3, index * 3 + 3)).copy(rgb, p * 3);
     });
     assertSamePixels(rgb, ours.rgb, "our strict PNG reader");
-    assert.ok(png.length < fs.statSync(rlePath).size, `${png.length} bytes, the -rle file ${fs.statSync(rlePath).size}`);
     readers.assertPngReadersDecode(pngPath, ours, "-png");
+    assert.ok(png.length < fs.statSync(rlePath).size, `${png.length} bytes, the -rle file ${fs.statSync(rlePath).size}`);
 });
 
 test("Chromium draws the three files, plain, -rle and -png, with our pixels", () => {
