@@ -769,6 +769,42 @@ TEST_F(Capture, FullDiskIsAWriteError)
     EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), kFileSize);
 }
 
+TEST_F(Capture, PngIsSavedAndFailsLikeTheOtherFiles)
+{
+    // -png saves IMAGE_00.PNG, a PNG file (its signature and first chunk's
+    // type), and a full disk at any point fails it as it fails a BMP: the
+    // message with the name as built, the cut file deleted, the number used.
+    const uint8_t kSignature[]
+        = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
+    capture_settings.png = true;
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_EQ(machine().console, "");
+    ASSERT_TRUE(sim::has_file("C:\\IMAGE_00.PNG"));
+    const std::vector<uint8_t> whole = sim::file("C:\\IMAGE_00.PNG").data;
+    ASSERT_GT(whole.size(), sizeof(kSignature));
+    EXPECT_TRUE(std::equal(kSignature, kSignature + sizeof(kSignature), whole.begin()));
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp"));
+    const std::string iend(whole.end() - 8, whole.end() - 4);
+    EXPECT_EQ(iend, "IEND") << "the last chunk";
+
+    for (int64_t free_bytes :
+        { int64_t(0), int64_t(20), int64_t(whole.size() / 2), int64_t(whole.size() - 1) }) {
+        fresh();
+        capture_settings.png = true;
+        machine().disk_free_bytes = free_bytes;
+        EXPECT_EQ(run_capture(run), 0) << free_bytes;
+        EXPECT_EQ(machine().console, "file C:\\IMAGE_00.PNG write error\r\n") << free_bytes;
+        EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.PNG")) << free_bytes << ": the cut file is deleted";
+        EXPECT_EQ(file_counter, 1) << free_bytes;
+        expect_cleaned_up("-png, a full disk");
+    }
+    fresh();
+    capture_settings.png = true;
+    machine().disk_free_bytes = static_cast<int64_t>(whole.size());
+    EXPECT_EQ(run_capture(run), 1) << "exactly enough room";
+    EXPECT_EQ(sim::file("C:\\IMAGE_00.PNG").data, whole);
+}
+
 TEST_F(Capture, FullDiskThenRoomTakesTheNextName)
 {
     machine().disk_free_bytes = kHeaderSize + 3 * 10240 + 7;
