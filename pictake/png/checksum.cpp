@@ -26,7 +26,7 @@ uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count)
     return crc;
 }
 
-uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count)
+uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map)
 {
     uint32_t low = adler & 0xFFFFu;
     uint32_t high = adler >> 16;
@@ -34,7 +34,7 @@ uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count)
         uint16_t stretch = count < kAdlerStretch ? count : kAdlerStretch;
         count = static_cast<uint16_t>(count - stretch);
         for (uint16_t i = 0; i < stretch; ++i) {
-            low += bytes[i];
+            low += map[bytes[i]];
             high += low;
         }
         bytes += stretch;

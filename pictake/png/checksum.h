@@ -12,5 +12,7 @@ uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count);
 
 const uint32_t kAdlerStart = 1;
 // The running Adler-32 (the sum of the bytes plus one in the low word, the
-// sum of those sums in the high one, each modulo 65521).
-uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count);
+// sum of those sums in the high one, each modulo 65521) of map[b] for each
+// of the bytes b: the encoder's sums are those of the palette entries the
+// stream holds.
+uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map);

@@ -1,5 +1,7 @@
-// The PNG encoder's own memory while a file is written: the line above the
-// band's first, the IDAT chunk being filled and the encoder's state.
+// The PNG encoder's own memory while a file is written: the two lines above
+// the band's first, the IDAT chunk being filled, the codes of the deflate
+// block being written and the symbol counts the next block's codes come
+// from.
 #pragma once
 
 #include "platform/compile_assert.h"
@@ -11,15 +13,43 @@
 // length, type and CRC.
 const uint16_t kIdatRoom = 1024;
 // Room in front of the chunk's data for its length and type, and after it
-// for its CRC, so that a chunk is one put.
+// for the bytes of the symbol that filled it (they pass kIdatRoom by at most
+// a symbol's 48 bits) and for its CRC, so that a chunk is one put.
 const uint16_t kChunkHeadSize = 8;
+const uint16_t kChunkOverflow = 8;
 const uint16_t kChunkCrcSize = 4;
 
+// Deflate's alphabets: literals, the block's end and the 29 lengths; the 30
+// distances. The lines' literals are palette entries (palette_map.h) and
+// the filter byte 0: the codes are kept for those and for the block's end
+// and the lengths, in the alphabet's order (literal_slots).
+const uint16_t kLiteralLengthSymbols = 286;
+const uint16_t kDistanceSymbols = 30;
+const uint16_t kCodedLiterals = 24;
+const uint16_t kLiteralSlots = kCodedLiterals + kLiteralLengthSymbols - 256;
+
+const uint16_t kHashHeads = 512;
+const uint16_t kHashLineShift = 10;
+const uint16_t kNoPosition = 0xFFFF;
+
 struct PngScratch {
-    // The last line of the previous band: what the band's first line is
-    // matched against.
-    uint8_t line_above[pc98::kScreenWidth];
-    uint8_t chunk[kChunkHeadSize + kIdatRoom + kChunkCrcSize];
+    // The last two lines of the previous band (above[0] the lower): what the
+    // band's first lines are matched against.
+    uint8_t above[2][pc98::kScreenWidth];
+    uint8_t chunk[kChunkHeadSize + kIdatRoom + kChunkOverflow + kChunkCrcSize];
+    // The block's codes, bits reversed (deflate sends a code's first bit
+    // first), and their lengths.
+    uint16_t literal_codes[kLiteralSlots];
+    uint16_t distance_codes[kDistanceSymbols];
+    uint8_t literal_lengths[kLiteralSlots];
+    uint8_t distance_lengths[kDistanceSymbols];
+    // How often each symbol was sent, halved at each block's end: the next
+    // block's codes are built from them.
+    uint16_t literal_counts[kLiteralSlots];
+    uint16_t distance_counts[kDistanceSymbols];
+    // The latest position of each hash of three pixels: the line's number
+    // (its low bits) above kHashLineShift, the pixel below; kNoPosition none.
+    uint16_t hash_heads[kHashHeads];
     // The Adler-32 of the lines so far, filter bytes included.
     uint32_t adler;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest

@@ -2,16 +2,14 @@
 
 #include "pictake/palette.h"
 #include "pictake/png/checksum.h"
+#include "pictake/png/deflate.h"
+#include "pictake/png/palette_map.h"
 #include "pictake/scratch/buffers.h"
 #include "runtime/string.h"
 
 namespace {
 
 const uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-const uint16_t kPaletteEntries = 256;
-// The stream's bytes a line: its filter type, then its pixels.
-const uint16_t kStreamLine = pc98::kScreenWidth + 1;
-const uint8_t kFilterNone = 0;
 
 void put_be32(uint8_t* at, uint32_t value)
 {
@@ -50,59 +48,33 @@ bool put_idat(PictureJob& job)
     return put_chunk(job, s.chunk, "IDAT", count);
 }
 
-// Appends count bytes to the stream, putting each chunk as it fills.
-bool emit_bytes(PictureJob& job, const uint8_t* bytes, uint16_t count)
-{
-    PngScratch& s = png_scratch;
-    while (count != 0) {
-        uint16_t piece = static_cast<uint16_t>(kIdatRoom - s.chunk_count);
-        if (piece > count) {
-            piece = count;
-        }
-        rt::memcpy(s.chunk + kChunkHeadSize + s.chunk_count, bytes, piece);
-        s.chunk_count = static_cast<uint16_t>(s.chunk_count + piece);
-        bytes += piece;
-        count = static_cast<uint16_t>(count - piece);
-        if (s.chunk_count == kIdatRoom && !put_idat(job)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A stored block of one line: the block's header byte (not final, type 0),
-// its length and the length's complement, the filter byte, then the pixels.
-bool store_line(PictureJob& job, const uint8_t* line)
-{
-    const uint8_t kHead[6] = { 0, kStreamLine & 0xFF, kStreamLine >> 8,
-        static_cast<uint8_t>(~kStreamLine & 0xFF), static_cast<uint8_t>(~kStreamLine >> 8), kFilterNone };
-    PngScratch& s = png_scratch;
-    s.adler = adler32_update(s.adler, kHead + 5, 1);
-    s.adler = adler32_update(s.adler, line, pc98::kScreenWidth);
-    return emit_bytes(job, kHead, sizeof(kHead)) && emit_bytes(job, line, pc98::kScreenWidth);
-}
-
 bool take_lines(PictureJob& job, const uint8_t* lines)
 {
     PngScratch& s = png_scratch;
+    // The lines above the band's first two, from the band before.
+    const uint8_t* before = s.lines_taken >= 1 ? s.above[0] : 0;
+    const uint8_t* before_two = s.lines_taken >= 2 ? s.above[1] : 0;
     for (uint16_t i = 0; i < kBandLines; ++i) {
         const uint8_t* line = lines + i * pc98::kScreenWidth;
-        if (!store_line(job, line)) {
+        const uint8_t* above = i >= 1 ? line - pc98::kScreenWidth : before;
+        const uint8_t* above_two = i >= 2 ? line - 2 * pc98::kScreenWidth : i == 1 ? before : before_two;
+        if (!deflate_line(job, line, above, above_two)) {
             return false;
         }
-        ++s.lines_taken;
     }
-    rt::memcpy(s.line_above, lines + (kBandLines - 1) * pc98::kScreenWidth, pc98::kScreenWidth);
+    rt::memcpy(s.above[1], lines + (kBandLines - 2) * pc98::kScreenWidth, pc98::kScreenWidth);
+    rt::memcpy(s.above[0], lines + (kBandLines - 1) * pc98::kScreenWidth, pc98::kScreenWidth);
+    // The band's lines are encoded: the band is the build's room.
+    if (s.lines_taken % kBlockLines == 0 && s.lines_taken < pc98::kScreenHeight) {
+        return deflate_next_block(job, reinterpret_cast<uint8_t*>(job.buffers->band_line));
+    }
     return true;
 }
 
-// The final block (an empty stored one), the Adler-32, the last IDAT chunk,
-// then IEND.
+// The stream's end, the last IDAT chunk, then IEND.
 bool end_file(PictureJob& job)
 {
-    uint8_t tail[5 + 4] = { 1, 0, 0, 0xFF, 0xFF };
-    put_be32(tail + 5, png_scratch.adler);
-    if (!emit_bytes(job, tail, sizeof(tail)) || !put_idat(job)) {
+    if (!deflate_end(job) || !put_idat(job)) {
         return false;
     }
     uint8_t end[kChunkHeadSize + kChunkCrcSize];
@@ -111,24 +83,34 @@ bool end_file(PictureJob& job)
 
 }
 
+bool put_full_idat(PictureJob& job)
+{
+    // What passed the room goes to the next chunk: the CRC is written over
+    // it.
+    PngScratch& s = png_scratch;
+    uint8_t* past = s.chunk + kChunkHeadSize + kIdatRoom;
+    uint16_t count = static_cast<uint16_t>(s.chunk_count - kIdatRoom);
+    uint8_t kept[kChunkOverflow];
+    rt::memcpy(kept, past, count);
+    s.chunk_count = 0;
+    if (!put_chunk(job, s.chunk, "IDAT", kIdatRoom)) {
+        return false;
+    }
+    rt::memcpy(s.chunk + kChunkHeadSize, kept, count);
+    s.chunk_count = count;
+    return true;
+}
+
 bool put_png_start(PictureJob& job, BmpHeader& header)
 {
-    // The palette in place, blue-green-red-0 to red-green-blue: each entry
-    // moves to an offset no later than its own.
-    uint8_t* table = header.colour_table;
-    for (uint16_t i = 0; i < kPaletteEntries; ++i) {
-        uint8_t blue = table[i * 4];
-        uint8_t green = table[i * 4 + 1];
-        uint8_t red = table[i * 4 + 2];
-        table[i * 3] = red;
-        table[i * 3 + 1] = green;
-        table[i * 3 + 2] = blue;
-    }
-    // Signature, IHDR (13 bytes of data) and PLTE's length and type just
-    // before the palette, in the header's first bytes.
+    // Signature, IHDR (13 bytes of data) and PLTE built in the colour
+    // table's entries 32 to 248, which no palette entry comes from.
     const uint16_t kIhdrData = 13;
-    const uint16_t kLead = sizeof(kSignature) + kChunkHeadSize + kIhdrData + kChunkCrcSize;
-    uint8_t* start = table - kLead - kChunkHeadSize;
+    const uint16_t kPaletteBytes = kPngPaletteEntries * 3;
+    const uint16_t kStartSize = sizeof(kSignature) + kChunkHeadSize + kIhdrData + kChunkCrcSize
+        + kChunkHeadSize + kPaletteBytes + kChunkCrcSize;
+    uint8_t* start = header.colour_table + 32 * 4;
+    COMPILE_ASSERT(32 * 4 + kStartSize <= 249 * 4, the_files_start_fits_among_the_unused_entries);
     rt::memcpy(start, kSignature, sizeof(kSignature));
     uint8_t* ihdr = start + sizeof(kSignature);
     uint8_t* data = ihdr + kChunkHeadSize;
@@ -143,23 +125,24 @@ bool put_png_start(PictureJob& job, BmpHeader& header)
     rt::memcpy(ihdr + 4, "IHDR", 4);
     put_be32(data + kIhdrData, crc32_update(kCrcStart, ihdr + 4, kIhdrData + 4) ^ kCrcStart);
     uint8_t* plte = ihdr + kChunkHeadSize + kIhdrData + kChunkCrcSize;
-    const uint16_t kPaletteBytes = kPaletteEntries * 3;
     put_be32(plte, kPaletteBytes);
     rt::memcpy(plte + 4, "PLTE", 4);
-    put_be32(table + kPaletteBytes, crc32_update(kCrcStart, plte + 4, kPaletteBytes + 4) ^ kCrcStart);
-    if (!put(job, start, kLead + kChunkHeadSize + kPaletteBytes + kChunkCrcSize)) {
+    // Blue, green, red, 0 in the table; red, green, blue in the file.
+    uint8_t* entry = plte + kChunkHeadSize;
+    for (uint16_t i = 0; i < kPngPaletteEntries; ++i) {
+        const uint8_t* source = header.colour_table + png_palette_sources[i] * 4;
+        entry[0] = source[2];
+        entry[1] = source[1];
+        entry[2] = source[0];
+        entry += 3;
+    }
+    put_be32(entry, crc32_update(kCrcStart, plte + 4, kPaletteBytes + 4) ^ kCrcStart);
+    if (!put(job, start, kStartSize)) {
         return false;
     }
-    PngScratch& s = png_scratch;
-    s.adler = kAdlerStart;
-    s.bit_buffer = 0;
-    s.bit_count = 0;
-    s.chunk_count = 0;
-    s.lines_taken = 0;
-    // The zlib header: deflate with a 2,048-byte window (no match reaches
-    // further back), the check bits that make it a multiple of 31.
-    const uint8_t kZlibHeader[2] = { 0x38, 0x11 };
-    return emit_bytes(job, kZlibHeader, sizeof(kZlibHeader));
+    png_scratch.chunk_count = 0;
+    deflate_start();
+    return true;
 }
 
 bool put_png_header(PictureJob& job)

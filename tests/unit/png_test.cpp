@@ -4,6 +4,7 @@
 // line, many chunks) read back by a strict reader whose inflate is zlib's,
 // the checksums against known values, and a failed put at every step.
 #include "pictake/png/checksum.h"
+#include "pictake/png/palette_map.h"
 #include "pictake/png/png_sink.h"
 #include "pictake/scratch/buffers.h"
 #include "png_decoder.h"
@@ -114,14 +115,35 @@ Bytes picture_of(const LineMaker& line)
     return picture;
 }
 
+// Noise of the colour table indices the picture sources make.
 Bytes noise_line(uint32_t seed)
 {
     std::mt19937 random(seed);
     Bytes l(kWidth);
     for (uint8_t& v : l) {
-        v = static_cast<uint8_t>(random());
+        v = png_palette_sources[random() % kPngPaletteEntries];
     }
     return l;
+}
+
+// The colour table indices of the entries a file's lines hold.
+Bytes table_indices(const Bytes& entries)
+{
+    Bytes indices;
+    for (uint8_t e : entries) {
+        indices.push_back(e < kPngPaletteEntries ? png_palette_sources[e] : 0xEE);
+    }
+    return indices;
+}
+
+// Indices b each mapped as map says (identity where map is empty).
+const uint8_t* identity()
+{
+    static uint8_t map[256];
+    for (int i = 0; i < 256; ++i) {
+        map[i] = static_cast<uint8_t>(i);
+    }
+    return map;
 }
 
 Bytes periodic_line(uint16_t period, uint32_t seed)
@@ -134,15 +156,15 @@ Bytes periodic_line(uint16_t period, uint32_t seed)
     return l;
 }
 
-// Runs of the given lengths, each of a value other than its neighbours'.
+// Runs of the given lengths, each of an index other than its neighbours'.
 Bytes runs_line(const std::vector<uint16_t>& lengths, uint8_t first)
 {
     Bytes l;
-    uint8_t value = first;
+    uint16_t value = first;
     while (l.size() < kWidth) {
         for (uint16_t n : lengths) {
-            l.insert(l.end(), n, value);
-            value = static_cast<uint8_t>(value + 37);
+            l.insert(l.end(), n, png_palette_sources[value % kPngPaletteEntries]);
+            value = static_cast<uint16_t>(value + 5);
         }
     }
     l.resize(kWidth);
@@ -155,8 +177,9 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    { "all zero", [](uint16_t) { return Bytes(kWidth, 0); } },
+    { "all 0", [](uint16_t) { return Bytes(kWidth, 0); } },
     { "all 255", [](uint16_t) { return Bytes(kWidth, 255); } },
+    { "all 16", [](uint16_t) { return Bytes(kWidth, 16); } },
     { "noise", [](uint16_t y) { return noise_line(y); } },
     { "period 2", [](uint16_t y) { return periodic_line(2, y); } },
     { "period 4", [](uint16_t y) { return periodic_line(4, y); } },
@@ -214,7 +237,7 @@ const PictureCase kPictures[] = {
             case 3:
                 return noise_line(y - 3);
             default:
-                return Bytes(kWidth, static_cast<uint8_t>(y));
+                return Bytes(kWidth, png_palette_sources[y % kPngPaletteEntries]);
             }
         } },
     { "dithered gradient",
@@ -240,12 +263,21 @@ TEST(PngSink, EveryPictureReadsBackExactly)
         EXPECT_EQ(d.width, kWidth);
         EXPECT_EQ(d.height, kHeight);
         EXPECT_EQ(d.bit_depth, 8);
-        EXPECT_TRUE(d.indices == picture) << "the indices differ";
+        Bytes got = table_indices(d.indices);
+        size_t first = 0;
+        while (first < picture.size() && first < got.size() && got[first] == picture[first]) {
+            ++first;
+        }
+        EXPECT_EQ(first, picture.size())
+            << "the indices differ from line " << first / kWidth << " pixel " << first % kWidth << " got "
+            << int(got[first]) << " not " << int(picture[first]);
         BmpHeader header = test_header();
-        for (size_t i = 0; i < d.palette.size() / 3; ++i) {
-            ASSERT_EQ(d.palette[i * 3], header.colour_table[i * 4 + 2]) << i;
-            ASSERT_EQ(d.palette[i * 3 + 1], header.colour_table[i * 4 + 1]) << i;
-            ASSERT_EQ(d.palette[i * 3 + 2], header.colour_table[i * 4]) << i;
+        ASSERT_EQ(d.palette.size(), kPngPaletteEntries * 3u);
+        for (size_t i = 0; i < kPngPaletteEntries; ++i) {
+            const uint8_t* entry = header.colour_table + png_palette_sources[i] * 4;
+            ASSERT_EQ(d.palette[i * 3], entry[2]) << i;
+            ASSERT_EQ(d.palette[i * 3 + 1], entry[1]) << i;
+            ASSERT_EQ(d.palette[i * 3 + 2], entry[0]) << i;
         }
     }
 }
@@ -255,7 +287,8 @@ TEST(PngSink, LargePicturesSpanChunksOfTheRoomsSize)
     Encoded e = encode(picture_of([](uint16_t y) { return noise_line(y); }));
     DecodedPng d = decode_png(e.file.bytes);
     ASSERT_EQ(d.error, "");
-    EXPECT_GE(d.idat_chunks, int(kWidth * kHeight / kIdatRoom));
+    // Noise of 24 entries: nearly 5 bits a pixel.
+    EXPECT_GE(d.idat_chunks, int(kWidth * kHeight / 2 / kIdatRoom));
     // Every chunk but the last is full: walk them.
     size_t at = 8;
     int full = 0;
@@ -285,6 +318,26 @@ TEST(PngSink, AFailedPutFailsTheStepThatMadeIt)
     }
 }
 
+TEST(PngSink, EveryIndexNoSourceMakesShowsAsBlack)
+{
+    Bytes picture(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = static_cast<uint8_t>(i * 7 + i / kWidth);
+    }
+    Encoded e = encode(picture);
+    DecodedPng d = decode_png(e.file.bytes);
+    ASSERT_EQ(d.error, "");
+    for (size_t i = 0; i < picture.size(); ++i) {
+        uint8_t b = picture[i];
+        bool made = b == 0 || (b >= 16 && b < 32) || b >= 249;
+        ASSERT_EQ(png_palette_sources[d.indices[i]], made ? b : 0) << i;
+    }
+    // The map's two tables agree.
+    for (uint16_t e = 0; e < kPngPaletteEntries; ++e) {
+        EXPECT_EQ(png_entry_of[png_palette_sources[e]], e);
+    }
+}
+
 TEST(Checksum, KnownValues)
 {
     const char* text = "123456789";
@@ -292,8 +345,20 @@ TEST(Checksum, KnownValues)
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 9) ^ kCrcStart, 0xCBF43926u);
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 0) ^ kCrcStart, 0u);
     const char* wiki = "Wikipedia";
-    EXPECT_EQ(adler32_update(kAdlerStart, reinterpret_cast<const uint8_t*>(wiki), 9), 0x11E60398u);
-    EXPECT_EQ(adler32_update(kAdlerStart, bytes, 0), 1u);
+    EXPECT_EQ(
+        adler32_update(kAdlerStart, reinterpret_cast<const uint8_t*>(wiki), 9, identity()), 0x11E60398u);
+    EXPECT_EQ(adler32_update(kAdlerStart, bytes, 0, identity()), 1u);
+}
+
+TEST(Checksum, AdlerOfTheMappedBytes)
+{
+    Bytes bytes(3000);
+    Bytes mapped;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 13);
+        mapped.push_back(png_entry_of[bytes[i]]);
+    }
+    EXPECT_EQ(adler32_update(kAdlerStart, bytes.data(), 3000, png_entry_of), adler32(1, mapped.data(), 3000));
 }
 
 TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
@@ -305,19 +370,28 @@ TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
         Bytes data;
     } const cases[] = {
         { "65535 of 255", Bytes(65535, 255) },
-        { "noise", noise_line(3) },
+        { "noise",
+            [] {
+                std::mt19937 random(3);
+                Bytes b(4000);
+                for (uint8_t& v : b) {
+                    v = static_cast<uint8_t>(random());
+                }
+                return b;
+            }() },
         { "5553 of 255", Bytes(5553, 255) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint16_t size = static_cast<uint16_t>(c.data.size());
-        EXPECT_EQ(adler32_update(kAdlerStart, c.data.data(), size), adler32(1, c.data.data(), size));
+        EXPECT_EQ(
+            adler32_update(kAdlerStart, c.data.data(), size, identity()), adler32(1, c.data.data(), size));
         EXPECT_EQ(crc32_update(kCrcStart, c.data.data(), size) ^ kCrcStart, crc32(0, c.data.data(), size));
         uint32_t adler = kAdlerStart;
         uint32_t crc = kCrcStart;
         for (uint32_t at = 0; at < size;) {
             uint16_t piece = static_cast<uint16_t>(std::min<uint32_t>(size - at, 641 + at % 5000));
-            adler = adler32_update(adler, &c.data[at], piece);
+            adler = adler32_update(adler, &c.data[at], piece, identity());
             crc = crc32_update(crc, &c.data[at], piece);
             at += piece;
         }

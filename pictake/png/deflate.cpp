@@ -1,0 +1,630 @@
+#include "pictake/png/deflate.h"
+
+#include "pictake/png/checksum.h"
+#include "pictake/png/palette_map.h"
+#include "pictake/png/png_scratch.h"
+
+namespace {
+
+// The slots (png_scratch.h) of the block's end and of the first length.
+const uint16_t kEndOfBlock = kCodedLiterals;
+const uint16_t kFirstLengthSlot = kEndOfBlock + 1;
+const uint32_t kAdlerModulus = 65521;
+const uint16_t kMinMatch = 3;
+const uint16_t kMaxMatch = 258;
+const uint16_t kWidth = pc98::kScreenWidth;
+// The distances of the lines above, in the stream: a line is its filter
+// byte and its pixels.
+const uint16_t kLineDistance = kWidth + 1;
+const uint16_t kAboveMark = 0xFFFE;
+const uint16_t kAboveTwoMark = 0xFFFF;
+// The distances tried at each pixel, shortest first (a tie keeps the
+// first, whose code is shorter): the periods of dithered art within the
+// line, then the line above and the one above it (marks for those two).
+const uint16_t kDistances[] = { 1, 2, 4, 8, 16, 32, kAboveMark, kAboveTwoMark };
+const uint16_t kDistanceCount = sizeof(kDistances) / sizeof(kDistances[0]);
+
+const uint16_t kMaxCodeBits = 15;
+const uint16_t kMaxCodeLengthBits = 7;
+const uint16_t kCodeLengthSymbols = 19;
+// The order in which a block's header gives the code length code's lengths.
+const uint8_t kCodeLengthOrder[kCodeLengthSymbols]
+    = { 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15 };
+// The code length code's repeats: the previous length 3 to 6 times, zero 3
+// to 10 times, zero 11 to 138 times.
+const uint16_t kRepeatPrevious = 16;
+const uint16_t kRepeatZero = 17;
+const uint16_t kRepeatZeroLong = 18;
+
+// The block headers' first three bits: final or not, then the type.
+const uint16_t kFixedBlock = 1 << 1;
+const uint16_t kDynamicBlock = 2 << 1;
+const uint16_t kFinalBlock = 1;
+
+inline void emit(uint8_t byte)
+{
+    PngScratch& s = png_scratch;
+    s.chunk[kChunkHeadSize + s.chunk_count] = byte;
+    ++s.chunk_count;
+}
+
+// Up to 8 bits: with at most 7 waiting they fit the 16-bit buffer.
+inline void put_few(uint16_t value, uint16_t count)
+{
+    PngScratch& s = png_scratch;
+    s.bit_buffer = static_cast<uint16_t>(s.bit_buffer | (value << s.bit_count));
+    s.bit_count = static_cast<uint16_t>(s.bit_count + count);
+    if (s.bit_count >= 8) {
+        emit(static_cast<uint8_t>(s.bit_buffer));
+        s.bit_buffer = static_cast<uint16_t>(s.bit_buffer >> 8);
+        s.bit_count = static_cast<uint16_t>(s.bit_count - 8);
+    }
+}
+
+// Up to 16 bits, lowest first.
+void put_bits(uint16_t value, uint16_t count)
+{
+    if (count > 8) {
+        put_few(value & 0xFF, 8);
+        value = static_cast<uint16_t>(value >> 8);
+        count = static_cast<uint16_t>(count - 8);
+    }
+    put_few(value, count);
+}
+
+// Each symbol is followed by this: a symbol's bits pass the chunk's room by
+// less than its overflow.
+inline bool room(PictureJob& job)
+{
+    return png_scratch.chunk_count < kIdatRoom || put_full_idat(job);
+}
+
+inline void send_literal(uint16_t symbol)
+{
+    PngScratch& s = png_scratch;
+    put_bits(s.literal_codes[symbol], s.literal_lengths[symbol]);
+    ++s.literal_counts[symbol];
+}
+
+// length 3 to 258, distance 1 to 32,768 (slots, not symbols, below).
+void send_match(uint16_t length, uint16_t distance)
+{
+    PngScratch& s = png_scratch;
+    uint16_t v = static_cast<uint16_t>(length - kMinMatch);
+    uint16_t extra = 0;
+    uint16_t symbol;
+    if (length == kMaxMatch) {
+        symbol = kLiteralSlots - 1;
+    } else if (v < 8) {
+        symbol = static_cast<uint16_t>(kFirstLengthSlot + v);
+    } else {
+        // extra bits: log2(v) - 2; four symbols for each count of them.
+        for (uint16_t t = static_cast<uint16_t>(v >> 2); t > 1; t = static_cast<uint16_t>(t >> 1)) {
+            ++extra;
+        }
+        symbol = static_cast<uint16_t>(kFirstLengthSlot + 8 + 4 * (extra - 1) + (v >> extra) - 4);
+    }
+    send_literal(symbol);
+    if (extra != 0) {
+        put_bits(static_cast<uint16_t>(v & ((1u << extra) - 1)), extra);
+    }
+    v = static_cast<uint16_t>(distance - 1);
+    extra = 0;
+    if (v < 4) {
+        symbol = v;
+    } else {
+        // extra bits: log2(v) - 1; two symbols for each count of them.
+        for (uint16_t t = static_cast<uint16_t>(v >> 1); t > 1; t = static_cast<uint16_t>(t >> 1)) {
+            ++extra;
+        }
+        symbol = static_cast<uint16_t>(2 * extra + 2 + ((v >> extra) & 1));
+    }
+    put_bits(s.distance_codes[symbol], s.distance_lengths[symbol]);
+    ++s.distance_counts[symbol];
+    if (extra != 0) {
+        put_bits(static_cast<uint16_t>(v & ((1u << extra) - 1)), extra);
+    }
+}
+
+uint16_t reversed(uint16_t code, uint16_t bits)
+{
+    uint16_t r = 0;
+    for (uint16_t i = 0; i < bits; ++i) {
+        r = static_cast<uint16_t>((r << 1) | (code & 1));
+        code = static_cast<uint16_t>(code >> 1);
+    }
+    return r;
+}
+
+// The canonical codes of lengths (0: no code), bits reversed.
+void assign_codes(const uint8_t* lengths, uint16_t* codes, uint16_t n)
+{
+    // The count of codes of each length, then in place the first code of
+    // each length.
+    uint16_t next[kMaxCodeBits + 1];
+    for (uint16_t b = 0; b <= kMaxCodeBits; ++b) {
+        next[b] = 0;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        ++next[lengths[i]];
+    }
+    uint16_t code = 0;
+    uint16_t previous = 0;
+    for (uint16_t b = 1; b <= kMaxCodeBits; ++b) {
+        code = static_cast<uint16_t>((code + previous) << 1);
+        previous = next[b];
+        next[b] = code;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        uint16_t bits = lengths[i];
+        if (bits != 0) {
+            codes[i] = reversed(next[bits], bits);
+            ++next[bits];
+        }
+    }
+}
+
+// The lengths of a Huffman code for the weights (counts, or 1 where floor
+// and the count is 0; a symbol of weight 0 gets no code), none longer than
+// limit, the code complete (every decoder accepts it): at least two symbols
+// get one. work: two arrays of n, the symbols by weight and their weights
+// (then lengths). The weights and every sum of them fit 16 bits: the counts
+// are halved at each block's end, so none passes twice a block's symbols.
+COMPILE_ASSERT(
+    2ul * kBlockLines * (pc98::kScreenWidth + 1) + kLiteralSlots < 65536ul, the_weights_fit_16_bits);
+struct BuildWork {
+    uint16_t symbols[kLiteralSlots + 2];
+    uint16_t weights[kLiteralSlots];
+};
+
+void build_lengths(
+    const uint16_t* counts, uint16_t n, bool floor, uint16_t limit, uint8_t* lengths, BuildWork& work)
+{
+    uint16_t* symbols = work.symbols;
+    uint16_t* w = work.weights;
+    uint16_t m = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        lengths[i] = 0;
+        uint16_t weight = counts[i] != 0 ? counts[i] : floor ? 1 : 0;
+        if (weight == 0) {
+            continue;
+        }
+        // Insertion by weight, lightest first.
+        uint16_t j = m;
+        while (j > 0 && w[j - 1] > weight) {
+            w[j] = w[j - 1];
+            symbols[j] = symbols[j - 1];
+            --j;
+        }
+        w[j] = weight;
+        symbols[j] = i;
+        ++m;
+    }
+    // A code of one symbol is incomplete: a second of the lightest weight
+    // (never sent) joins it.
+    for (uint16_t i = 0; m < 2; ++i) {
+        if (m == 0 || symbols[0] != i) {
+            for (uint16_t j = m; j > 0; --j) {
+                w[j] = w[j - 1];
+                symbols[j] = symbols[j - 1];
+            }
+            w[0] = 1;
+            symbols[0] = i;
+            ++m;
+        }
+    }
+    // The minimum-redundancy lengths in place (Moffat and Katajainen): the
+    // tree's inner nodes over the weights, their depths, then the leaves'.
+    w[0] = static_cast<uint16_t>(w[0] + w[1]);
+    uint16_t root = 0;
+    uint16_t leaf = 2;
+    for (uint16_t next = 1; next < m - 1; ++next) {
+        if (leaf >= m || w[root] < w[leaf]) {
+            w[next] = w[root];
+            w[root++] = next;
+        } else {
+            w[next] = w[leaf++];
+        }
+        if (leaf >= m || (root < next && w[root] < w[leaf])) {
+            w[next] = static_cast<uint16_t>(w[next] + w[root]);
+            w[root++] = next;
+        } else {
+            w[next] = static_cast<uint16_t>(w[next] + w[leaf++]);
+        }
+    }
+    w[m - 2] = 0;
+    for (int16_t next = static_cast<int16_t>(m - 3); next >= 0; --next) {
+        w[next] = static_cast<uint16_t>(w[w[next]] + 1);
+    }
+    int16_t available = 1;
+    int16_t used = 0;
+    uint16_t depth = 0;
+    int16_t inner = static_cast<int16_t>(m - 2);
+    int16_t next = static_cast<int16_t>(m - 1);
+    while (available > 0) {
+        while (inner >= 0 && w[inner] == depth) {
+            ++used;
+            --inner;
+        }
+        while (available > used) {
+            w[next--] = depth;
+            --available;
+        }
+        available = static_cast<int16_t>(2 * used);
+        ++depth;
+        used = 0;
+    }
+    // Now w[i] is the length of symbols[i], the longest first. Those past
+    // the limit are cut to it; then the code is over-full by kraft - full:
+    // each length below the limit made one longer takes back half its
+    // share, the longest first (the lightest symbols).
+    const uint16_t full = static_cast<uint16_t>(1u << limit);
+    uint16_t kraft = 0;
+    for (uint16_t i = 0; i < m; ++i) {
+        if (w[i] > limit) {
+            w[i] = limit;
+        }
+        kraft = static_cast<uint16_t>(kraft + (full >> w[i]));
+    }
+    while (kraft > full) {
+        uint16_t i = 0;
+        while (w[i] >= limit) {
+            ++i;
+        }
+        ++w[i];
+        kraft = static_cast<uint16_t>(kraft - (full >> w[i]));
+    }
+    // An incomplete code is filled: the heaviest of the longest becomes
+    // one shorter. The shortfall is a multiple of the longest's share.
+    while (kraft < full) {
+        uint16_t longest = 0;
+        for (uint16_t i = 1; i < m; ++i) {
+            if (w[i] >= w[longest]) {
+                longest = i;
+            }
+        }
+        kraft = static_cast<uint16_t>(kraft + (full >> w[longest]));
+        --w[longest];
+    }
+    for (uint16_t i = 0; i < m; ++i) {
+        lengths[symbols[i]] = static_cast<uint8_t>(w[i]);
+    }
+}
+
+uint8_t header_length(uint16_t i)
+{
+    const PngScratch& s = png_scratch;
+    if (i < kCodedLiterals) {
+        return s.literal_lengths[i];
+    }
+    if (i < 256) {
+        return 0;
+    }
+    return i < kLiteralLengthSymbols ? s.literal_lengths[i - (256 - kCodedLiterals)]
+                                     : s.distance_lengths[i - kLiteralLengthSymbols];
+}
+
+struct CodeLengthCode {
+    uint16_t counts[kCodeLengthSymbols];
+    uint16_t codes[kCodeLengthSymbols];
+    uint8_t lengths[kCodeLengthSymbols + 1];
+};
+
+// The lengths of both codes as the header gives them, with the repeats:
+// counted into code.counts, or sent with code's codes (then true unless a
+// put failed).
+bool walk_lengths(PictureJob& job, CodeLengthCode& code, bool send)
+{
+    const uint16_t total = kLiteralLengthSymbols + kDistanceSymbols;
+    uint16_t i = 0;
+    while (i < total) {
+        uint8_t length = header_length(i);
+        uint16_t run = 1;
+        while (i + run < total && header_length(static_cast<uint16_t>(i + run)) == length) {
+            ++run;
+        }
+        i = static_cast<uint16_t>(i + run);
+        while (run != 0) {
+            uint16_t symbol = length;
+            uint16_t taken = 1;
+            uint16_t extra_bits = 0;
+            if (length == 0 && run >= 11) {
+                symbol = kRepeatZeroLong;
+                taken = run < 138 ? run : 138;
+                extra_bits = 7;
+            } else if (length == 0 && run >= 3) {
+                symbol = kRepeatZero;
+                taken = run < 10 ? run : 10;
+                extra_bits = 3;
+            }
+            if (send) {
+                put_bits(code.codes[symbol], code.lengths[symbol]);
+                if (extra_bits != 0) {
+                    put_bits(static_cast<uint16_t>(taken - (symbol == kRepeatZeroLong ? 11 : 3)), extra_bits);
+                }
+                if (!room(job)) {
+                    return false;
+                }
+            } else {
+                ++code.counts[symbol];
+            }
+            run = static_cast<uint16_t>(run - taken);
+            // A length sent once more is repeated 3 to 6 times.
+            while (length != 0 && taken == 1 && run >= 3) {
+                uint16_t repeats = run < 6 ? run : 6;
+                if (send) {
+                    put_bits(code.codes[kRepeatPrevious], code.lengths[kRepeatPrevious]);
+                    put_bits(static_cast<uint16_t>(repeats - 3), 2);
+                    if (!room(job)) {
+                        return false;
+                    }
+                } else {
+                    ++code.counts[kRepeatPrevious];
+                }
+                run = static_cast<uint16_t>(run - repeats);
+            }
+        }
+    }
+    return true;
+}
+
+struct NextBlockWork {
+    BuildWork build;
+    CodeLengthCode code;
+};
+
+}
+
+COMPILE_ASSERT(sizeof(NextBlockWork) <= kDeflateWorkBytes, the_block_builds_work_fits);
+
+void deflate_start()
+{
+    PngScratch& s = png_scratch;
+    s.adler = kAdlerStart;
+    s.bit_buffer = 0;
+    s.bit_count = 0;
+    s.lines_taken = 0;
+    COMPILE_ASSERT(kCodedLiterals <= 144, the_literals_fixed_codes_are_8_bits);
+    for (uint16_t i = 0; i < kLiteralSlots; ++i) {
+        s.literal_counts[i] = 0;
+        // The fixed code: 0 to 143 in 8 bits from 30h, 256 to 279 in 7 from
+        // 0, 280 on in 8 from C0h.
+        uint16_t symbol = i < kCodedLiterals ? i : static_cast<uint16_t>(i - kCodedLiterals + 256);
+        uint16_t code;
+        uint8_t bits;
+        if (symbol < 256) {
+            code = static_cast<uint16_t>(0x30 + symbol);
+            bits = 8;
+        } else if (symbol < 280) {
+            code = static_cast<uint16_t>(symbol - 256);
+            bits = 7;
+        } else {
+            code = static_cast<uint16_t>(0xC0 + symbol - 280);
+            bits = 8;
+        }
+        s.literal_codes[i] = reversed(code, bits);
+        s.literal_lengths[i] = bits;
+    }
+    for (uint16_t i = 0; i < kHashHeads; ++i) {
+        s.hash_heads[i] = kNoPosition;
+    }
+    for (uint16_t i = 0; i < kDistanceSymbols; ++i) {
+        s.distance_counts[i] = 0;
+        s.distance_codes[i] = reversed(i, 5);
+        s.distance_lengths[i] = 5;
+    }
+    // The zlib header: deflate with a 2,048-byte window (no match reaches
+    // further back), the check bits that make it a multiple of 31.
+    emit(0x38);
+    emit(0x11);
+    put_bits(kFixedBlock, 3);
+}
+
+// The lines a match is looked for in: the line being sent and the two
+// above it (null where the picture has none).
+struct MatchLines {
+    const uint8_t* line;
+    const uint8_t* above;
+    const uint8_t* above_two;
+};
+
+// The longest match for the pixels from x on, at most to the line's end
+// (a length below kMinMatch when none): at each distance of kDistances and
+// at the latest position of the same three pixels, which becomes x.
+uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distance)
+{
+    PngScratch& s = png_scratch;
+    const uint8_t* line = lines.line;
+    const uint8_t* above = lines.above;
+    const uint8_t* above_two = lines.above_two;
+    const uint8_t* here = line + x;
+    uint16_t limit = static_cast<uint16_t>(kWidth - x);
+    if (limit > kMaxMatch) {
+        limit = kMaxMatch;
+    }
+    uint16_t best = kMinMatch - 1;
+    uint16_t best_distance = 0;
+    for (uint16_t k = 0; k < kDistanceCount && best < limit; ++k) {
+        uint16_t distance = kDistances[k];
+        const uint8_t* from;
+        if (distance == kAboveMark) {
+            if (above == 0) {
+                continue;
+            }
+            from = above + x;
+            distance = kLineDistance;
+        } else if (distance == kAboveTwoMark) {
+            if (above_two == 0) {
+                continue;
+            }
+            from = above_two + x;
+            distance = 2 * kLineDistance;
+        } else {
+            if (x < distance) {
+                continue;
+            }
+            from = here - distance;
+        }
+        // It must pass the best so far: its byte there first.
+        if (from[best] != here[best] || from[0] != here[0]) {
+            continue;
+        }
+        uint16_t n = 1;
+        while (n < limit && from[n] == here[n]) {
+            ++n;
+        }
+        if (n > best) {
+            best = n;
+            best_distance = distance;
+        }
+    }
+    // The hash's latest position: in this line before here, or in
+    // one of the two above.
+    if (limit >= kMinMatch && best < limit) {
+        uint16_t h = static_cast<uint16_t>(((here[0] * 33u + here[1]) * 33u + here[2]) & (kHashHeads - 1));
+        uint16_t position = s.hash_heads[h];
+        s.hash_heads[h] = static_cast<uint16_t>((s.lines_taken << kHashLineShift) | x);
+        uint16_t px = position & ((1u << kHashLineShift) - 1);
+        uint16_t lines_back = static_cast<uint16_t>(
+            ((s.lines_taken - (position >> kHashLineShift))) & ((1u << (16 - kHashLineShift)) - 1));
+        const uint8_t* from = 0;
+        if (position != kNoPosition && px < kWidth) {
+            if (lines_back == 0 && px < x) {
+                from = line + px;
+            } else if (lines_back == 1 && above != 0) {
+                from = above + px;
+            } else if (lines_back == 2 && above_two != 0) {
+                from = above_two + px;
+            }
+        }
+        if (from != 0) {
+            uint16_t source_limit = static_cast<uint16_t>(kWidth - px);
+            uint16_t most = limit < source_limit ? limit : source_limit;
+            if (best < most && from[best] == here[best]) {
+                uint16_t n = 0;
+                while (n < most && from[n] == here[n]) {
+                    ++n;
+                }
+                if (n > best) {
+                    best = n;
+                    best_distance = static_cast<uint16_t>(lines_back * kLineDistance + x - px);
+                }
+            }
+        }
+    }
+    *match_distance = best_distance;
+    return best_distance != 0 ? best : 0;
+}
+
+// Matches shorter than this are looked at again from the next pixel, which
+// may start a longer one.
+const uint16_t kLazyBelow = 32;
+
+bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two)
+{
+    PngScratch& s = png_scratch;
+    // The filter byte, 0, is no palette entry: it adds nothing to the first
+    // sum, the first sum to the second.
+    uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
+    s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
+    s.adler = adler32_update(s.adler, line, kWidth, png_entry_of);
+    send_literal(0);
+    MatchLines lines = { line, above, above_two };
+    uint16_t x = 0;
+    uint16_t distance;
+    uint16_t length = find_match(lines, 0, &distance);
+    while (x < kWidth) {
+        if (!room(job)) {
+            return false;
+        }
+        if (length == 0) {
+            send_literal(png_entry_of[line[x]]);
+            ++x;
+            if (x < kWidth) {
+                length = find_match(lines, x, &distance);
+            }
+            continue;
+        }
+        if (length < kLazyBelow && x + 1 < kWidth) {
+            uint16_t next_distance;
+            uint16_t next = find_match(lines, static_cast<uint16_t>(x + 1), &next_distance);
+            if (next >= length + 2 + (length >> 3)) {
+                send_literal(png_entry_of[line[x]]);
+                ++x;
+                length = next;
+                distance = next_distance;
+                continue;
+            }
+        }
+        send_match(length, distance);
+        x = static_cast<uint16_t>(x + length);
+        length = x < kWidth ? find_match(lines, x, &distance) : 0;
+    }
+    ++s.lines_taken;
+    return room(job);
+}
+
+bool deflate_next_block(PictureJob& job, uint8_t* work)
+{
+    PngScratch& s = png_scratch;
+    NextBlockWork& w = *reinterpret_cast<NextBlockWork*>(work);
+    send_literal(kEndOfBlock);
+    build_lengths(s.literal_counts, kLiteralSlots, true, kMaxCodeBits, s.literal_lengths, w.build);
+    build_lengths(s.distance_counts, kDistanceSymbols, true, kMaxCodeBits, s.distance_lengths, w.build);
+    assign_codes(s.literal_lengths, s.literal_codes, kLiteralSlots);
+    assign_codes(s.distance_lengths, s.distance_codes, kDistanceSymbols);
+    // Each count halved: the next codes weigh the recent lines most.
+    for (uint16_t i = 0; i < kLiteralSlots; ++i) {
+        s.literal_counts[i] = static_cast<uint16_t>(s.literal_counts[i] >> 1);
+    }
+    for (uint16_t i = 0; i < kDistanceSymbols; ++i) {
+        s.distance_counts[i] = static_cast<uint16_t>(s.distance_counts[i] >> 1);
+    }
+    CodeLengthCode& code = w.code;
+    for (uint16_t i = 0; i < kCodeLengthSymbols; ++i) {
+        code.counts[i] = 0;
+    }
+    walk_lengths(job, code, false);
+    build_lengths(code.counts, kCodeLengthSymbols, false, kMaxCodeLengthBits, code.lengths, w.build);
+    assign_codes(code.lengths, code.codes, kCodeLengthSymbols);
+    uint16_t sent = kCodeLengthSymbols;
+    while (sent > 4 && code.lengths[kCodeLengthOrder[sent - 1]] == 0) {
+        --sent;
+    }
+    if (!room(job)) {
+        return false;
+    }
+    put_bits(kDynamicBlock, 3);
+    put_bits(kLiteralLengthSymbols - 257, 5);
+    put_bits(kDistanceSymbols - 1, 5);
+    put_bits(static_cast<uint16_t>(sent - 4), 4);
+    for (uint16_t i = 0; i < sent; ++i) {
+        put_bits(code.lengths[kCodeLengthOrder[i]], 3);
+        if (!room(job)) {
+            return false;
+        }
+    }
+    return walk_lengths(job, code, true);
+}
+
+bool deflate_end(PictureJob& job)
+{
+    PngScratch& s = png_scratch;
+    send_literal(kEndOfBlock);
+    if (!room(job)) {
+        return false;
+    }
+    // An empty final block of the fixed code: its end is 7 bits of 0.
+    put_bits(kFinalBlock | kFixedBlock, 3);
+    put_bits(0, 7);
+    if (s.bit_count != 0) {
+        put_few(0, static_cast<uint16_t>(8 - s.bit_count));
+    }
+    if (!room(job)) {
+        return false;
+    }
+    for (int16_t shift = 24; shift >= 0; shift = static_cast<int16_t>(shift - 8)) {
+        emit(static_cast<uint8_t>(s.adler >> shift));
+    }
+    return true;
+}
