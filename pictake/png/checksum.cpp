@@ -13,6 +13,7 @@ const uint16_t kAdlerModulus = 65521;
 // The most bytes whose sums cannot pass 32 bits between two reductions, from
 // the largest sums a reduction leaves.
 const uint16_t kAdlerStretch = 5552;
+const uint16_t kAdlerPiece = 16;
 
 }
 
@@ -33,6 +34,21 @@ uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, co
     while (count != 0) {
         uint16_t stretch = count < kAdlerStretch ? count : kAdlerStretch;
         count = static_cast<uint16_t>(count - stretch);
+        // Sixteen bytes at a time in 16-bit sums: their sum (at most
+        // 16 x 255) and the sum of its running values (at most 16 x 16 x
+        // 255 = 65,280) fit, and the running first sum adds 16 times.
+        while (stretch >= kAdlerPiece) {
+            uint16_t sum = 0;
+            uint16_t sums = 0;
+            for (uint16_t i = 0; i < kAdlerPiece; ++i) {
+                sum = static_cast<uint16_t>(sum + map[bytes[i]]);
+                sums = static_cast<uint16_t>(sums + sum);
+            }
+            high += low * kAdlerPiece + sums;
+            low += sum;
+            bytes += kAdlerPiece;
+            stretch = static_cast<uint16_t>(stretch - kAdlerPiece);
+        }
         for (uint16_t i = 0; i < stretch; ++i) {
             low += map[bytes[i]];
             high += low;

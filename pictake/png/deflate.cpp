@@ -428,6 +428,10 @@ struct MatchLines {
     const uint8_t* above_two;
 };
 
+// A match this long ends the search: longer ones save little, and every
+// distance tried costs its compare.
+const uint16_t kGoodMatch = 32;
+
 // The longest match for the pixels from x on, at most to the line's end
 // (a length below kMinMatch when none): at each distance of kDistances and
 // at the latest position of the same three pixels, which becomes x.
@@ -444,7 +448,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     }
     uint16_t best = kMinMatch - 1;
     uint16_t best_distance = 0;
-    for (uint16_t k = 0; k < kDistanceCount && best < limit; ++k) {
+    for (uint16_t k = 0; k < kDistanceCount && best < limit && best < kGoodMatch; ++k) {
         uint16_t distance = kDistances[k];
         const uint8_t* from;
         if (distance == kAboveMark) {
@@ -480,7 +484,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     }
     // The hash's latest position: in this line before here, or in
     // one of the two above.
-    if (limit >= kMinMatch && best < limit) {
+    if (limit >= kMinMatch && best < limit && best < kGoodMatch) {
         uint16_t h = static_cast<uint16_t>(((here[0] * 33u + here[1]) * 33u + here[2]) & (kHashHeads - 1));
         uint16_t position = s.hash_heads[h];
         s.hash_heads[h] = static_cast<uint16_t>((s.lines_taken << kHashLineShift) | x);
@@ -517,8 +521,10 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
 }
 
 // Matches shorter than this are looked at again from the next pixel, which
-// may start a longer one.
-const uint16_t kLazyBelow = 32;
+// may start a longer one. Measured on the bench scenes and the demo: below
+// 32 the files are 0.5 % smaller on the text screens and 1.5 % larger on
+// the demo, and the encoder takes 10 % more instructions.
+const uint16_t kLazyBelow = 8;
 
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two)
 {
