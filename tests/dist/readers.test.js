@@ -86,9 +86,9 @@ test("the -rle capture of the same screen: BI_RLE8, smaller, and every reader de
 });
 
 test("the -png capture of the same screen: a strict PNG, smaller than -rle, with our colours in every reader", () => {
-    const { readPng } = require("../e2e/lib/png_reader");
+    const { decodePng } = require("../e2e/lib/png_reader");
     const png = fs.readFileSync(pngPath);
-    const decoded = readPng(png); // strict: throws on any fault of the file
+    const decoded = decodePng(png); // strict: throws on any fault of the file
     assert.deepStrictEqual([decoded.width, decoded.height], [WIDTH, HEIGHT]);
     const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
     decoded.indices.forEach((index, p) => {

@@ -7,7 +7,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const pc98 = require("./lib/pc98");
-const { readPng } = require("./lib/png_reader");
+const { decodePng } = require("./lib/png_reader");
 const { USAGE } = require("./lib/expected_usage");
 const { assertSamePixels } = require("../dist/readers");
 const { rgbOfBmp, rgbOfPng } = require("./lib/png_colours");
@@ -74,7 +74,7 @@ test("a -png capture stays well inside the handler's stack", async () => {
     // As for the other files: a real machine's BIOS and DOS need several hundred bytes more than the
     // emulator's.
     assert.ok(used > 0 && used < size / 2, `${used} of ${size}`);
-    readPng(run.file("IMAGE_00.PNG"));
+    decodePng(run.file("IMAGE_00.PNG"));
 });
 
 test("numbering among .PNG files, and -png with -rle refused", async () => {
@@ -105,7 +105,7 @@ test("numbering among .PNG files, and -png with -rle refused", async () => {
     assert.deepEqual(pictures, ["A\\SHOT00.BMP", "A\\SHOT00.PNG", "A\\SHOT01.BMP", "B\\SHOT00.BMP", "B\\SHOT00.PNG",
         "B\\SHOT01.PNG", "B\\SHOT02.PNG", "C\\SHOT00.PNG"]);
     for (const name of ["A\\SHOT00.PNG", "B\\SHOT02.PNG", "C\\SHOT00.PNG"]) {
-        readPng(run.file(name));
+        decodePng(run.file(name));
     }
     for (const name of ["A\\SHOT00.BMP", "B\\SHOT00.PNG"]) {
         assert.equal(run.file(name).length, 0, `${name}, read-only, is as it was`);

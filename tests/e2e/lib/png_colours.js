@@ -4,7 +4,7 @@
 
 const assert = require("node:assert/strict");
 const { decodeBmp } = require("./image");
-const { readPng } = require("./png_reader");
+const { decodePng } = require("./png_reader");
 
 // The plain file's colours, three bytes a pixel, top line first.
 function rgbOfBmp(bmp) {
@@ -20,7 +20,7 @@ function rgbOfBmp(bmp) {
 
 // The colours our strict reader decodes (it throws on any fault of the file).
 function rgbOfPng(png) {
-    const picture = readPng(png);
+    const picture = decodePng(png);
     assert.deepEqual([picture.width, picture.height], [640, 400], "the PNG's size");
     const rgb = Buffer.alloc(640 * 400 * 3);
     for (let p = 0; p < 640 * 400; p++) {
