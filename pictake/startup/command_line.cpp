@@ -227,8 +227,8 @@ int16_t read_command_line(int argc, char** argv, CaptureSettings& settings)
         }
     }
 
-    // Either a BI_RLE8 BMP or a PNG: the pair names two kinds of file for
-    // one picture, and neither wins more clearly than a refusal says so.
+    // A BI_RLE8 BMP or a PNG: the pair names two kinds of file for one
+    // picture, and is refused rather than one of them quietly dropped.
     if (settings.rle && settings.png) {
         return refuse(kMessageRleWithPng);
     }
