@@ -16,13 +16,11 @@ const uint16_t kWidth = pc98::kScreenWidth;
 // The distances of the lines above, in the stream: a line is its filter
 // byte and its pixels.
 const uint16_t kLineDistance = kWidth + 1;
-const uint16_t kAboveMark = 0xFFFE;
-const uint16_t kAboveTwoMark = 0xFFFF;
-// The distances tried at each pixel, shortest first (a tie keeps the
-// first, whose code is shorter): the periods of dithered art within the
-// line, then the line above and the one above it (marks for those two).
-const uint16_t kDistances[] = { 1, 2, 4, 8, 16, 32, kAboveMark, kAboveTwoMark };
-const uint16_t kDistanceCount = sizeof(kDistances) / sizeof(kDistances[0]);
+// The distances tried at each pixel within the line, shortest first (a tie
+// keeps the first, whose code is shorter): the periods of dithered art.
+// Then the line above and the one above it.
+const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32 };
+const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
 
 const uint16_t kMaxCodeBits = 15;
 const uint16_t kMaxCodeLengthBits = 7;
@@ -435,80 +433,93 @@ const uint16_t kGoodMatch = 32;
 // The longest match for the pixels from x on, at most to the line's end
 // (a length below kMinMatch when none): at each distance of kDistances and
 // at the latest position of the same three pixels, which becomes x.
+// How far the pixels at from and here agree, from n on (the first n do),
+// up to limit.
+inline uint16_t agreeing(const uint8_t* from, const uint8_t* here, uint16_t n, uint16_t limit)
+{
+    while (n < limit && from[n] == here[n]) {
+        ++n;
+    }
+    return n;
+}
+
 uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distance)
 {
     PngScratch& s = png_scratch;
     const uint8_t* line = lines.line;
-    const uint8_t* above = lines.above;
-    const uint8_t* above_two = lines.above_two;
     const uint8_t* here = line + x;
     uint16_t limit = static_cast<uint16_t>(kWidth - x);
     if (limit > kMaxMatch) {
         limit = kMaxMatch;
     }
+    if (limit < kMinMatch) {
+        return 0;
+    }
+    const uint8_t first = here[0];
+    const uint8_t second = here[1];
+    // The search goes on while the best is shorter than this.
+    const uint16_t enough = limit < kGoodMatch ? limit : kGoodMatch;
     uint16_t best = kMinMatch - 1;
     uint16_t best_distance = 0;
-    for (uint16_t k = 0; k < kDistanceCount && best < limit && best < kGoodMatch; ++k) {
-        uint16_t distance = kDistances[k];
-        const uint8_t* from;
-        if (distance == kAboveMark) {
-            if (above == 0) {
-                continue;
+    // A candidate must pass the best so far: its byte there first, then
+    // the first two.
+    for (uint16_t k = 0; k < kNearCount && kNear[k] <= x && best < enough; ++k) {
+        const uint8_t* from = here - kNear[k];
+        if (from[best] == here[best] && from[0] == first && from[1] == second) {
+            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            if (n > best) {
+                best = n;
+                best_distance = kNear[k];
             }
-            from = above + x;
-            distance = kLineDistance;
-        } else if (distance == kAboveTwoMark) {
-            if (above_two == 0) {
-                continue;
-            }
-            from = above_two + x;
-            distance = 2 * kLineDistance;
-        } else {
-            if (x < distance) {
-                continue;
-            }
-            from = here - distance;
-        }
-        // It must pass the best so far: its byte there first.
-        if (from[best] != here[best] || from[0] != here[0]) {
-            continue;
-        }
-        uint16_t n = 1;
-        while (n < limit && from[n] == here[n]) {
-            ++n;
-        }
-        if (n > best) {
-            best = n;
-            best_distance = distance;
         }
     }
-    // The hash's latest position: in this line before here, or in
-    // one of the two above.
-    if (limit >= kMinMatch && best < limit && best < kGoodMatch) {
-        uint16_t h = static_cast<uint16_t>(((here[0] * 33u + here[1]) * 33u + here[2]) & (kHashHeads - 1));
+    // The lines above, at the same pixel.
+    if (lines.above != 0 && best < enough) {
+        const uint8_t* from = lines.above + x;
+        if (from[best] == here[best] && from[0] == first && from[1] == second) {
+            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            if (n > best) {
+                best = n;
+                best_distance = kLineDistance;
+            }
+        }
+    }
+    if (lines.above_two != 0 && best < enough) {
+        const uint8_t* from = lines.above_two + x;
+        if (from[best] == here[best] && from[0] == first && from[1] == second) {
+            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            if (n > best) {
+                best = n;
+                best_distance = 2 * kLineDistance;
+            }
+        }
+    }
+    // The hash's latest position: in this line before here, or in one of
+    // the two above.
+    if (best < enough) {
+        uint16_t h = static_cast<uint16_t>(((first * 33u + second) * 33u + here[2]) & (kHashHeads - 1));
         uint16_t position = s.hash_heads[h];
         s.hash_heads[h] = static_cast<uint16_t>((s.lines_taken << kHashLineShift) | x);
         uint16_t px = position & ((1u << kHashLineShift) - 1);
         uint16_t lines_back = static_cast<uint16_t>(
             ((s.lines_taken - (position >> kHashLineShift))) & ((1u << (16 - kHashLineShift)) - 1));
         const uint8_t* from = 0;
-        if (position != kNoPosition && px < kWidth) {
-            if (lines_back == 0 && px < x) {
-                from = line + px;
-            } else if (lines_back == 1 && above != 0) {
-                from = above + px;
-            } else if (lines_back == 2 && above_two != 0) {
-                from = above_two + px;
+        if (px < kWidth) {
+            if (lines_back == 0) {
+                if (px < x) {
+                    from = line + px;
+                }
+            } else if (lines_back == 1) {
+                from = lines.above != 0 ? lines.above + px : 0;
+            } else if (lines_back == 2) {
+                from = lines.above_two != 0 ? lines.above_two + px : 0;
             }
         }
         if (from != 0) {
             uint16_t source_limit = static_cast<uint16_t>(kWidth - px);
             uint16_t most = limit < source_limit ? limit : source_limit;
-            if (best < most && from[best] == here[best]) {
-                uint16_t n = 0;
-                while (n < most && from[n] == here[n]) {
-                    ++n;
-                }
+            if (best < most && from[best] == here[best] && from[0] == first && from[1] == second) {
+                uint16_t n = agreeing(from, here, kMinMatch - 1, most);
                 if (n > best) {
                     best = n;
                     best_distance = static_cast<uint16_t>(lines_back * kLineDistance + x - px);
