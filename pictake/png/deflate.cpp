@@ -17,9 +17,11 @@ const uint16_t kWidth = pc98::kScreenWidth;
 // byte and its pixels.
 const uint16_t kLineDistance = kWidth + 1;
 // The distances tried at each pixel within the line, shortest first (a tie
-// keeps the first, whose code is shorter): the periods of dithered art.
+// keeps the first, whose code is shorter): the periods of dithered art, and
+// 64, which text repeats at on the bench's densest screens (5 % smaller
+// there; 128 and 256 gain 2 % more but cost a try at every pixel each).
 // Then the line above and the one above it.
-const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32 };
+const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
 const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
 
 const uint16_t kMaxCodeBits = 15;
@@ -412,7 +414,9 @@ void deflate_start()
         s.distance_lengths[i] = 5;
     }
     // The zlib header: deflate with a 2,048-byte window (no match reaches
-    // further back), the check bits that make it a multiple of 31.
+    // further back: from the end of a line to the start of the one two
+    // above), the check bits that make it a multiple of 31.
+    COMPILE_ASSERT(2 * kLineDistance + kWidth - 1 <= 2048, the_window_holds_every_distance);
     emit(0x38);
     emit(0x11);
     put_bits(kFixedBlock, 3);

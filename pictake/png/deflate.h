@@ -15,8 +15,8 @@ void deflate_start();
 // are the lines one and two up, or null where the picture has none.
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two);
 // A new block's codes every this many lines (png_sink.cpp ends the blocks):
-// the codes follow the picture, each block header costs some 20 to 40
-// bytes.
+// the codes follow the picture, each block header costs some 35 to 45
+// bytes (measured on the bench scenes).
 const uint16_t kBlockLines = 40;
 // Ends the block and starts one with codes built from the counts; work is
 // room for the build (kDeflateWorkBytes, on an even address), free until it

@@ -1,7 +1,9 @@
-// The PNG encoder's own memory while a file is written: the two lines above
-// the band's first, the IDAT chunk being filled, the codes of the deflate
-// block being written and the symbol counts the next block's codes come
-// from.
+// The PNG encoder's own memory while a file is written (3,780 bytes): the
+// two lines above the band's first, the IDAT chunk being filled, the codes
+// of the deflate block being written, the symbol counts the next block's
+// codes come from and the match search's hash heads. A block's code is
+// built in the band's lines (deflate_next_block), which the sink holds
+// then.
 #pragma once
 
 #include "platform/compile_assert.h"

@@ -4,9 +4,11 @@
 // line, many chunks) read back by a strict reader whose inflate is zlib's,
 // the checksums against known values, and a failed put at every step.
 #include "pictake/png/checksum.h"
+#include "pictake/png/deflate.h"
 #include "pictake/png/palette_map.h"
 #include "pictake/png/png_sink.h"
 #include "pictake/scratch/buffers.h"
+#include "picture_fixture.h"
 #include "png_decoder.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,24 @@ const PictureCase kPictures[] = {
         [](uint16_t y) {
             return periodic_line((const uint16_t[]) { 3, 5, 17, 33 }[y % 4], y);
         } },
+    { "period 64, 65 and 128 by turns",
+        [](uint16_t y) {
+            return periodic_line((const uint16_t[]) { 64, 65, 128 }[y % 3], y);
+        } },
+    // Each block of kBlockLines lines of another kind than the one before:
+    // each block's codes are built from symbols the next does not send.
+    { "a new kind of line at each block's start",
+        [](uint16_t y) {
+            uint16_t block = static_cast<uint16_t>(y / kBlockLines);
+            switch (block % 3) {
+            case 0:
+                return noise_line(y);
+            case 1:
+                return Bytes(kWidth, png_palette_sources[block % kPngPaletteEntries]);
+            default:
+                return periodic_line(4, block);
+            }
+        } },
     { "the same period 2 everywhere", [](uint16_t) { return periodic_line(2, 7); } },
     { "checkerboard", [](uint16_t y) { return periodic_line(2, 1 + y % 2); } },
     { "noise lines twice each", [](uint16_t y) { return noise_line(y / 2); } },
@@ -198,6 +218,12 @@ const PictureCase kPictures[] = {
         [](uint16_t y) {
             Bytes l = noise_line(5);
             std::rotate(l.begin(), l.begin() + y % kWidth, l.end());
+            return l;
+        } },
+    { "the line two above shifted by one",
+        [](uint16_t y) {
+            Bytes l = noise_line(y % 2);
+            std::rotate(l.begin(), l.begin() + (y / 2) % kWidth, l.end());
             return l;
         } },
     { "the line two above", [](uint16_t y) { return noise_line(y % 2); } },
@@ -398,6 +424,82 @@ TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
         EXPECT_EQ(adler, adler32(1, c.data.data(), size));
         EXPECT_EQ(crc ^ kCrcStart, crc32(0, c.data.data(), size));
     }
+}
+
+}
+
+namespace {
+
+// The sink's start on the simulated machine: the palette sources read as
+// for the BMP's header.
+class PngHeader : public PictureTest {
+protected:
+    uint8_t selected = 0;
+
+    // An analog palette whose colour i reads back green i, red 15 - i,
+    // blue i / 2.
+    void install_analog_palette()
+    {
+        machine().port_reader = [this](uint16_t port) -> uint8_t {
+            switch (port) {
+            case pc98::kPaletteNumberPort:
+                return selected;
+            case pc98::kPaletteGreenPort:
+                return static_cast<uint8_t>(selected & 15);
+            case pc98::kPaletteRedPort:
+                return static_cast<uint8_t>(15 - (selected & 15));
+            case pc98::kPaletteBluePort:
+                return static_cast<uint8_t>((selected & 15) / 2);
+            default:
+                return 0xFF;
+            }
+        };
+        machine().port_writer = [this](uint16_t port, uint8_t value) {
+            if (port == pc98::kPaletteNumberPort) {
+                selected = value;
+            }
+        };
+    }
+};
+
+TEST_F(PngHeader, PaletteIsTheBmpHeadersEntriesInTheFilesOrder)
+{
+    install_analog_palette();
+    PictureJob bmp_job = job_for(context, display);
+    MemoryFile bmp;
+    FileSink bmp_sink = { &MemoryFile::put_near, &MemoryFile::refuse_over_start, &bmp };
+    bmp_job.file = &bmp_sink;
+    ASSERT_TRUE(put_bmp_header(bmp_job, 0));
+    ASSERT_EQ(bmp.bytes.size(), kBmpHeaderSize);
+    ASSERT_TRUE(bmp_job.fourth_plane) << "the analog palette is read in sixteen-colour mode";
+
+    PictureJob job = job_for(context, display);
+    MemoryFile png;
+    FileSink png_file = { &MemoryFile::put_near, &MemoryFile::refuse_over_start, &png };
+    job.file = &png_file;
+    ASSERT_TRUE(png_sink.start(job));
+    EXPECT_TRUE(png_sink.top_down);
+    uint8_t* band = reinterpret_cast<uint8_t*>(capture_buffers.band_line);
+    std::memset(band, 0, size_t(png_sink.lines) * kWidth);
+    for (uint16_t y = 0; y < kHeight; y = static_cast<uint16_t>(y + png_sink.lines)) {
+        ASSERT_TRUE(png_sink.take(job, band));
+    }
+    ASSERT_TRUE(png_sink.finish(job));
+    DecodedPng d = decode_png(png.bytes);
+    ASSERT_EQ(d.error, "");
+    const uint8_t* table = bmp.bytes.data() + kColourTableOffset;
+    ASSERT_EQ(d.palette.size(), kPngPaletteEntries * 3u);
+    for (uint16_t e = 0; e < kPngPaletteEntries; ++e) {
+        const uint8_t* source = table + png_palette_sources[e] * 4;
+        EXPECT_EQ(d.palette[e * 3], source[2]) << e;
+        EXPECT_EQ(d.palette[e * 3 + 1], source[1]) << e;
+        EXPECT_EQ(d.palette[e * 3 + 2], source[0]) << e;
+    }
+    // The analog palette was applied: entry 5 (colour table 21) is green
+    // 5, red 10, blue 2, each x 16.
+    EXPECT_EQ(d.palette[5 * 3], 0xA0);
+    EXPECT_EQ(d.palette[5 * 3 + 1], 0x50);
+    EXPECT_EQ(d.palette[5 * 3 + 2], 0x20);
 }
 
 }
