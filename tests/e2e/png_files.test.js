@@ -1,7 +1,8 @@
 // PICTAKE -png's files on the emulated PC-98 beyond the -now pictures of png.test.js: resident captures at
 // the hotkey (against a plain resident capture of the same screen), the handler's stack, the numbering of
-// .PNG files among their own, -png with -rle refused, and a full disk (write error, status 1, the cut file
-// deleted). Every PNG saved passes our strict reader.
+// .PNG files among their own, -png with -rle refused, and a full disk with -now (write error, status 1, the
+// cut file deleted) and at the hotkey (not counted, the screen put back, the number moved on). Every PNG
+// saved passes our strict reader.
 "use strict";
 
 const test = require("node:test");
@@ -154,4 +155,38 @@ test("-png on a full disk: write error, status 1, the cut file deleted; with roo
     const saved = readDisk(run.file("ROOM.HDM")).files["SHOT00.PNG"];
     assert.ok(saved.length > room, `the PNG (${saved.length} bytes) does not fill ${room}`);
     assertSamePixels(rgbOfPng(saved), rgbOfBmp(run.file("PLAIN00.BMP")), "the PNG saved with room");
+});
+
+test("resident -png on a full disk: not counted, the screen back, the handle closed; with room the next name", async () => {
+    const { holdsPattern } = require("./resident_lib");
+    const { waitForShell, captureWhileWaiting, assertNoHandleLeft, residentReport, waitingFixtures } = require("./faults_lib");
+    // Room for the first chunks of HOLDSCRN's screen, not for its whole PNG.
+    const room = 2 * CLUSTER;
+    const disk = makeDisk({ files: {}, freeBytes: room });
+    const run = await pc98.boot({
+        files: Object.assign({ "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "ROOM.HDM": disk }, waitingFixtures()),
+        mounts: ["imgmount a ROOM.HDM"],
+        commands: [{ command: "PICTAKE -png A:\\SHOT", screen: true }],
+        interact: async (s) => {
+            await waitForShell(s, 1);
+            await captureWhileWaiting(s, "h h1 w1", "W1", "H1");
+            await captureWhileWaiting(s, "j j1 m1", "M1", "J1");
+            await s.type("del a:fill.bin\n");
+            await captureWhileWaiting(s, "h h2 w2", "W2", "H2");
+            await s.type("exit\n");
+        },
+        timeoutMs: 60000,
+    });
+    const step = run.steps[0];
+    assert.equal(step.status, 0, step.screen.text);
+    const { captured, unsaved } = residentReport(step.screen);
+    assert.equal(captured, 1, "saved after room was made");
+    assert.equal(unsaved, 2, "failures from two presses on a full disk");
+    assert.ok(holdsPattern(run.file("H1")), "the text screen was not put back after the failed save");
+    assertNoHandleLeft(run, ["J1"]);
+    // Each failed save deleted its cut file and moved the number on.
+    const files = readDisk(run.file("ROOM.HDM")).files;
+    assert.deepEqual(Object.keys(files).sort(), ["SHOT02.PNG"]);
+    assert.ok(files["SHOT02.PNG"].length > room, `the PNG (${files["SHOT02.PNG"].length} bytes) does not fill ${room}`);
+    decodePng(files["SHOT02.PNG"]);
 });
