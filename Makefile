@@ -405,8 +405,10 @@ $(DIST)/PICTAKE.FDI: $(DIST)/PICTAKE.HDM
 	cat $< >> $@.tmp
 	mv $@.tmp $@
 
-# Host unit tests against the simulated PC-98 (CMake and GoogleTest).
+# Host unit tests against the simulated PC-98 (CMake and GoogleTest; zlib
+# for the PNG tests' reader, from Debian through tools/install-deps.sh).
 unit:
+	@tools/install-deps.sh zlib1g-dev
 	cmake -S . -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug > /dev/null
 	cmake --build $(HOST_BUILD) -j4
 

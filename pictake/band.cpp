@@ -165,11 +165,14 @@ void start_band_row(PictureJob& job, int16_t row, BandRow* band)
 }
 
 void build_band_lines(
-    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
+    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, bool top_down, uint8_t* out)
 {
     CaptureBuffers& buffers = *job.buffers;
     for (uint16_t i = 0; i < count; ++i) {
-        uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
+        uint16_t e = static_cast<uint16_t>(first + i);
+        if (!top_down) {
+            e = static_cast<uint16_t>(band.lines - 1 - e);
+        }
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         uint16_t planes = (y & band.halved) != 0 ? static_cast<uint16_t>(graphics_layer::None) : band.planes;
         uint16_t vram_line = static_cast<uint16_t>(band.first_graphics_line + (y >> band.halved));
@@ -180,8 +183,9 @@ void build_band_lines(
             continue;
         }
 #endif
-        // With 400 lines the rest of the lines in one call.
-        uint16_t lines = band.halved != 0 ? 1 : static_cast<uint16_t>(count - i);
+        // With 400 lines the rest of the lines in one call; top down, one
+        // line a call: the loop goes up the screen.
+        uint16_t lines = band.halved != 0 || top_down ? 1 : static_cast<uint16_t>(count - i);
         // Field by field: wpp builds an aggregate from a copy of a template
         // first.
         BandLine line;

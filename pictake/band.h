@@ -31,12 +31,13 @@ void start_band_picture(PictureJob& job);
 // out now, BIOS font reads). No DOS call.
 void start_band_row(PictureJob& job, int16_t row, BandRow* band);
 // Builds count lines of the row, from line first on (0 = the row's bottom
-// line, upwards), each pc98::kScreenWidth colour table indices, at out on:
-// the graphics (else index 0) and the text over them. On a 386 the lines
-// come from the platform's line loop (platform/band_line.h), elsewhere from
-// the portable code here; both give the same bytes. out is on a paragraph:
-// the platform's loop reaches each line through a segment register. On a
+// line, upwards; top_down: 0 = its top line, downwards), each
+// pc98::kScreenWidth colour table indices, at out on: the graphics (else
+// index 0) and the text over them. On a 386 the lines come from the
+// platform's line loop (platform/band_line.h), elsewhere from the portable
+// code here; both give the same bytes. out is on a paragraph: the
+// platform's loop reaches each line through a segment register. On a
 // 480-line screen the lines from 409 on read the planes on from the
 // window's start past its end, as the display does (platform/pc98.h).
 void build_band_lines(
-    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out);
+    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, bool top_down, uint8_t* out);

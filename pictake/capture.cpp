@@ -71,6 +71,14 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
     job.display = read_display_state();
     job.gathered = 0;
     job.size = 0;
+    // The PNG part (pictake/png/) is kept resident only with -png: its sink
+    // is reached through this test alone.
+    const LineSink* lines = &plain_bmp_sink;
+    if (context.settings.png) {
+        lines = &png_sink;
+    } else if (context.settings.rle) {
+        lines = &rle8_bmp_sink;
+    }
     // In 256-colour mode E000h is no plane.
     job.fourth_plane = false;
     const PictureSource* source = &packed_picture_source;
@@ -79,7 +87,7 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
         job.fourth_plane = fourth_plane_answers(job.display.height);
         source = &band_picture_source;
     }
-    return write_picture(job, *source, context.settings.rle ? rle8_bmp_sink : plain_bmp_sink);
+    return write_picture(job, *source, *lines);
 }
 
 bool next_capture_name(CaptureContext& context, char* buffer)
@@ -90,7 +98,9 @@ bool next_capture_name(CaptureContext& context, char* buffer)
         char digits[] = { static_cast<char>('0' + (context.file_counter / 10) % 10),
             static_cast<char>('0' + context.file_counter % 10), 0 };
         rt::append_bounded(buffer, kFileNameSize, digits);
-        rt::append_bounded(buffer, kFileNameSize, ".bmp");
+        // Each kind of file is numbered among its own: a .PNG save looks
+        // for the next free .PNG name, whatever .bmp files lie beside it.
+        rt::append_bounded(buffer, kFileNameSize, context.settings.png ? ".PNG" : ".bmp");
         ++context.file_counter;
         // At most 101 - k names in one call: k to 99, then 00 once more.
         access = rt::test_write_access(buffer);

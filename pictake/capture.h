@@ -1,5 +1,5 @@
 // One capture: the next file name, and save_screen, which writes the screen
-// into that file as a BMP.
+// into that file as a BMP (or a PNG).
 #pragma once
 
 #include "pictake/capture_context.h"
@@ -9,9 +9,10 @@
 
 const uint16_t kFileNameSize = 80;
 
-// Builds the next free name into buffer (kFileNameSize bytes) and moves the
-// counter on. Answers false when the name left there is still taken (every
-// name was tried).
+// Builds the next free name into buffer (kFileNameSize bytes): the base
+// name, two digits and .bmp, or .PNG with -png; and moves the counter on.
+// Answers false when the name left there is still taken (every name was
+// tried).
 bool next_capture_name(CaptureContext& context, char* buffer);
 // A sink into the open DOS file *handle (INT 21h 40h; INT 21h 42h back to
 // the start for put_over_start). A full disk is no DOS error, the write
@@ -19,13 +20,15 @@ bool next_capture_name(CaptureContext& context, char* buffer);
 FileSink dos_file_sink(uint16_t* handle);
 
 // Puts the whole picture into sink (write_picture): the screen's lines into
-// the plain BMP, or with -rle the BI_RLE8 one, as the display shows it at
-// that moment (read_display_state), in the colour mode the fourth plane
-// shows (fourth_plane_answers). Stops at the first put that fails; true
-// when all went.
+// the plain BMP, with -rle the BI_RLE8 one, with -png a PNG file (the
+// settings never hold both), as the display shows it at that moment
+// (read_display_state), in the colour mode the fourth plane shows
+// (fourth_plane_answers). Stops at the first put that fails; true when all
+// went.
 bool write_bmp(CaptureContext& context, const FileSink& sink);
-// Writes one BMP file from the text and graphics screens; true when the file
-// was created and every write succeeded. Reports its own failure, and
-// deletes the file of a save that failed after creating it, so that no
-// truncated picture is left looking like a capture.
+// Writes one picture file (BMP, or PNG with -png) from the text and
+// graphics screens; true when the file was created and every write
+// succeeded. Reports its own failure, and deletes the file of a save that
+// failed after creating it, so that no truncated picture is left looking
+// like a capture.
 bool save_screen(CaptureContext& context);

@@ -45,7 +45,7 @@ namespace {
 
 bool start_band_file(PictureJob& job)
 {
-    if (!put_bmp_header(job)) {
+    if (!(job.sink->start != 0 ? job.sink->start(job) : put_bmp_header(job))) {
         return false;
     }
     start_band_picture(job);
@@ -64,11 +64,12 @@ bool write_picture(PictureJob& job, const PictureSource& source, const LineSink&
     }
     const LineSink& sink = *job.sink;
     uint8_t* lines = reinterpret_cast<uint8_t*>(job.buffers->band_line);
-    for (int16_t row = static_cast<int16_t>(job.rows - 1); row >= 0; --row) {
+    const int16_t rows = static_cast<int16_t>(job.rows);
+    for (int16_t k = 0; k < rows; ++k) {
         BandRow band;
-        source.start_row(job, row, &band);
+        source.start_row(job, sink.top_down ? k : static_cast<int16_t>(rows - 1 - k), &band);
         for (uint16_t first = 0; first < band.lines; first = static_cast<uint16_t>(first + sink.lines)) {
-            source.build_lines(job, band, first, sink.lines, lines);
+            source.build_lines(job, band, first, sink.lines, sink.top_down, lines);
             if (!sink.take(job, lines)) {
                 return false;
             }

@@ -87,8 +87,8 @@ extern const LineSink png_sink;
 struct PictureSource {
     bool (*start_file)(PictureJob& job);
     void (*start_row)(PictureJob& job, int16_t row, BandRow* band);
-    void (*build_lines)(
-        const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out);
+    void (*build_lines)(const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count,
+        bool top_down, uint8_t* out);
 };
 extern const PictureSource band_picture_source;
 

@@ -17,6 +17,7 @@ inline const char kBadHotkey[] = "ホットキーの指定が不正です。\n";
 inline const char kNoHotkey[] = "ホットキーのキーコードが指定されていません。\n";
 inline const char kBadPlane[] = "読み込みプレーンの指定が無効です。(0..3)\n";
 inline const char kBadBaseName[] = "出力ファイル名が不正です\n";
+inline const char kRleWithPng[] = "-rleと-pngは同時に指定できません。\n";
 
 // What INT 29h receives for a text: a CR in front of every LF.
 inline std::string on_console(const std::string& text)

@@ -32,6 +32,11 @@
 // 480 lines: the TALLSCRN fixture's sixteen-colour 640 x 480 screen (the PC-9821's 31 kHz mode, 30 text rows),
 // the current program alone on both paths (the baseline and the reference have no such screen), -now with both
 // layers, -notext and -nograph, and -rle on the 386; its files must be the same on both paths and in every run.
+// -png: the same with -png, on the 386 path and on the 186 path; the PNG's size beside the plain file's, the -rle
+// file's and ImageMagick's palette PNG of the plain file at compression level 9 (convert X.bmp -define
+// png:compression-level=9 PNG8:X.png), and its emulated instructions beside the plain capture's on each path.
+// The -png files of a scene and split must be the same in every run and on both paths. The plain and -png files
+// of the first run are left in build/bench/pictures/ (SCENE-SPLIT.bmp, .png, and ImageMagick's .im.png).
 //
 // Memory: MEMFREE (the largest block DOS would give) run from the batch, from a nested command interpreter,
 // and from the interpreter that resident PICTAKE starts; the measured loss is the difference between the
@@ -76,12 +81,16 @@ const TARGET_SLOW_BOTH = 2.0;
 const TARGET_FIRST_RESIDENT = 1.1;
 const TARGET_FOOTPRINT = 32000;
 // The options whose resident footprint is shown, each keeping its optional part (tests/e2e/lib/footprint.js):
-// the default's first, the one the target is for. Add "-png" once the PNG part exists.
-const FOOTPRINT_OPTIONS = ["", "-rle"];
+// the default's first, the one the target is for.
+const FOOTPRINT_OPTIONS = ["", "-rle", "-png"];
 const TARGET_COM_SIZE = 20000;
 // -rle against the plain capture (both layers, either path): the dense 25-row scene, and the others.
 const TARGET_RLE_DENSE = 1.5;
 const TARGET_RLE_OTHERS = 1.2;
+// -png, every scene with both layers: the file at most this many times ImageMagick's palette PNG (level 9) of the
+// same picture, and smaller than the -rle file; its cost at most this many times the plain capture's on the 386.
+const TARGET_PNG_SIZE = 1.6;
+const TARGET_PNG_COST = 3;
 
 const SCENES = [
     { key: "full", words: "16 25 pal=1 g=1 t=2", name: "25 rows, 16 colours, every cell used (single-byte and kanji)" },
@@ -103,8 +112,10 @@ const PROGRAMS = [
 ];
 // The current program on a 286: its 186 path.
 const SLOW_PATH = { key: "current186", letter: "S", dir: "CUR" };
-// The -rle runs: the current program (the baseline has no -rle).
+// The -rle and -png runs: the current program (the baseline has neither).
 const RLE_PROGRAM = PROGRAMS[1];
+// Where the first run's plain and -png files of every scene and split are left.
+const PICTURES = path.join(repoRoot, "build", "bench", "pictures");
 // Run once a scene and split, for its pictures only.
 const REFERENCE = { key: "reference", letter: "F", dir: "REF" };
 
@@ -208,6 +219,7 @@ async function timeScene(scene, programs, cputype) {
     }
     const commands = [{ command: `SCENE ${scene.words}`, cls: true }];
     const runs = [];
+    const optionWords = (split) => (split.options === "" ? "" : ` ${split.options}`);
     for (let repeat = 0; repeat < REPEATS; repeat++) {
         SPLITS.forEach((split, s) => {
             for (const program of repeat === 0 ? [...measured, ...reference] : measured) {
@@ -219,6 +231,13 @@ async function timeScene(scene, programs, cputype) {
                 });
                 runs.push({ name, program: program.key, split: split.key, repeat });
             }
+            // -png on both paths: its letter apart for the 186 path's.
+            const png = `${cputype === "386" ? "P" : "Q"}${s}${repeat}`;
+            commands.push({
+                command: `TIMEEXEC R\\${png}.TXT C:\\${RLE_PROGRAM.dir}\\PICTAKE.COM -now -png${optionWords(split)} C:\\OUT\\${png}`,
+                cls: false,
+            });
+            runs.push({ name: png, program: cputype === "386" ? "png" : "png186", split: split.key, repeat, extension: "PNG" });
             const name = `L${s}${repeat}`;
             const options = split.options === "" ? "" : ` ${split.options}`;
             commands.push({
@@ -237,15 +256,19 @@ async function timeScene(scene, programs, cputype) {
         });
     }
     const started = Date.now();
-    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 50000 });
+    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 90000 });
     const hostMs = Date.now() - started;
     const statuses = boot.steps.map((s) => s.status);
     if (statuses.some((s) => s !== 0)) {
         throw new Error(`${scene.key}: exit statuses ${statuses.join(" ")}`);
     }
+    fs.mkdirSync(PICTURES, { recursive: true });
     const results = runs.map((r) => {
         const [ticks, calls, writes] = boot.file(`R\\${r.name}.TXT`).toString("latin1").trim().split(/\s+/).map(Number);
-        const picture = boot.file(`OUT\\${r.name}00.BMP`);
+        const picture = boot.file(`OUT\\${r.name}00.${r.extension || "BMP"}`);
+        if (picture && r.repeat === 0 && cputype === "386" && (r.program === "current" || r.program === "png")) {
+            fs.writeFileSync(path.join(PICTURES, `${scene.key}-${r.split}.${r.program === "png" ? "png" : "bmp"}`), picture);
+        }
         return { ...r, ticks, calls, writes, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
     });
     return { scene: scene.key, hostMs: boot.ms || hostMs, results };
@@ -461,6 +484,15 @@ async function inParallel(jobs, limit) {
 
 // ---- the report ----
 
+// The size of ImageMagick's palette PNG, compression level 9, of the first run's plain file of a scene and
+// split (left beside it as SCENE-SPLIT.im.png).
+function imageMagickPngSize(scene, split) {
+    const bmp = path.join(PICTURES, `${scene}-${split}.bmp`);
+    const png = path.join(PICTURES, `${scene}-${split}.im.png`);
+    run("convert", [bmp, "-define", "png:compression-level=9", `PNG8:${png}`], { stdio: ["ignore", "ignore", "inherit"] });
+    return fs.statSync(png).size;
+}
+
 const ms = (ticks) => ticks / TICKS_PER_MS;
 const minstr = (ticks) => (ms(ticks) * CYCLES_PER_MS) / 1e6;
 const fixed = (value, digits) => value.toFixed(digits);
@@ -533,7 +565,7 @@ function report(programs, scenes, resident, memory, packed, tall) {
                 `${pad(fixed(ms(c.mid), 2), 10)} ${pad(fixed(ms(c.high - c.low), 2), 6)} ${pad(fixed(minstr(c.mid), 3), 7)} ${pad(fixed(realMs(c.mid), 0), 6)} ${pad(fixed(ratio, 2), 6)}   ` +
                 `${pad(fixed(ms(slow.mid), 2), 11)} ${pad(fixed(minstr(slow.mid), 3), 7)}`);
             figures[scene.scene][split.key] = { current: minstr(c.mid), slow: minstr(slow.mid) };
-            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "rle186", "rlereference", "baseline"].includes(r.program));
+            const pictures = scene.results.filter((r) => r.split === split.key && !["rle", "rle186", "rlereference", "png", "png186", "baseline"].includes(r.program));
             const digests = new Set(pictures.map((r) => r.digest));
             const baselineSame = of("baseline").every((r) => r.digest === pictures[0].digest);
             if (!baselineSame) {
@@ -569,10 +601,29 @@ function report(programs, scenes, resident, memory, packed, tall) {
                 failures.push(`${info.name}, ${split.name}: the -rle pictures differ between runs, paths or from the reference's (or one is missing)`);
             }
         }
+        say(`  ${"-png (current)".padEnd(24)} ${pad("-rle bytes", 10)} ${pad("-png bytes", 10)} ${pad("IM bytes", 9)} ${pad("xIM", 5)}   ` +
+            `${pad("plain Minstr", 12)} ${pad("-png Minstr", 11)} ${pad("xplain", 6)}   ${pad("186 plain", 9)} ${pad("186 -png", 8)} ${pad("xplain", 6)}`);
+        for (const split of SPLITS) {
+            const of = (program) => scene.results.filter((r) => r.split === split.key && r.program === program);
+            const mid = (program) => summary(of(program).map((r) => r.ticks)).mid;
+            const png = of("png");
+            const size = png[0].size;
+            const rleSize = of("rle")[0].size;
+            const im = imageMagickPngSize(scene.scene, split.key);
+            const cost = { plain: minstr(mid("current")), png: minstr(mid("png")), slowPlain: minstr(mid(SLOW_PATH.key)), slowPng: minstr(mid("png186")) };
+            say(`  ${split.name.padEnd(24)} ${pad(rleSize, 10)} ${pad(size, 10)} ${pad(im, 9)} ${pad(fixed(size / im, 2), 5)}   ` +
+                `${pad(fixed(cost.plain, 3), 12)} ${pad(fixed(cost.png, 3), 11)} ${pad(fixed(cost.png / cost.plain, 2), 6)}   ` +
+                `${pad(fixed(cost.slowPlain, 3), 9)} ${pad(fixed(cost.slowPng, 3), 8)} ${pad(fixed(cost.slowPng / cost.slowPlain, 2), 6)}`);
+            figures[scene.scene][split.key].png = { size, rle: rleSize, im, ...cost };
+            const pngs = [...png, ...of("png186")];
+            if (pngs.some((r) => r.digest === null) || new Set(pngs.map((r) => r.digest)).size !== 1) {
+                failures.push(`${info.name}, ${split.name}: the -png files differ between runs or paths (or one is missing)`);
+            }
+        }
         // A reading is taken modulo the counter's turn (54.6 s): one that went round would stand apart from
         // the other runs of its split, which agree to a few ticks.
         for (const split of SPLITS) {
-            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key, "rle", "rle186"]) {
+            for (const program of [...PROGRAMS.map((p) => p.key), SLOW_PATH.key, "rle", "rle186", "png", "png186"]) {
                 const t = summary(scene.results.filter((r) => r.split === split.key && r.program === program).map((r) => r.ticks));
                 if (t.high - t.low > t.mid / 100) {
                     failures.push(`${info.name}, ${split.name}, ${program}: the runs disagree (${t.low} to ${t.high} ticks)`);
@@ -716,6 +767,18 @@ function report(programs, scenes, resident, memory, packed, tall) {
             `-rle, ${ratio} path, both layers: at most ${TARGET_RLE_DENSE} times the plain capture on the dense 25-row ` +
             `scene (${fixed(dense, 2)}), ${TARGET_RLE_OTHERS} on the others (${others.map((r) => fixed(r, 2)).join(", ")})`);
     }
+    const pngOf = (s) => figures[s.key].both.png;
+    check(SCENES.every((s) => pngOf(s).size <= TARGET_PNG_SIZE * pngOf(s).im),
+        `-png at most ${TARGET_PNG_SIZE} times ImageMagick's palette PNG (both layers): ` +
+        SCENES.map((s) => `${pngOf(s).size}/${pngOf(s).im} = ${fixed(pngOf(s).size / pngOf(s).im, 2)}`).join(", "));
+    check(SCENES.every((s) => SPLITS.every((split) => figures[s.key][split.key].png.size < figures[s.key][split.key].png.rle)),
+        "-png smaller than -rle (every split): " +
+        SCENES.map((s) => `${pngOf(s).size} < ${pngOf(s).rle}`).join(", ") + " (both layers)");
+    check(SCENES.every((s) => pngOf(s).png <= TARGET_PNG_COST * pngOf(s).plain),
+        `-png at most ${TARGET_PNG_COST} times the plain capture on the 386 path (both layers): ` +
+        SCENES.map((s) => `${fixed(pngOf(s).png, 3)}/${fixed(pngOf(s).plain, 3)} = ${fixed(pngOf(s).png / pngOf(s).plain, 2)}`).join(", "));
+    say(`  shown   -png on the 186 path (both layers, Minstr, times its plain capture): ` +
+        SCENES.map((s) => `${fixed(pngOf(s).slowPng, 3)} (${fixed(pngOf(s).slowPng / pngOf(s).slowPlain, 2)})`).join(", "));
     for (const failure of failures) {
         say(`FAILED: ${failure}`);
     }

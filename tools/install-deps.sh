@@ -9,10 +9,12 @@ set -eu
 
 # zip, unzip: the ZIP archive and its check; jlha-utils (lha), lhasa: the LZH archive and an independent
 # reader for its check; mtools: the floppy images; imagemagick, python3-pil, netpbm, chromium: other programs'
-# readers of the BMP files (chromium headless decodes them in a page's canvas); libc-bin: iconv for the
+# readers of the BMP and PNG files (chromium headless decodes them in a page's canvas); libpng-dev: libpng for
+# the tests' small PNG reader on it (tests/e2e/lib/libpng_pixels.c); zlib1g-dev: zlib for the unit tests' PNG
+# reader (the host build); libc-bin: iconv for the
 # Shift-JIS documents; clang, libclang-rt-dev: the command-line fuzz target (libFuzzer); clang-format: the
 # check that every source is laid out as .clang-format says.
-ALL="zip unzip jlha-utils lhasa mtools imagemagick python3-pil netpbm chromium libc-bin clang libclang-rt-dev clang-format"
+ALL="zip unzip jlha-utils lhasa mtools imagemagick python3-pil netpbm chromium libpng-dev zlib1g-dev libc-bin clang libclang-rt-dev clang-format"
 
 wanted=${*:-$ALL}
 missing=""

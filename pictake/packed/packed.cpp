@@ -320,6 +320,11 @@ void choose_loops() { }
 
 bool start_packed_file(PictureJob& job)
 {
+    // The PNG sink's palette is the planes' 24 colours: a 256-colour screen
+    // is not written as PNG (the save fails, its file deleted).
+    if (job.sink->start != 0) {
+        return false;
+    }
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
     job.rows = job.context->rows;
@@ -431,12 +436,15 @@ void build_rgb_line(
 }
 
 void build_packed_lines(
-    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, uint8_t* out)
+    const PictureJob& job, const BandRow& band, uint16_t first, uint16_t count, bool top_down, uint8_t* out)
 {
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
     for (uint16_t i = 0; i < count; ++i) {
-        uint16_t e = static_cast<uint16_t>(band.lines - 1 - (first + i));
+        uint16_t e = static_cast<uint16_t>(first + i);
+        if (!top_down) {
+            e = static_cast<uint16_t>(band.lines - 1 - e);
+        }
         uint16_t y = static_cast<uint16_t>(band.row * band.lines + e);
         if (packed_choice.rgb) {
             // Only with graphics: the index line behind the line it makes.

@@ -17,6 +17,7 @@ const char kMessageBadHotkey[] = "ホットキーの指定が不正です。\n";
 const char kMessageNoHotkey[] = "ホットキーのキーコードが指定されていません。\n";
 const char kMessageBadPlane[] = "読み込みプレーンの指定が無効です。(0..3)\n";
 const char kMessageBadBaseName[] = "出力ファイル名が不正です\n";
+const char kMessageRleWithPng[] = "-rleと-pngは同時に指定できません。\n";
 
 namespace {
 
@@ -38,6 +39,7 @@ void set_defaults(CaptureSettings& settings)
     settings.resident_palette = true;
     settings.read_plane = -1;
     settings.rle = false;
+    settings.png = false;
     settings.game = false;
 }
 
@@ -134,6 +136,10 @@ option::Result read_option(CaptureSettings& settings, const char* word)
         settings.rle = true;
         return option::Accepted;
     }
+    if (rt::equal_ignoring_case(word, "png")) {
+        settings.png = true;
+        return option::Accepted;
+    }
     if (rt::equal_ignoring_case(word, "game")) {
         settings.game = true;
         return option::Accepted;
@@ -219,6 +225,12 @@ int16_t read_command_line(int argc, char** argv, CaptureSettings& settings)
         if (!rt::copy_bounded(settings.base_name, kBaseNameSize, argument)) {
             return refuse(kMessageBadBaseName);
         }
+    }
+
+    // A BI_RLE8 BMP or a PNG: the pair names two kinds of file for one
+    // picture, and is refused rather than one of them quietly dropped.
+    if (settings.rle && settings.png) {
+        return refuse(kMessageRleWithPng);
     }
 
     char directory_buffer[kDirectoryBufferSize];

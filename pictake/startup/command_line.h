@@ -23,3 +23,4 @@ extern const char kMessageBadHotkey[];
 extern const char kMessageNoHotkey[];
 extern const char kMessageBadPlane[];
 extern const char kMessageBadBaseName[];
+extern const char kMessageRleWithPng[];

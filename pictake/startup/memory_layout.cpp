@@ -20,6 +20,9 @@ bool packed_part_needed(const CaptureSettings&)
 
 resident_parts::Last last_part_kept(const CaptureSettings& settings)
 {
+    if (settings.png) {
+        return resident_parts::Png;
+    }
     if (settings.rle) {
         return resident_parts::Rle;
     }

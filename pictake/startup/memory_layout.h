@@ -7,13 +7,13 @@
 #include "platform/startup/resident_parts.h"
 
 // Whether the run shows its picture through the packed-pixel source
-// (pictake/packed/): the one place that decides whether that part is kept.
-// It has no source there yet: never.
+// (pictake/packed/): the one place that decides whether that part is kept
+// (where the machine can show 256 colours: packed_part_wanted).
 bool packed_part_needed(const CaptureSettings& settings);
 
-// The last optional part the run keeps: rle with -rle, packed when
-// packed_part_needed says so, none otherwise. (png, the last, comes with
-// its option.)
+// The last optional part the run keeps: png with -png, rle with -rle,
+// packed when packed_part_needed says so, none otherwise (the parts before
+// the last are kept with it).
 resident_parts::Last last_part_kept(const CaptureSettings& settings);
 
 // Lays out the capture's memory after the last part the settings keep: the

@@ -4,6 +4,10 @@
 
 namespace {
 
+// A refusal's message and these lines fill the 24 text rows above the
+// function keys, no more: a longer text would scroll the message away.
+// -png's line took the place of the original's empty line before the
+// defaults.
 const char* const usage_lines[] = {
     "usage: Pictake [-Option] [BaseName]\n",
     "PC-98xxの画面イメージをWindows BMP 形式のファイルに保存するツール Ver.1.3\n",
@@ -21,11 +25,11 @@ const char* const usage_lines[] = {
     "                (両方指定すると間抜けでしょう)\n",
     "  norpal  :     常駐パレットが存在しても、その値をファイルに反映しません。\n",
     "  rle     :     ランレングス圧縮(RLE8)したBMPファイルに保存します。\n",
+    "  png     :     PNG形式(拡張子.PNG)のファイルに保存します(rleと同時不可)。\n",
     "  game    :     ゲーム用の常駐モードです(intの指定は無効)。\n",
     "BaseName:\n",
     "            保存ァイル名の元になる名前を指定します。ディレクトリを除いて6文字\n",
     "            まで有効で、保存時には二桁の連番と拡張子.BMPが付加されます。\n",
-    "\n",
     "デフォルトの設定 :  -key730a (Ctrl-0) / -int28 / BaseName=\"image_\"\n",
 };
 

@@ -1,17 +1,22 @@
-// Other programs that read BMP files, each asked for the pixels it decodes from a file: ImageMagick,
-// Pillow, netpbm's bmptopnm and Chromium (headless, the file drawn into a page's canvas). Every answer is
-// RGB, three bytes a pixel, top line first; Pillow also answers the colour indices.
+// Other programs that read BMP and PNG files, each asked for the pixels it decodes from a file:
+// ImageMagick, Pillow, netpbm's bmptopnm (BMP), Debian's libpng (PNG, through a small reader of ours,
+// tests/e2e/lib/libpng_pixels.c, built on first use) and Chromium (headless, the file drawn into a page's
+// canvas). Every answer is RGB, three bytes a pixel, top line first; Pillow and libpng also answer the
+// colour indices.
 //
 //   identify(path) -> "BMP3 640 400 42"          ImageMagick's identify -regard-warnings
 //   imageMagickRgb(path), bmptopnmRgb(path) -> Buffer
 //   pillow(path) -> { format, mode, width, height, indices, rgb }
-//   chromiumRgb([path, ...]) -> [Buffer | Error, ...]     one browser run for all files
+//   libpng(path) -> { width, height, bitDepth, colourType, paletteEntries, indices, rgb }
+//   chromiumRgb([path, ...]) -> [Buffer | Error, ...]     one browser run for all files (.png as PNG)
 //
 // And two assertions for the tests that compare those answers with pixels of their own:
 //   assertSamePixels(theirs, ours, who, bytesPerPixel = 3)   fails naming the first pixel that differs
 //   assertReadersDecode(path, { indices, rgb }, what)        ImageMagick (identify without a warning, and
 //                                                            its pixels), Pillow and bmptopnm each decode
 //                                                            the 640x400 file to those pixels
+//   assertPngReadersDecode(path, { rgb }, what)              the same for a palette PNG: ImageMagick,
+//                                                            Pillow and libpng each decode those colours
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -74,7 +79,10 @@ function bmptopnmRgb(file) {
 // back base64 in an element of its own, which --dump-dom prints once the page has run
 // (--virtual-time-budget lets the decoding finish first).
 function chromiumRgb(files) {
-    const images = files.map((f, i) => `"${i}": "data:image/bmp;base64,${fs.readFileSync(f).toString("base64")}"`);
+    const images = files.map((f, i) => {
+        const type = /\.png$/i.test(f) ? "png" : "bmp";
+        return `"${i}": "data:image/${type};base64,${fs.readFileSync(f).toString("base64")}"`;
+    });
     const page = `<!doctype html><html><body><script>
 const sources = {${images.join(",\n")}};
 for (const [i, src] of Object.entries(sources)) {
@@ -144,6 +152,39 @@ for (const [i, src] of Object.entries(sources)) {
     }
 }
 
+// The reader on Debian's libpng, built beside the other test outputs the first time it is wanted (and
+// again when its source is newer); each build goes to a name of its own and is renamed into place, so
+// test files running at once never run a half-written program.
+const LIBPNG_SOURCE = path.join(__dirname, "..", "e2e", "lib", "libpng_pixels.c");
+const LIBPNG_READER = path.join(__dirname, "..", "..", "build", "e2e", "libpng_pixels");
+
+function libpngReader() {
+    const built = fs.existsSync(LIBPNG_READER) && fs.statSync(LIBPNG_READER).mtimeMs >= fs.statSync(LIBPNG_SOURCE).mtimeMs;
+    if (!built) {
+        fs.mkdirSync(path.dirname(LIBPNG_READER), { recursive: true });
+        const partial = `${LIBPNG_READER}.${process.pid}`;
+        run("cc", ["-O1", "-Wall", "-Werror", "-o", partial, LIBPNG_SOURCE, "-lpng"]);
+        fs.renameSync(partial, LIBPNG_READER);
+    }
+    return LIBPNG_READER;
+}
+
+function libpng(file) {
+    const out = run(libpngReader(), [file]);
+    const newline = out.indexOf(0x0a);
+    const [width, height, bitDepth, colourType, paletteEntries] = out.toString("latin1", 0, newline).split(" ").map(Number);
+    const count = width * height;
+    return {
+        width,
+        height,
+        bitDepth,
+        colourType,
+        paletteEntries,
+        indices: out.subarray(newline + 1, newline + 1 + count),
+        rgb: out.subarray(newline + 1 + count),
+    };
+}
+
 function firstDifference(a, b) {
     const n = Math.min(a.length, b.length);
     for (let i = 0; i < n; i++) {
@@ -175,6 +216,22 @@ function assertReadersDecode(file, expected, what) {
     assertSamePixels(bmptopnmRgb(file), expected.rgb, who("bmptopnm"));
 }
 
+// A palette PNG: identify reads it without a warning, and ImageMagick, Pillow and libpng (which fails on
+// any bad CRC, Adler-32 or chunk) decode it to those colours. The colour indices are the file's own (a
+// 4-bit file numbers its palette afresh), so the colours are what is compared.
+function assertPngReadersDecode(file, expected, what) {
+    const who = (reader) => (what ? `${what}, ${reader}` : reader);
+    assert.match(identify(file), /^PNG 640 400 \d+$/, who("identify"));
+    assertSamePixels(imageMagickRgb(file), expected.rgb, who("ImageMagick"));
+    const im = pillow(file);
+    assert.deepEqual([im.format, im.mode, im.width, im.height], ["PNG", "P", 640, 400], who("Pillow"));
+    assertSamePixels(im.rgb, expected.rgb, who("Pillow, RGB"));
+    const lib = libpng(file);
+    assert.deepEqual([lib.width, lib.height, lib.colourType], [640, 400, 3], who("libpng: a 640x400 palette image"));
+    assertSamePixels(Buffer.from(lib.indices), Buffer.from(im.indices), who("libpng against Pillow, indices"), 1);
+    assertSamePixels(lib.rgb, expected.rgb, who("libpng, RGB"));
+}
+
 module.exports = {
     identify,
     imageMagickRgb,
@@ -183,4 +240,6 @@ module.exports = {
     chromiumRgb,
     assertSamePixels,
     assertReadersDecode,
+    libpng,
+    assertPngReadersDecode,
 };

@@ -2,7 +2,8 @@
 // (identify -regard-warnings, and its decoded pixels), Pillow, netpbm's bmptopnm and Chromium accept the
 // plain file, and every one of them decodes the same pixels as the plain reading of the file below. The
 // demo's -rle capture of the same screen (demo/RLE_00.bmp, or PICTAKE_RLE_BMP) decodes, in every one of
-// them, to exactly those pixels.
+// them, to exactly those pixels; so does its -png capture (demo/PNG_00.png, or PICTAKE_PNG), in our strict
+// reader, ImageMagick, Pillow, libpng and Chromium.
 "use strict";
 
 const { test } = require("node:test");
@@ -16,6 +17,7 @@ const { decodeBmp } = require("../e2e/lib/image");
 const repoRoot = path.resolve(__dirname, "..", "..");
 const bmpPath = process.env.PICTAKE_BMP || path.join(repoRoot, "demo", "IMAGE_00.bmp");
 const rlePath = process.env.PICTAKE_RLE_BMP || path.join(repoRoot, "demo", "RLE_00.bmp");
+const pngPath = process.env.PICTAKE_PNG || path.join(repoRoot, "demo", "PNG_00.png");
 
 const WIDTH = 640;
 const HEIGHT = 400;
@@ -83,9 +85,23 @@ test("the -rle capture of the same screen: BI_RLE8, smaller, and every reader de
     readers.assertReadersDecode(rlePath, ours, "-rle");
 });
 
-test("Chromium draws both files, plain and -rle, with our pixels", () => {
-    const [plain, rle] = readers.chromiumRgb([bmpPath, rlePath]);
-    for (const [answer, who] of [[plain, "Chromium, plain"], [rle, "Chromium, -rle"]]) {
+test("the -png capture of the same screen: a strict PNG, smaller than -rle, with our colours in every reader", () => {
+    const { decodePng } = require("../e2e/lib/png_reader");
+    const png = fs.readFileSync(pngPath);
+    const decoded = decodePng(png); // strict: throws on any fault of the file
+    assert.deepStrictEqual([decoded.width, decoded.height], [WIDTH, HEIGHT]);
+    const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+    decoded.indices.forEach((index, p) => {
+        Buffer.from(decoded.palette.subarray(index * 3, index * 3 + 3)).copy(rgb, p * 3);
+    });
+    assertSamePixels(rgb, ours.rgb, "our strict PNG reader");
+    readers.assertPngReadersDecode(pngPath, ours, "-png");
+    assert.ok(png.length < fs.statSync(rlePath).size, `${png.length} bytes, the -rle file ${fs.statSync(rlePath).size}`);
+});
+
+test("Chromium draws the three files, plain, -rle and -png, with our pixels", () => {
+    const [plain, rle, png] = readers.chromiumRgb([bmpPath, rlePath, pngPath]);
+    for (const [answer, who] of [[plain, "Chromium, plain"], [rle, "Chromium, -rle"], [png, "Chromium, -png"]]) {
         if (answer instanceof Error) {
             throw answer;
         }

@@ -161,7 +161,7 @@ test("the documents are Shift-JIS with CR LF line ends, carrying the version", (
             assert.ok(width <= 78, `${doc.name} line ${i + 1} is ${width} columns wide: ${line}`);
             at += width + 2;
         }
-        for (const option of ["-now", "-key", "-int", "-notext", "-nograph", "-norpal", "-rle", "-plane=", "SCANCODE", "80186"]) {
+        for (const option of ["-now", "-key", "-int", "-notext", "-nograph", "-norpal", "-rle", "-png", "-plane=", "SCANCODE", "80186"]) {
             assert.ok(text.includes(option), `${doc.name} mentions ${option}`);
         }
     }

@@ -3,10 +3,11 @@
 // katakana); PICTAKE -now, run from the release's floppy image as drive A:, saves it. Writes, under demo/,
 //   IMAGE_00.bmp       the file PICTAKE -now saved
 //   RLE_00.bmp         the same screen saved by PICTAKE -now -rle RLE_ (BI_RLE8)
-//   IMAGE_00.png       the same picture as PNG
+//   PNG_00.png         the same screen saved by PICTAKE -now -png PNG_
+//   IMAGE_00.png       the same picture as PNG, converted here from the BMP
 //   screenshot.png     the emulator's own picture of the screen at that moment
 //   side_by_side.png   the two side by side, the file on the left
-// and prints how many pixels of the two differ, and the sizes of the two files.
+// and prints how many pixels of the two differ, and the sizes of PICTAKE's three files.
 "use strict";
 
 const fs = require("node:fs");
@@ -61,12 +62,15 @@ async function main() {
             { command: "DEMOSCRN", cls: true },
             { command: "A:\\PICTAKE -now", screenshot: true, cls: false },
             { command: "A:\\PICTAKE -now -rle RLE_", cls: false },
+            { command: "A:\\PICTAKE -now -png PNG_", cls: false },
         ],
         timeoutMs: 60000,
     });
-    const [, step, rleStep] = run.steps;
-    if (step.status !== 0 || rleStep.status !== 0) {
-        throw new Error(`PICTAKE -now ended with status ${step.status}, with -rle ${rleStep.status}`);
+    const [, step, rleStep, pngStep] = run.steps;
+    if (step.status !== 0 || rleStep.status !== 0 || pngStep.status !== 0) {
+        throw new Error(
+            `PICTAKE -now ended with status ${step.status}, with -rle ${rleStep.status}, with -png ${pngStep.status}`
+        );
     }
     const bmp = run.file("IMAGE_00.BMP");
     if (bmp === null) {
@@ -76,15 +80,21 @@ async function main() {
     if (rle === null) {
         throw new Error(`PICTAKE -now -rle wrote no RLE_00.BMP; files: ${run.files().join(", ")}`);
     }
+    const png = run.file("PNG_00.PNG");
+    if (png === null) {
+        throw new Error(`PICTAKE -now -png wrote no PNG_00.PNG; files: ${run.files().join(", ")}`);
+    }
     const files = {
         bmp: path.join(out, "IMAGE_00.bmp"),
         rle: path.join(out, "RLE_00.bmp"),
+        pictakePng: path.join(out, "PNG_00.png"),
         png: path.join(out, "IMAGE_00.png"),
         screenshot: path.join(out, "screenshot.png"),
         sideBySide: path.join(out, "side_by_side.png"),
     };
     fs.writeFileSync(files.bmp, bmp);
     fs.writeFileSync(files.rle, rle);
+    fs.writeFileSync(files.pictakePng, png);
     const picture = decodeBmp(bmp);
     writePng(files.png, { width: picture.width, height: picture.height, data: picture.rgba });
     writePng(files.screenshot, step.screenshot);
@@ -98,8 +108,10 @@ async function main() {
             `(the file's graphics colours shown through the emulator's intensity curve); ${differ.asStored} ` +
             "(the file's colours as stored)"
     );
+    const smaller = (file) => (bmp.length / file.length).toFixed(1);
     console.log(
-        `-rle: ${rle.length} bytes against ${bmp.length} (${(bmp.length / rle.length).toFixed(1)} times smaller)`
+        `plain: ${bmp.length} bytes; -rle: ${rle.length} (${smaller(rle)} times smaller); ` +
+            `-png: ${png.length} (${smaller(png)} times smaller)`
     );
 }
 

@@ -27,15 +27,19 @@ const NOW_RUNS = [
     ["can't open", null, "-now C:\\NODIR\\SHOT", /can't open$/m],
     ["16 colours, 25 rows, both layers", "SCENE 16 25 pal=1 g=1 t=1", "-now"],
     ["16 colours, 25 rows, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle"],
+    ["16 colours, 25 rows, -png", "SCENE 16 25 pal=1 g=1 t=1", "-now -png"],
     ["16 colours, 25 rows, text only", "SCENE 16 25 pal=1 g=1 t=1", "-now -nograph"],
     ["16 colours, 25 rows, graphics only", "SCENE 16 25 pal=1 g=1 t=1", "-now -notext"],
     ["8 colours, 20 rows, both layers", "SCENE 8 20 g=2 t=1", "-now"],
     ["8 colours, 20 rows, -rle", "SCENE 8 20 g=2 t=1", "-now -rle"],
+    ["8 colours, 20 rows, -png", "SCENE 8 20 g=2 t=1", "-now -png"],
     ["16 colours, 20 rows, every cell, both layers", "SCENE 16 20 g=2 t=2", "-now"],
     ["16 colours, 20 rows, every cell, text only", "SCENE 16 20 g=2 t=2", "-now -nograph"],
     // B: has room for the header and a few bands: the write error comes in the middle of the picture.
     ["write error in the bands", "SCENE 16 25 pal=1 g=1 t=1", "-now B:\\SHOT", /write error$/m],
     ["write error in the bands, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle B:\\SHOT", /write error$/m],
+    // Every cell used: some 60 KB of PNG, where the test text's would fit the room.
+    ["write error in the chunks, -png", "SCENE 16 25 pal=1 g=1 t=2", "-now -png B:\\SHOT", /write error$/m],
     // Last: the 480-line screen (its line 409 keeps part of a line on the stack); then back to 400 lines.
     ["16 colours, 480 lines, both layers", "TALLSCRN", "-now"],
     ["16 colours, 480 lines, -rle", "TALLSCRN", "-now -rle"],
@@ -47,6 +51,7 @@ const NOW_RUNS = [
 const REALDOS_RUNS = [
     ["under REALDOS, both layers", "SCENE 16 25 pal=1 g=1 t=1", "-now"],
     ["under REALDOS, -rle", "SCENE 16 25 pal=1 g=1 t=1", "-now -rle"],
+    ["under REALDOS, -png", "SCENE 16 25 pal=1 g=1 t=1", "-now -png"],
 ];
 
 function depth(text, what) {

@@ -33,7 +33,8 @@ int capture_calls;
 int16_t capture_answer;
 CaptureSettings captured;
 
-const char* const kMessages[] = { kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName };
+const char* const kMessages[]
+    = { kBadInterrupt, kBadHotkey, kNoHotkey, kBadPlane, kBadBaseName, kRleWithPng };
 
 std::string escaped(const std::string& bytes)
 {
@@ -157,7 +158,7 @@ int hex_value(char c)
 // host's strtol for the numbers.
 void check_accepted(const std::vector<std::string>& words)
 {
-    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1, rle = 0;
+    uint16_t resident = 1, text = 1, graphics = 1, rpal = 1, rle = 0, png = 0, game = 0;
     int32_t interrupt = 0x28, plane = -1;
     std::vector<uint8_t> keys = { 0x74, 0x0A };
     for (const std::string& w : words) {
@@ -184,6 +185,10 @@ void check_accepted(const std::vector<std::string>& words)
             plane = strtol32(option.substr(6));
         } else if (equal_ignoring_case(option, "rle")) {
             rle = 1;
+        } else if (equal_ignoring_case(option, "png")) {
+            png = 1;
+        } else if (equal_ignoring_case(option, "game")) {
+            game = 1;
         } else {
             fail("an option word that matches no keyword was accepted");
         }
@@ -192,6 +197,9 @@ void check_accepted(const std::vector<std::string>& words)
     check(s.resident == resident, "-now");
     check(s.text_layer == text && s.graphics_layer == graphics && s.resident_palette == rpal, "a layer flag");
     check(s.rle == rle, "-rle");
+    check(s.png == png, "-png");
+    check(!(rle && png), "-rle and -png together were accepted");
+    check(s.game == game, "-game");
     check(interrupt == 3 || (interrupt >= 5 && interrupt <= 0xFF), "an -int value out of range was accepted");
     check(s.interrupt_number == interrupt, "-int stored another number");
     check(plane >= -1 && plane <= 3 && s.read_plane == plane, "-plane=");

@@ -34,7 +34,7 @@ protected:
             start_band_row(job, row, &band_row);
             size_t start = bytes.size();
             bytes.resize(start + band_row.lines * 640u);
-            build_band_lines(job, band_row, 0, band_row.lines, &bytes[start]);
+            build_band_lines(job, band_row, 0, band_row.lines, false, &bytes[start]);
             each_row(row, &bytes[start], bytes.size() - start);
         }
         return bytes;

@@ -250,6 +250,42 @@ TEST_F(CaptureName, WhichNamesAreTaken)
     }
 }
 
+TEST_F(CaptureName, EachKindOfFileIsNumberedAmongItsOwn)
+{
+    struct Case {
+        const char* what;
+        bool png;
+        std::vector<std::string> read_only; // names in C:\ made read-only
+        const char* name;
+    } const cases[] = {
+        { "-png, nothing there", true, {}, "C:\\IMAGE_00.PNG" },
+        { "-png beside read-only BMP files", true, { "IMAGE_00.bmp", "IMAGE_01.bmp" }, "C:\\IMAGE_00.PNG" },
+        { "-png after read-only PNG files", true, { "IMAGE_00.PNG", "IMAGE_01.PNG", "IMAGE_00.bmp" },
+            "C:\\IMAGE_02.PNG" },
+        { "a BMP beside read-only PNG files", false, { "IMAGE_00.PNG", "IMAGE_01.PNG" }, "C:\\IMAGE_00.bmp" },
+    };
+    for (const Case& c : cases) {
+        fresh();
+        capture_settings.png = c.png;
+        for (const std::string& name : c.read_only) {
+            sim::add_file("C:\\" + name, {}, kAttributeReadOnly);
+        }
+        EXPECT_EQ(next(), c.name) << c.what;
+        // Only names of the file's own kind are asked about (as DOS spells
+        // them), from 00 on.
+        const std::string resolved = sim::resolve(c.name);
+        const std::string extension = resolved.substr(resolved.size() - 4);
+        const std::vector<std::string>& queries = machine().attribute_queries;
+        ASSERT_FALSE(queries.empty()) << c.what;
+        EXPECT_EQ(queries.front(),
+            sim::resolve("C:\\IMAGE_00" + std::string(c.name).substr(std::strlen(c.name) - 4)))
+            << c.what;
+        for (const std::string& query : queries) {
+            EXPECT_EQ(query.substr(query.size() - 4), extension) << c.what << ": " << query;
+        }
+    }
+}
+
 TEST_F(CaptureName, AllHundredReadOnlyBuilds101Names)
 {
     for (int n = 0; n < 100; ++n) {
@@ -821,6 +857,42 @@ TEST_F(Capture, FullDiskIsAWriteError)
     EXPECT_EQ(run_capture(run), 1);
     EXPECT_EQ(machine().console, "");
     EXPECT_EQ(sim::file("C:\\IMAGE_00.bmp").data.size(), kFileSize);
+}
+
+TEST_F(Capture, PngIsSavedAndFailsLikeTheOtherFiles)
+{
+    // -png saves IMAGE_00.PNG, a PNG file (its signature and first chunk's
+    // type), and a full disk at any point fails it as it fails a BMP: the
+    // message with the name as built, the cut file deleted, the number used.
+    const uint8_t kSignature[]
+        = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
+    capture_settings.png = true;
+    EXPECT_EQ(run_capture(run), 1);
+    EXPECT_EQ(machine().console, "");
+    ASSERT_TRUE(sim::has_file("C:\\IMAGE_00.PNG"));
+    const std::vector<uint8_t> whole = sim::file("C:\\IMAGE_00.PNG").data;
+    ASSERT_GT(whole.size(), sizeof(kSignature));
+    EXPECT_TRUE(std::equal(kSignature, kSignature + sizeof(kSignature), whole.begin()));
+    EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.bmp"));
+    const std::string iend(whole.end() - 8, whole.end() - 4);
+    EXPECT_EQ(iend, "IEND") << "the last chunk";
+
+    for (int64_t free_bytes :
+        { int64_t(0), int64_t(20), int64_t(whole.size() / 2), int64_t(whole.size() - 1) }) {
+        fresh();
+        capture_settings.png = true;
+        machine().disk_free_bytes = free_bytes;
+        EXPECT_EQ(run_capture(run), 0) << free_bytes;
+        EXPECT_EQ(machine().console, "file C:\\IMAGE_00.PNG write error\r\n") << free_bytes;
+        EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.PNG")) << free_bytes << ": the cut file is deleted";
+        EXPECT_EQ(file_counter, 1) << free_bytes;
+        expect_cleaned_up("-png, a full disk");
+    }
+    fresh();
+    capture_settings.png = true;
+    machine().disk_free_bytes = static_cast<int64_t>(whole.size());
+    EXPECT_EQ(run_capture(run), 1) << "exactly enough room";
+    EXPECT_EQ(sim::file("C:\\IMAGE_00.PNG").data, whole);
 }
 
 TEST_F(Capture, FullDiskThenRoomTakesTheNextName)

@@ -36,6 +36,7 @@ struct ExpectedSettings {
     bool resident_palette = true;
     int16_t read_plane = -1;
     bool rle = false;
+    bool png = false;
     bool game = false;
 };
 
@@ -50,6 +51,7 @@ void expect_settings(const CaptureSettings& s, const ExpectedSettings& e, const 
     EXPECT_EQ(s.resident_palette, e.resident_palette) << context;
     EXPECT_EQ(s.read_plane, e.read_plane) << context;
     EXPECT_EQ(s.rle, e.rle) << context;
+    EXPECT_EQ(s.png, e.png) << context;
     EXPECT_EQ(s.game, e.game) << context;
 }
 
@@ -179,14 +181,16 @@ TEST(ConsoleText, UsageTextByteForByte)
     print_usage();
     std::string expected = usage_on_console();
     EXPECT_EQ(sim::machine().console, expected);
-    // Twenty-two lines (the twenty of the original, -rle's after -norpal's and -game's after it), each
-    // ended by CR LF, the twenty-first empty.
+    // Twenty-two lines (the twenty of the original, -rle's after -norpal's, -png's after it and -game's
+    // after that, the original's empty line before the defaults left out), each ended by CR LF: with a
+    // message before them they fill the 24 rows above the function keys.
     size_t lines = 0;
     for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at + 2)) {
         ++lines;
     }
     EXPECT_EQ(lines, 22u);
-    EXPECT_NE(expected.find("\r\n\r\n\x83\x66"), std::string::npos) << "empty line 21 before デ (83h 66h)";
+    EXPECT_EQ(expected.find("\r\n\r\n"), std::string::npos) << "no empty line";
+    EXPECT_NE(expected.find("\r\n\x83\x66"), std::string::npos) << "デ (83h 66h) begins a line";
 }
 
 TEST(ConsoleText, TextsAreShiftJis)
@@ -300,6 +304,9 @@ TEST_F(PictakeMain, AcceptedOptions)
         { { "-rle" }, [](ExpectedSettings& e) { e.rle = true; } },
         { { "/RLE" }, [](ExpectedSettings& e) { e.rle = true; } },
         { { "-Rle", "-rLE" }, [](ExpectedSettings& e) { e.rle = true; } },
+        { { "-png" }, [](ExpectedSettings& e) { e.png = true; } },
+        { { "/PNG" }, [](ExpectedSettings& e) { e.png = true; } },
+        { { "-Png", "/pNg" }, [](ExpectedSettings& e) { e.png = true; } },
         { { "-game" }, [](ExpectedSettings& e) { e.game = true; } },
         { { "/GAME" }, [](ExpectedSettings& e) { e.game = true; } },
         { { "-game", "-int08" },
@@ -340,7 +347,7 @@ TEST_F(PictakeMain, AcceptedOptions)
         EXPECT_EQ(run(arguments), 0) << context;
         EXPECT_EQ(machine().console, "") << context;
         expect_settings(run_context.settings, expected, context);
-        EXPECT_TRUE(sim::has_file(expected.base_name + "00.bmp")) << context;
+        EXPECT_TRUE(sim::has_file(expected.base_name + (expected.png ? "00.PNG" : "00.bmp"))) << context;
     }
 }
 
@@ -373,6 +380,16 @@ TEST_F(PictakeMain, RefusedCommandLines)
         { { "-gam" }, nullptr },
         { { "-rle=1" }, nullptr },
         { { "-r" }, nullptr },
+        { { "-pn" }, nullptr },
+        { { "-pngs" }, nullptr },
+        { { "-png8" }, nullptr },
+        { { "-png=1" }, nullptr },
+        { { "-p" }, nullptr },
+
+        // Two kinds of file for one picture, in either order, however far apart.
+        { { "-png", "-rle" }, kRleWithPng },
+        { { "-RLE", "/png" }, kRleWithPng },
+        { { "-png", "-now", "SHOT", "-notext", "-rle" }, kRleWithPng },
 
         { { "-int4" }, kBadInterrupt },
         { { "-int100" }, kBadInterrupt },
@@ -444,6 +461,10 @@ TEST_F(PictakeMain, FirstErrorEndsTheRun)
         { { "-nowait", "-now" }, nullptr, 1 },
         { { std::string(80, 'L'), "-int4" }, kBadBaseName, 1 },
         { { "-now", std::string(100, 'L'), "-bogus" }, kBadBaseName, 0 },
+        // The pair is refused once every option has been read, before the
+        // base name is looked at.
+        { { "-png", "-rle", "-int4" }, kBadInterrupt, 1 },
+        { { "-rle", "-now", "-png" }, kRleWithPng, 0 },
     };
     for (const Case& c : cases) {
         start_in("C:\\WORK");

@@ -46,15 +46,18 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
     struct Case {
         const char* what;
         bool rle;
+        bool png;
         resident_parts::Last last;
     };
     const Case cases[] = {
-        { "default options: after the core", false, resident_parts::None },
-        { "-rle: after the RLE part", true, resident_parts::Rle },
+        { "default options: after the core", false, false, resident_parts::None },
+        { "-rle: after the RLE part", true, false, resident_parts::Rle },
+        { "-png: after the PNG part", false, true, resident_parts::Png },
     };
     for (const Case& c : cases) {
         SetUp();
         settings.rle = c.rle;
+        settings.png = c.png;
         EXPECT_EQ(last_part_kept(settings), c.last) << c.what;
         ASSERT_TRUE(lay_out_capture_memory(settings)) << c.what;
         const size_t buffers = sim::kPartEnds[c.last];

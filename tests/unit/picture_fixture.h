@@ -82,7 +82,7 @@ protected:
         start_band_picture(job);
         BandRow band_row;
         start_band_row(job, row, &band_row);
-        build_band_lines(job, band_row, 0, band_row.lines, band.data());
+        build_band_lines(job, band_row, 0, band_row.lines, false, band.data());
     }
 
     uint8_t band_pixel(uint16_t band_line, uint16_t x) const { return band.at(band_line * 640 + x); }

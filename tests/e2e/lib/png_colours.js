@@ -1,0 +1,36 @@
+// The colours of PICTAKE's files, three bytes a pixel, top line first, for the -png tests to compare: a
+// plain BMP's through its colour table, a PNG's as our strict reader decodes it (it throws on any fault).
+"use strict";
+
+const assert = require("node:assert/strict");
+const { decodeBmp } = require("./image");
+const { decodePng } = require("./png_reader");
+
+// The plain file's colours, three bytes a pixel, top line first.
+function rgbOfBmp(bmp) {
+    const picture = decodeBmp(bmp);
+    const rgb = Buffer.alloc(640 * 400 * 3);
+    for (let p = 0; p < 640 * 400; p++) {
+        rgb[p * 3] = picture.rgba[p * 4];
+        rgb[p * 3 + 1] = picture.rgba[p * 4 + 1];
+        rgb[p * 3 + 2] = picture.rgba[p * 4 + 2];
+    }
+    return rgb;
+}
+
+// The colours our strict reader decodes (it throws on any fault of the file).
+function rgbOfPng(png) {
+    const picture = decodePng(png);
+    assert.deepEqual([picture.width, picture.height], [640, 400], "the PNG's size");
+    const rgb = Buffer.alloc(640 * 400 * 3);
+    for (let p = 0; p < 640 * 400; p++) {
+        const entry = picture.indices[p];
+        assert.ok(entry * 3 + 2 < picture.palette.length, `pixel ${p}: index ${entry} beyond the palette`);
+        rgb[p * 3] = picture.palette[entry * 3];
+        rgb[p * 3 + 1] = picture.palette[entry * 3 + 1];
+        rgb[p * 3 + 2] = picture.palette[entry * 3 + 2];
+    }
+    return rgb;
+}
+
+module.exports = { rgbOfBmp, rgbOfPng };
