@@ -180,10 +180,10 @@ function currentBuild() {
 // up to a paragraph as the start-up did when it shrank the block (platform/dos/startup/set_up.asm).
 // A map with optional parts (_packed_part_start): the block the start-up keeps for options, from the map and the
 // program (tests/e2e/lib/footprint.js).
-function blockBytes(mapFile, comFile, options = "") {
+function blockBytes(mapFile, comFile, options = "", packedKept = false) {
     const text = fs.readFileSync(mapFile, "latin1");
     if (/\s_packed_part_start$/m.test(text)) {
-        return require("../tests/e2e/lib/footprint").residentBlock(mapFile, comFile, options);
+        return require("../tests/e2e/lib/footprint").residentBlock(mapFile, comFile, options, packedKept);
     }
     const ld = /^\s+0x([0-9a-f]+)\s+__block_paragraphs = /m.exec(text);
     if (ld) {
@@ -720,6 +720,11 @@ function report(programs, scenes, resident, memory, packed, tall) {
     say(`    (baseline: ${heldText("baseline")}; current: ${heldText("current")})`);
     row("resident footprint: own block + those blocks", footprint("baseline"), footprint("current"));
     row("measured: free memory lost to resident PICTAKE", memory.baseline, memory.current);
+    // The emulator is a PC-9821 (its BIOS says it can show 256 colours): there the start-up keeps the packed part
+    // with every option, so the measured losses below and above hold it; the block above is a PC-9801's.
+    const pc9821 = blockBytes(programs.current.map, programs.current.com, "", true);
+    say(`  ${"current on a PC-9821 (256-colour part kept): block".padEnd(52)} ${pad(pc9821, 9)} ` +
+        `${pad(memory.current, 10)}   (measured loss beside it)`);
     // The current program with the options that keep an optional part: its block and what it loses.
     for (const options of FOOTPRINT_OPTIONS.slice(1)) {
         const block = blockBytes(programs.current.map, programs.current.com, options);
@@ -758,7 +763,8 @@ function report(programs, scenes, resident, memory, packed, tall) {
             `${fixed(packedBoth[info.key], 3)} <= ${fixed(figures[PACKED_TEXT.key].both.current, 3)}`);
     }
     check(footprint("current") <= TARGET_FOOTPRINT, `resident footprint at most ${TARGET_FOOTPRINT} bytes: ` +
-        `${footprint("current")} (measured loss of free memory ${memory.current})`);
+        `${footprint("current")} on a PC-9801 (the 256-colour part not kept); on a PC-9821 ${pc9821} (measured loss ` +
+        `of free memory there ${memory.current})`);
     check(sizes.current <= TARGET_COM_SIZE, `PICTAKE.COM at most ${TARGET_COM_SIZE} bytes: ${sizes.current}`);
     for (const [key, ratio] of [["rle", "386"], ["rleSlow", "186"]]) {
         const dense = figures.full.both[key];

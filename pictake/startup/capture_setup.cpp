@@ -1,5 +1,7 @@
 #include "pictake/startup/capture_setup.h"
 
+#include "pictake/startup/memory_layout.h"
+
 #include "platform/memory.h"
 #include "platform/pc98.h"
 
@@ -16,14 +18,6 @@ void fill_font_cell_info(FontCellInfo* info)
     info->single_width = 8;
     info->double_height = height;
     info->double_width = 16;
-}
-
-bool packed_part_wanted()
-{
-    FarPtr features = FarPtr::at(pc98::kWorkAreaSegment, pc98::kGraphicsFeaturesOffset);
-    FarPtr mode = FarPtr::at(pc98::kWorkAreaSegment, pc98::kPackedModeOffset);
-    return (far_read8(features) & pc98::kExtendedGraphicsBit) != 0
-        || (far_read8(mode) & pc98::kPackedModeBit) != 0;
 }
 
 void set_up_capture(CaptureContext& context)

@@ -14,13 +14,6 @@ int16_t text_screen_rows();
 // a 20-row screen.
 void fill_font_cell_info(FontCellInfo* info);
 
-// Whether the packed 256-colour part (pictake/packed/) is to stay resident:
-// on a machine whose BIOS says it has the PC-9821's extended graphics (bit 6
-// of 0000:045C), or that shows 256 colours already (bit 7 of 0000:054D).
-// Elsewhere no screen can be in that mode, and the part would cost its
-// bytes for nothing.
-bool packed_part_wanted();
-
 // Works out context's text rows and font cells from the screen, and
 // whether the packed part is kept. A capture
 // takes no DOS block: its buffers are in the program's own (pictake/scratch).

@@ -1,8 +1,9 @@
 #include "pictake/startup/memory_layout.h"
 
 #include "pictake/scratch/buffers.h"
-#include "pictake/startup/capture_setup.h"
 #include "pictake/text_layer.h"
+#include "platform/memory.h"
+#include "platform/pc98.h"
 #include "runtime/string.h"
 
 // The two sizes as data, named in the link map: the footprint a run keeps
@@ -11,6 +12,14 @@
 extern "C" {
 extern const uint16_t capture_buffers_bytes = sizeof(CaptureBuffers);
 extern const uint16_t glyph_cache_bytes = sizeof(GlyphCache);
+}
+
+bool packed_part_wanted()
+{
+    FarPtr features = FarPtr::at(pc98::kWorkAreaSegment, pc98::kGraphicsFeaturesOffset);
+    FarPtr mode = FarPtr::at(pc98::kWorkAreaSegment, pc98::kPackedModeOffset);
+    return (far_read8(features) & pc98::kExtendedGraphicsBit) != 0
+        || (far_read8(mode) & pc98::kPackedModeBit) != 0;
 }
 
 bool packed_part_needed(const CaptureSettings&)

@@ -10,6 +10,12 @@
 // (pictake/packed/): the one place that decides whether that part is kept
 // (where the machine can show 256 colours: packed_part_wanted).
 bool packed_part_needed(const CaptureSettings& settings);
+// Whether the packed 256-colour part (pictake/packed/) is to stay resident:
+// on a machine whose BIOS says it has the PC-9821's extended graphics (bit 6
+// of 0000:045C), or that shows 256 colours already (bit 7 of 0000:054D).
+// Elsewhere no screen can be in that mode, and the part would cost its
+// bytes for nothing.
+bool packed_part_wanted();
 
 // The last optional part the run keeps: png with -png, rle with -rle,
 // packed when packed_part_needed says so, none otherwise (the parts before

@@ -59,7 +59,8 @@ test("resident with and without -rle: both capture, each block where the map put
         assert.equal(file.readUInt32LE(30), session.compression, `${what}: compression`);
         assert.deepEqual(decodeBmp(file).indices, now, `${what}: the pixels of the -now file`);
         const lost = shell - largest(`RES${i}.TXT`);
-        const block = residentBlock(MAP, COM, session.options);
+        // The emulated machine is a PC-9821: the 256-colour part is kept with every option.
+        const block = residentBlock(MAP, COM, session.options, true);
         console.log(`${what}: block ${block} bytes (from the map), ${lost} bytes of free memory lost`);
         return lost - block;
     });

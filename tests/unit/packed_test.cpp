@@ -6,6 +6,7 @@
 // registers.
 #include "pictake/packed/packed.h"
 #include "pictake/startup/capture_setup.h"
+#include "pictake/startup/memory_layout.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
 #include "rle8_decoder.h"

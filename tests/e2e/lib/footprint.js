@@ -20,14 +20,16 @@ function symbols(text) {
 }
 
 // The block's bytes (PSP included) with options ("", "-rle" or "-png").
-function residentBlock(mapFile, comFile, options) {
+// packedKept: the machine is one whose BIOS says it can show 256 colours (a PC-9821, as the emulator is), where
+// the start-up keeps the packed part with every option (pictake/startup/capture_setup.cpp, packed_part_wanted).
+function residentBlock(mapFile, comFile, options, packedKept = false) {
   const at = symbols(fs.readFileSync(mapFile, "latin1"));
   const com = fs.readFileSync(comFile);
   const word = (name) => {
     if (at[name] === undefined) throw new Error(`no symbol ${name} in ${mapFile}`);
     return com.readUInt16LE(at[name] - 0x100);
   };
-  const bound = PART_BOUNDS[options];
+  const bound = packedKept && options === "" ? "_rle_part_start" : PART_BOUNDS[options];
   if (bound === undefined || at[bound] === undefined || at._startup_end === undefined) {
     throw new Error(`no part bound for '${options}' in ${mapFile}`);
   }
