@@ -24,6 +24,8 @@ COMPILE_ASSERT(kFontTableEntrySize == kGlyphCacheEntrySize && kFontTablePatternS
     the_font_table_is_the_glyph_cache);
 // The platform's loop finds a plain cell's glyph by its code.
 COMPILE_ASSERT(kGlyphCacheEntrySize == kPlainGlyphBytes, the_plain_cells_loop_steps_through_the_glyph_cache);
+bool glyph_cache_filled;
+
 // A cached glyph's entry, its blank bytes included, covers a cell.
 COMPILE_ASSERT(
     kGlyphCacheEntrySize + kGlyphBlankAbove == kMaxCellHeight, a_glyph_entry_covers_a_20_line_cell);
@@ -97,10 +99,12 @@ uint16_t read_font(uint16_t code)
 // BIOS's own work.
 void fill_glyph_cache()
 {
+    // The blank lines around the patterns.
+    rt::memset(&glyph_cache, 0, sizeof(GlyphCache));
     port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
     bios_read_font_table(&font_read_buffer.width_units, glyph_cache.entries[0] + kGlyphBlankAbove);
     port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);
-    glyph_cache.filled = 1;
+    glyph_cache_filled = true;
 }
 
 // The pattern of code (below 100h a single-byte code, else a JIS code), and
@@ -242,7 +246,7 @@ uint16_t lay_out_own_cell(RowLayout& layout, uint16_t m, const uint8_t* cell)
 
 void start_text_picture(PictureJob& job)
 {
-    if (glyph_cache.filled == 0) {
+    if (!glyph_cache_filled) {
         fill_glyph_cache();
     }
     job.space_blank

@@ -23,18 +23,20 @@ extern FontReadBuffer font_read_buffer;
 // pattern lines of code c; the next entry's blank bytes (after the last,
 // tail) follow, so that from an entry's first byte on lie the 20 lines of a
 // 20-line cell (2 blank, the 16, 2 blank), and two bytes later those of a
-// 16-line cell. filled starts 0 (cleared storage: the cache still needs
-// filling) and is set after the one fill.
+// 16-line cell. The cache's memory holds whatever lay there until the one
+// fill, which clears it first; glyph_cache_filled (in the program's own
+// zero-initialised data, so that the cache may lie over the start-up code)
+// says it was done.
 const uint16_t kGlyphLines = 16;
 const uint16_t kGlyphBlankAbove = 2;
 const uint16_t kGlyphCacheEntrySize = kGlyphBlankAbove + kGlyphLines;
 struct GlyphCache {
     uint8_t entries[256][kGlyphCacheEntrySize];
     uint8_t tail[kGlyphBlankAbove];
-    uint16_t filled;
 };
+extern bool glyph_cache_filled;
 // The cache lies with the capture's buffers (pictake/scratch/buffers.h):
-// PICTAKE's start-up places and clears it. glyph_cache names the object.
+// PICTAKE's start-up places it. glyph_cache names the object.
 extern GlyphCache* glyph_cache_at;
 #define glyph_cache (*glyph_cache_at)
 

@@ -41,16 +41,13 @@ resident_parts::Last last_part_kept(const CaptureSettings& settings)
 bool lay_out_capture_memory(const CaptureSettings& settings)
 {
     uint8_t* buffers = memory_after_parts(last_part_kept(settings));
+    // Nothing is written there while the start-up runs: the cache is cleared
+    // by its fill, at the first capture with text.
     uint8_t* glyphs = buffers + capture_buffers_bytes;
-    uint8_t* start_up_end = start_up_part_end();
-    if (glyphs < start_up_end) {
-        glyphs = start_up_end;
-    }
-    if (!keep_program_memory(buffers, static_cast<uint16_t>(glyphs - buffers + glyph_cache_bytes))) {
+    if (!keep_program_memory(buffers, static_cast<uint16_t>(capture_buffers_bytes + glyph_cache_bytes))) {
         return false;
     }
     capture_buffers_at = reinterpret_cast<CaptureBuffers*>(buffers);
     glyph_cache_at = reinterpret_cast<GlyphCache*>(glyphs);
-    rt::memset(glyph_cache_at, 0, sizeof(GlyphCache));
     return true;
 }

@@ -166,8 +166,6 @@ struct Machine {
     // it, and what it kept (0 until the start-up resized it).
     uint16_t program_block_limit = 0x1000;
     uint16_t program_kept_paragraphs = 0;
-    // The start-up part's end in program_image(), after the parts.
-    uint16_t start_up_part_end = 0x4800;
 
     // The current process (INT 21h 51h/50h), the DOS version (30h) and the
     // extended error information (59h/5D0Ah): every failed file call puts

@@ -16,10 +16,6 @@ enum Last { None, Packed, Rle, Png };
 // starts, laid over the parts that follow and over the start-up part.
 uint8_t* memory_after_parts(resident_parts::Last last);
 
-// The first byte after the start-up part, the last in the program's image:
-// what the start-up writes while it runs lies at or after it.
-uint8_t* start_up_part_end();
-
 // INT 21h AH=4Ah: the program's block resized to end on the paragraph at or
 // after the bytes from start on (start in the program's own memory), and
 // program_block_paragraphs (platform/residency.h) answers that size from

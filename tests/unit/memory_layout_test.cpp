@@ -1,7 +1,8 @@
 // The start-up's layout of the capture's memory on the simulated PC-98: the
 // buffers after the last optional part the options keep, the glyph cache
-// after them and cleared (never below the start-up part's end), the block
-// resized to end after it; and the refusal when DOS has not that memory.
+// after them, nothing written there (the start-up code may lie there and
+// still run), the block resized to end after the cache; and the refusal
+// when DOS has not that memory.
 #include "pictake/scratch/buffers.h"
 #include "pictake/startup/memory_layout.h"
 #include "pictake/text_layer.h"
@@ -63,29 +64,16 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
         const size_t buffers = sim::kPartEnds[c.last];
         EXPECT_EQ(offset(capture_buffers_at), buffers) << c.what;
         EXPECT_EQ(offset(glyph_cache_at), buffers + sizeof(CaptureBuffers)) << c.what;
-        const uint8_t* cache = reinterpret_cast<const uint8_t*>(glyph_cache_at);
-        for (size_t i = 0; i < sizeof(GlyphCache); ++i) {
-            ASSERT_EQ(cache[i], 0) << c.what << ": byte " << i;
+        // Not a byte of the buffers or the cache is written: the start-up
+        // code lying there runs on.
+        const uint8_t* image = sim::program_image();
+        for (size_t i = buffers; i < buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache); ++i) {
+            ASSERT_EQ(image[i], 0xCC) << c.what << ": byte " << i;
         }
-        // The buffers' bytes and those past the cache are left as they were.
-        EXPECT_EQ(*reinterpret_cast<const uint8_t*>(capture_buffers_at), 0xCC) << c.what;
-        EXPECT_EQ(cache[sizeof(GlyphCache)], 0xCC) << c.what;
         const size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
         EXPECT_EQ(sim::machine().program_kept_paragraphs, (end + 15) / 16) << c.what;
         EXPECT_EQ(sim::machine().console, "") << c.what;
     }
-}
-
-TEST_F(MemoryLayoutTest, TheCacheStaysAboveAStartUpPartThatReachesPastTheBuffers)
-{
-    sim::machine().start_up_part_end
-        = static_cast<uint16_t>(sim::kPartEnds[0] + sizeof(CaptureBuffers) + 0x200);
-    ASSERT_TRUE(lay_out_capture_memory(settings));
-    EXPECT_EQ(offset(capture_buffers_at), sim::kPartEnds[0]);
-    EXPECT_EQ(offset(glyph_cache_at), sim::machine().start_up_part_end);
-    EXPECT_EQ(glyph_cache_at->filled, 0);
-    EXPECT_EQ(sim::machine().program_kept_paragraphs,
-        (sim::machine().start_up_part_end + sizeof(GlyphCache) + 15) / 16);
 }
 
 TEST_F(MemoryLayoutTest, WithoutTheMemoryTheRunIsRefusedAndNothingMoves)

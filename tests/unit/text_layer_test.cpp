@@ -605,8 +605,9 @@ TEST_F(TextLayer, CacheFillCopiesWhatTheBiosReportsUpToTheEntry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.width_units) << "x" << int(c.height_units));
+        // Whatever the cache's memory held (the start-up code lay there).
         std::memset(&glyph_cache, 0xCC, sizeof(glyph_cache));
-        glyph_cache.filled = 0;
+        glyph_cache_filled = false;
         machine().font_reader = [&](uint16_t dx, uint8_t* buffer) {
             buffer[0] = c.width_units;
             buffer[1] = c.height_units;
@@ -615,19 +616,20 @@ TEST_F(TextLayer, CacheFillCopiesWhatTheBiosReportsUpToTheEntry)
             }
         };
         build_band_of(0);
-        // The two bytes before each pattern (its blank lines) are never
-        // written, nor the tail after the last.
+        // The two bytes before each pattern (its blank lines) and the tail
+        // after the last are cleared, the pattern bytes past what the BIOS
+        // gave too.
         for (uint16_t code = 0; code < 256; ++code) {
             for (uint16_t i = 0; i < kGlyphCacheEntrySize; ++i) {
                 uint16_t p = static_cast<uint16_t>(i - kGlyphBlankAbove);
                 bool written = i >= kGlyphBlankAbove && p < c.copied;
-                ASSERT_EQ(glyph_cache.entries[code][i], written ? static_cast<uint8_t>(code + p) : 0xCC)
+                ASSERT_EQ(glyph_cache.entries[code][i], written ? static_cast<uint8_t>(code + p) : 0)
                     << "entry " << code << " byte " << i;
             }
         }
-        EXPECT_EQ(glyph_cache.tail[0], 0xCC);
-        EXPECT_EQ(glyph_cache.tail[1], 0xCC);
-        EXPECT_EQ(glyph_cache.filled, 1);
+        EXPECT_EQ(glyph_cache.tail[0], 0);
+        EXPECT_EQ(glyph_cache.tail[1], 0);
+        EXPECT_TRUE(glyph_cache_filled);
     }
 }
 
@@ -648,7 +650,7 @@ TEST_F(TextLayer, OversizedPatternsStayInsideCacheAndGlyphBuffer)
             ASSERT_EQ(glyph_cache.entries[c][kGlyphBlankAbove + i], c) << "entry " << c;
         }
     }
-    EXPECT_EQ(glyph_cache.filled, 1);
+    EXPECT_TRUE(glyph_cache_filled);
     EXPECT_EQ(count_in_line(0, 0, 640, kWhite) > 0, true);
 }
 

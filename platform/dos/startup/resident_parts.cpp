@@ -7,7 +7,6 @@ extern "C" uint8_t packed_part_start[];
 extern "C" uint8_t rle_part_start[];
 extern "C" uint8_t png_part_start[];
 extern "C" uint8_t startup_part_start[];
-extern "C" uint8_t startup_end[];
 // The block's paragraphs (entry/crt0.asm) and the refusal of a start-up
 // without the memory it needs ('$'-terminated, startup/messages.cpp).
 extern "C" uint16_t program_paragraphs;
@@ -57,11 +56,6 @@ uint8_t* memory_after_parts(resident_parts::Last last)
     default:
         return startup_part_start;
     }
-}
-
-uint8_t* start_up_part_end()
-{
-    return startup_end;
 }
 
 bool keep_program_memory(const void* start, uint16_t bytes)

@@ -19,11 +19,6 @@ uint8_t* memory_after_parts(resident_parts::Last last)
     return sim::program_image() + sim::kPartEnds[last];
 }
 
-uint8_t* start_up_part_end()
-{
-    return sim::program_image() + sim::machine().start_up_part_end;
-}
-
 bool keep_program_memory(const void* start, uint16_t bytes)
 {
     sim::Machine& m = sim::machine();

@@ -1,6 +1,5 @@
 // PICTAKE's resident block for a set of options, from its link map and its file: the start-up lays the capture's
-// buffers after the last optional part the options keep, the glyph cache after them (never below the start-up
-// part's end) and ends the block there, rounded up to a paragraph (pictake/startup/memory_layout.cpp). The two
+// buffers after the last optional part the options keep, the glyph cache after them and ends the block there, rounded up to a paragraph (pictake/startup/memory_layout.cpp). The two
 // sizes are data of the start-up part, capture_buffers_bytes and glyph_cache_bytes, read from the file where the
 // map puts them.
 "use strict";
@@ -30,10 +29,10 @@ function residentBlock(mapFile, comFile, options, packedKept = false) {
     return com.readUInt16LE(at[name] - 0x100);
   };
   const bound = packedKept && options === "" ? "_rle_part_start" : PART_BOUNDS[options];
-  if (bound === undefined || at[bound] === undefined || at._startup_end === undefined) {
+  if (bound === undefined || at[bound] === undefined) {
     throw new Error(`no part bound for '${options}' in ${mapFile}`);
   }
-  const glyphs = Math.max(at[bound] + word("_capture_buffers_bytes"), at._startup_end);
+  const glyphs = at[bound] + word("_capture_buffers_bytes");
   return Math.ceil((glyphs + word("_glyph_cache_bytes")) / 16) * 16;
 }
 
