@@ -216,7 +216,7 @@ all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs
+$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs Makefile
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
 
