@@ -28,14 +28,17 @@ namespace {
 
 const uint16_t kPaletteEntries = 256;
 const uint16_t kTextColours = 8;
-// The plain picture's bytes in either depth at either height (constants:
-// shorter than wpp's 32-bit product).
-const uint32_t kIndexPictureBytes = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kScreenHeight;
-const uint32_t kTallIndexPictureBytes = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight;
-const uint32_t kRgbPictureBytes = static_cast<uint32_t>(kRgbLineBytes) * pc98::kScreenHeight;
-const uint32_t kTallRgbPictureBytes = static_cast<uint32_t>(kRgbLineBytes) * pc98::kTallScreenHeight;
+// The plain picture's bytes in either depth for height lines: 640 and
+// 1,920 are 5 and 15 times 128, and the 16-bit product times 128 a shift
+// (wpp's 32-bit product is a call).
+uint32_t picture_bytes(uint16_t height, uint16_t per_128)
+{
+    return static_cast<uint32_t>(height * per_128) << 7;
+}
+COMPILE_ASSERT(pc98::kScreenWidth == 5 * 128 && kRgbLineBytes == 15 * 128, line_bytes_are_multiples_of_128);
 // The last line's end is in the 16 banks of 32 KB the windows reach.
-COMPILE_ASSERT(kTallIndexPictureBytes <= 16ul * 32768ul, the_tall_picture_lies_in_the_banks);
+COMPILE_ASSERT(static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight <= 16ul * 32768ul,
+    the_tall_picture_lies_in_the_banks);
 // A 24-bit line is built from an index line read behind it in the band.
 COMPILE_ASSERT(kRgbLineBytes + pc98::kScreenWidth <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
     an_rgb_line_and_its_index_line_fit_the_band);
@@ -334,8 +337,8 @@ bool start_packed_file(PictureJob& job)
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
     // 30 rows of 16-line cells at 480 lines, as the planes' source has them.
-    bool tall = job.display.height == pc98::kTallScreenHeight;
-    job.rows = tall ? pc98::kTallScreenRows : job.context->rows;
+    uint16_t height = job.display.height;
+    job.rows = height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : job.context->rows;
     // The text goes over the lines through the line tables' keep table;
     // the palette's room then lies over the planes' tables, which the
     // planes' source works out again.
@@ -371,8 +374,8 @@ bool start_packed_file(PictureJob& job)
     }
     if (packed_choice.rgb) {
         job.sink = &rgb_bmp_sink;
-        uint32_t rgb_bytes = tall ? kTallRgbPictureBytes : kRgbPictureBytes;
-        build_bmp_headers(&header, 0, rgb_bytes, job.display.height);
+        uint32_t rgb_bytes = picture_bytes(height, 15);
+        build_bmp_headers(&header, 0, rgb_bytes, height);
         header.file.pixel_offset = kColourTableOffset;
         header.file.file_size = rgb_bytes + kColourTableOffset;
         header.info.bits_per_pixel = 24;
@@ -383,8 +386,8 @@ bool start_packed_file(PictureJob& job)
     // The headers of every 8-bit file, their colours important (42) too:
     // with -rle the sink puts them again as they are built there.
     uint16_t compression = job.sink->compression;
-    uint32_t index_bytes = tall ? kTallIndexPictureBytes : kIndexPictureBytes;
-    build_bmp_headers(&header, compression, compression == 0 ? index_bytes : 0, job.display.height);
+    uint32_t index_bytes = compression == 0 ? picture_bytes(height, 5) : 0;
+    build_bmp_headers(&header, compression, index_bytes, height);
     return put_bmp_sectors(job);
 }
 
