@@ -28,9 +28,17 @@ namespace {
 
 const uint16_t kPaletteEntries = 256;
 const uint16_t kTextColours = 8;
-// The plain picture's bytes in either depth.
-const uint32_t kIndexPictureBytes = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kScreenHeight;
-const uint32_t kRgbPictureBytes = static_cast<uint32_t>(kRgbLineBytes) * pc98::kScreenHeight;
+// The plain picture's bytes in either depth for height lines: 640 and
+// 1,920 are 5 and 15 times 128, and the 16-bit product times 128 a shift
+// (wpp's 32-bit product is a call).
+uint32_t picture_bytes(uint16_t height, uint16_t per_128)
+{
+    return static_cast<uint32_t>(height * per_128) << 7;
+}
+COMPILE_ASSERT(pc98::kScreenWidth == 5 * 128 && kRgbLineBytes == 15 * 128, line_bytes_are_multiples_of_128);
+// The last line's end is in the 16 banks of 32 KB the windows reach.
+COMPILE_ASSERT(static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight <= 16ul * 32768ul,
+    the_tall_picture_lies_in_the_banks);
 // A 24-bit line is built from an index line read behind it in the band.
 COMPILE_ASSERT(kRgbLineBytes + pc98::kScreenWidth <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
     an_rgb_line_and_its_index_line_fit_the_band);
@@ -140,7 +148,7 @@ uint16_t text_colours_drawn(const PictureJob& job)
     uint8_t* codes = reinterpret_cast<uint8_t*>(job.buffers->band_line);
     uint8_t* attributes = codes + kRowBytes;
     uint16_t drawn = 0;
-    for (uint16_t row = 0; row < job.context->rows; ++row) {
+    for (uint16_t row = 0; row < job.rows; ++row) {
         uint16_t k = static_cast<uint16_t>(row * kRowBytes);
         far_to_near(codes, text_screen_codes(k), kRowBytes);
         far_to_near(attributes, text_screen_attributes(k), kRowBytes);
@@ -219,10 +227,11 @@ uint16_t mark_used_indices(const PictureJob& job, uint8_t* seen, uint16_t most)
     uint16_t count = 0;
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
-    for (uint16_t y = 0; y < pc98::kScreenHeight && count <= most; ++y) {
+    uint16_t height = job.display.height;
+    for (uint16_t y = 0; y < height && count <= most; ++y) {
         read_packed_line(y, line, &shown);
         mark_indices(line, seen);
-        if ((y & 15) == 15 || y == pc98::kScreenHeight - 1) {
+        if ((y & 15) == 15 || y == height - 1) {
             count = count_seen(seen);
         }
     }
@@ -327,7 +336,9 @@ bool start_packed_file(PictureJob& job)
     }
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
-    job.rows = job.context->rows;
+    // 30 rows of 16-line cells at 480 lines, as the planes' source has them.
+    uint16_t height = job.display.height;
+    job.rows = height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : job.context->rows;
     // The text goes over the lines through the line tables' keep table;
     // the palette's room then lies over the planes' tables, which the
     // planes' source works out again.
@@ -363,9 +374,10 @@ bool start_packed_file(PictureJob& job)
     }
     if (packed_choice.rgb) {
         job.sink = &rgb_bmp_sink;
-        build_bmp_headers(&header, 0, kRgbPictureBytes, pc98::kScreenHeight);
+        uint32_t rgb_bytes = picture_bytes(height, 15);
+        build_bmp_headers(&header, 0, rgb_bytes, height);
         header.file.pixel_offset = kColourTableOffset;
-        header.file.file_size = kRgbPictureBytes + kColourTableOffset;
+        header.file.file_size = rgb_bytes + kColourTableOffset;
         header.info.bits_per_pixel = 24;
         header.info.colours_used = 0;
         header.info.colours_important = 0;
@@ -374,7 +386,8 @@ bool start_packed_file(PictureJob& job)
     // The headers of every 8-bit file, their colours important (42) too:
     // with -rle the sink puts them again as they are built there.
     uint16_t compression = job.sink->compression;
-    build_bmp_headers(&header, compression, compression == 0 ? kIndexPictureBytes : 0, pc98::kScreenHeight);
+    uint32_t index_bytes = compression == 0 ? picture_bytes(height, 5) : 0;
+    build_bmp_headers(&header, compression, index_bytes, height);
     return put_bmp_sectors(job);
 }
 

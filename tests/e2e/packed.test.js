@@ -5,7 +5,8 @@
 // text colours (an 8-bit file, the text in the free indices), one that holds the text colours (an 8-bit
 // file, the text in those entries), one where they fit nowhere (a 24-bit file). PACKSCRN dump=X reads the
 // bank registers, the palette's colour number and its 256 entries, before and after each capture: the
-// capture must leave them as they were.
+// capture must leave them as they were. PACKSCRN tall paints it on the 31 kHz screen (INT 18h AH=30h first):
+// 640x480, the screenshot 480 lines too.
 "use strict";
 
 const { test } = require("node:test");
@@ -22,15 +23,16 @@ const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "packed");
 
 const files = () => ({ "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "PACKSCRN.COM": pc98.fixture("packscrn") });
 
-// The file's pixels against the screenshot; artefacts for a person when they differ.
-function differing(name, bmp, shot) {
+// The file's pixels against the screenshot (height lines, 480 on the 31 kHz screen); artefacts for a person
+// when they differ.
+function differing(name, bmp, shot, height = HEIGHT) {
     assert.equal(bmp.width, WIDTH);
-    assert.equal(bmp.height, HEIGHT);
+    assert.equal(bmp.height, height);
     assert.equal(shot.width, WIDTH);
-    assert.equal(shot.height, HEIGHT);
+    assert.equal(shot.height, height);
     let n = 0;
     const first = [];
-    for (let i = 0; i < WIDTH * HEIGHT; i++) {
+    for (let i = 0; i < WIDTH * height; i++) {
         const o = i * 4;
         if (bmp.rgba[o] !== shot.data[o] || bmp.rgba[o + 1] !== shot.data[o + 1] || bmp.rgba[o + 2] !== shot.data[o + 2]) {
             n++;
@@ -42,7 +44,7 @@ function differing(name, bmp, shot) {
     }
     if (n > 0) {
         fs.mkdirSync(ARTIFACTS, { recursive: true });
-        writePng(path.join(ARTIFACTS, `${name}-file.png`), { width: WIDTH, height: HEIGHT, data: bmp.rgba });
+        writePng(path.join(ARTIFACTS, `${name}-file.png`), { width: WIDTH, height, data: bmp.rgba });
         writePng(path.join(ARTIFACTS, `${name}-screen.png`), shot);
         console.log(`${name}: ${n} pixels differ, first ${first.join("; ")}`);
     }
@@ -147,6 +149,26 @@ for (const screen of screens) {
     });
 }
 
+test("-now at 480 lines (INT 18h AH=30h, then 256 colours): 640x480, the rows below the 25th; -rle", async (t) => {
+    for (const paint of ["fit", "rgb"]) {
+        const run = await nowRun(`tall ${paint}`);
+        const bmp = decodeBmp(run.file("SHOT00.BMP"));
+        assert.equal(bmp.bitCount, paint === "fit" ? 8 : 24);
+        assert.equal(differing(`tall-${paint}`, bmp, run.steps[2].screenshot, 480), 0, `${paint}: pixels differ`);
+        // The last 80 lines hold graphics and text: not the 400-line screen's picture with black below it.
+        const below = new Set();
+        for (let i = WIDTH * 400; i < WIDTH * 480; i++) {
+            below.add((bmp.rgba[i * 4] << 16) | (bmp.rgba[i * 4 + 1] << 8) | bmp.rgba[i * 4 + 2]);
+        }
+        t.diagnostic(`${paint}: ${below.size} colours below line 400`);
+        assert.ok(below.size > 200, `${below.size} colours below line 400`);
+        const rle = decodeBmp(run.file("RLE00.BMP"));
+        assert.equal(rle.height, 480);
+        assert.equal(rle.compression, paint === "fit" ? 1 : 0);
+        assert.ok(Buffer.compare(Buffer.from(rle.rgba), Buffer.from(bmp.rgba)) === 0, `${paint} -rle: the same pixels`);
+    }
+});
+
 test("-notext against the text display off, -nograph against the graphics display off", async () => {
     const notext = await nowRun("fit toff", "-notext");
     const graphics = decodeBmp(notext.file("SHOT00.BMP"));
@@ -194,6 +216,31 @@ for (const pictake of ["PICTAKE", "PICTAKE -game"]) {
         assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
     });
 }
+
+test("resident PICTAKE: the hotkey saves the 256-colour screen at 480 lines, leaving banks and palette alone", async () => {
+    let shot = null;
+    const run = await pc98.boot({
+        files: files(),
+        commands: ["PICTAKE"],
+        interact: async (s) => {
+            await waitForInterpreter(s);
+            await s.type("PACKSCRN tall fit wait\n");
+            await s.waitForFile("WAITING.TXT");
+            shot = await s.settledScreenshot();
+            await pressHotkey(s, "IMAGE_00.BMP");
+            await s.waitForFile("IMAGE_00.BMP");
+            await s.tap(pc98.KEY.letter("x"));
+            await s.waitForFile("B.BIN");
+            await s.type("exit\n");
+        },
+        timeoutMs: 90000,
+    });
+    assert.equal(run.steps[0].status, 0);
+    const bmp = decodeBmp(run.file("IMAGE_00.BMP"));
+    assert.equal(bmp.bitCount, 8);
+    assert.equal(differing("resident-tall", bmp, shot, 480), 0, "pixels differ from the screen");
+    assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
+});
 
 test("the handler's stack in a resident 256-colour capture: 8-bit with free indices looked for, and 24-bit", async () => {
     for (const paint of ["fit", "rgb"]) {

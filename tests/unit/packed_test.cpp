@@ -63,6 +63,8 @@ protected:
     // Green, red, blue of each colour number, as the hardware holds them.
     std::array<std::array<uint8_t, 3>, 256> palette {};
     uint8_t number = kPaletteNumber;
+    // The screen's lines: 480 where the test records the 31 kHz screen.
+    uint16_t height = 400;
 
     void SetUp() override
     {
@@ -108,7 +110,7 @@ protected:
 
     void paint(uint8_t (*pixel)(uint16_t, uint16_t))
     {
-        for (uint16_t y = 0; y < 400; ++y) {
+        for (uint16_t y = 0; y < height; ++y) {
             for (uint16_t x = 0; x < 640; ++x) {
                 machine().packed_vram[y * 640u + x] = pixel(x, y);
             }
@@ -145,7 +147,7 @@ protected:
     static std::array<uint8_t, 3> file_pixel(const std::vector<uint8_t>& file, uint16_t x, uint16_t y)
     {
         uint16_t bits = u16(file, 28);
-        size_t line = u32(file, 10) + (399u - y) * 640u * (bits / 8);
+        size_t line = u32(file, 10) + (u32(file, 22) - 1u - y) * 640u * (bits / 8);
         if (bits == 24) {
             size_t at = line + x * 3u;
             return { file.at(at), file.at(at + 1), file.at(at + 2) };
@@ -158,7 +160,7 @@ protected:
     size_t differing(const std::vector<uint8_t>& file) const
     {
         size_t n = 0;
-        for (uint16_t y = 0; y < 400; ++y) {
+        for (uint16_t y = 0; y < height; ++y) {
             for (uint16_t x = 0; x < 640; ++x) {
                 n += file_pixel(file, x, y) != shown(x, y) ? 1 : 0;
             }
@@ -370,6 +372,70 @@ TEST_F(Packed, RleEightBitFileDecodesToThePlainOne)
     EXPECT_EQ(decoded.error, "");
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), plain.begin() + 1078));
     expect_registers_left_alone();
+}
+
+// Indices 0 to 249 in the first 400 lines, 250 in the 80 below them.
+uint8_t index_250_below_line_400(uint16_t x, uint16_t y)
+{
+    return y < 400 ? below_250(x, y) : 250;
+}
+
+TEST_F(Packed, TallScreenIsFourHundredAndEightyLines)
+{
+    // The 31 kHz screen as the BIOS records it: 480 lines of 30 text rows
+    // (the context's 25 are the 24 kHz screen's), the picture through bank
+    // 9, whose line 479 ends at 4B000h.
+    sim::poke8(0, pc98::kGraphicsAreaOffset, pc98::kGraphicsAreaKeptBit | pc98::kTallScreenArea);
+    context.rows = 25;
+    height = 480;
+    struct Case {
+        const char* name;
+        uint8_t (*pixels)(uint16_t, uint16_t);
+        bool rle;
+        uint16_t bits;
+        uint32_t image_bytes; // 0: as encoded
+    };
+    const Case cases[] = {
+        { "8-bit", index_250_below_line_400, false, 8, 307200 },
+        { "8-bit -rle", index_250_below_line_400, true, 8, 0 },
+        { "24-bit", every_index, false, 24, 921600 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture_settings.rle = c.rle;
+        paint(c.pixels);
+        put_text(0, 0, "top", kWhite);
+        // The last two rows lie below the 400-line screen's 25.
+        put_text(28, 40, "red", 0x41);
+        put_text(29, 70, "WHITE", kWhite);
+        std::vector<uint8_t> file = save();
+        uint32_t offset = c.bits == 24 ? 54 : 1078;
+        EXPECT_EQ(u32(file, 18), 640u);
+        EXPECT_EQ(u32(file, 22), 480u);
+        EXPECT_EQ(u16(file, 28), c.bits);
+        EXPECT_EQ(u32(file, 10), offset);
+        EXPECT_EQ(u32(file, 2), file.size());
+        EXPECT_EQ(u32(file, 30), c.rle ? 1u : 0u);
+        EXPECT_EQ(u32(file, 34), file.size() - offset);
+        expect_registers_left_alone();
+        if (c.rle) {
+            Rle8Decoded decoded = rle8_decode(file.data() + 1078, file.size() - 1078, 640, 480);
+            EXPECT_EQ(decoded.error, "");
+            ASSERT_EQ(decoded.pixels.size(), 307200u);
+            file.resize(1078);
+            file.insert(file.end(), decoded.pixels.begin(), decoded.pixels.end());
+            file[28] = 8;
+        } else {
+            ASSERT_EQ(file.size(), offset + c.image_bytes);
+        }
+        EXPECT_EQ(differing(file), 0u);
+        if (c.bits == 8) {
+            // Index 250 is taken only below line 400: the scan reads all 480
+            // lines, and red and white take the next free ones.
+            EXPECT_EQ(packed_choice.text_index[1], 251u);
+            EXPECT_EQ(packed_choice.text_index[7], 252u);
+        }
+    }
 }
 
 TEST_F(Packed, WithoutGraphicsTheFileIsThePlanesSourcesText)
