@@ -181,10 +181,11 @@ link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 # the resident core, the parts in their order and the start-up part last
 # (dos/pictake_overlay.asm). The core's zero-initialised data and stack
 # come before the parts, so the file holds them (as zeros): the start-up
-# runs on that stack. The capture's buffers and the glyph cache have no
-# place in the link: the start-up lays them after the last part the run
-# keeps (pictake/startup/memory_layout.cpp), and only the DOS build's
-# buffers.cpp leaves out the storage the host build gives them.
+# runs on that stack. The capture's buffers, the glyph cache and the PNG
+# encoder's scratch have no place in the link: the start-up lays them after
+# the last part the run keeps (pictake/startup/memory_layout.cpp), and only
+# the DOS build's buffers.cpp and png_scratch.cpp leave out the storage the
+# host build gives them.
 # dos/overlay.sh checks the layout in each map.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
@@ -193,6 +194,7 @@ part_objects = $(filter $(DOS_BUILD)/186/pictake/$(1)/%,$(PICTAKE_OBJECTS))
 $(foreach part,$(RESIDENT_PARTS),$(if $(call part_objects,$(part)),$(eval $(call part_objects,$(part)): \
 	WPP_PLACE := -nt=$(call part_name,$(part))_TEXT -nd=$(call part_name,$(part)))))
 $(DOS_BUILD)/186/pictake/scratch/buffers.obj: WPP_PLACE := -DPICTAKE_LAID_OUT_AT_START
+$(DOS_BUILD)/186/pictake/png/png_scratch.obj: WPP_PLACE += -DPICTAKE_LAID_OUT_AT_START
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
 # part_order(NAME): a part's segments in its class, its bounds' first.
 part_order = clname $(1) segment $(1)_START segment $(1)_TEXT segment $(1)CONST segment $(1)CONST2 segment $(1)_DATA \

@@ -27,5 +27,6 @@ struct CaptureSettings {
     bool resident_palette;
     int16_t read_plane; // -1 for none; stored and checked, not used by the capture
     bool rle; // the picture BI_RLE8-encoded (-rle)
+    bool png; // a PNG file instead of the BMP (-png; never with -rle)
     bool game; // -game: INT 09h, 18h and 28h hooked (interrupt_number unused)
 };

@@ -1,7 +1,9 @@
 // The start-up's layout of the capture's memory on the simulated PC-98: the
 // buffers after the last optional part the options keep, the glyph cache
-// after them and cleared (never below the start-up part's end), the block
-// resized to end after it; and the refusal when DOS has not that memory.
+// after them and cleared (never below the start-up part's end), with -png the
+// PNG encoder's scratch after the cache, the block resized to end after the
+// last; and the refusal when DOS has not that memory.
+#include "pictake/png/png_scratch.h"
 #include "pictake/scratch/buffers.h"
 #include "pictake/startup/memory_layout.h"
 #include "pictake/text_layer.h"
@@ -21,6 +23,7 @@ protected:
         std::memset(&settings, 0, sizeof(settings));
         kept_buffers = capture_buffers_at;
         kept_glyphs = glyph_cache_at;
+        kept_png = png_scratch_at;
         // What the memory held before: the cache must not rely on it.
         std::memset(sim::program_image(), 0xCC, 0x10000);
     }
@@ -28,6 +31,7 @@ protected:
     {
         capture_buffers_at = kept_buffers;
         glyph_cache_at = kept_glyphs;
+        png_scratch_at = kept_png;
     }
     static size_t offset(const void* p)
     {
@@ -37,6 +41,7 @@ protected:
     CaptureSettings settings;
     CaptureBuffers* kept_buffers;
     GlyphCache* kept_glyphs;
+    PngScratch* kept_png;
 };
 
 }
@@ -46,15 +51,22 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
     struct Case {
         const char* what;
         bool rle;
+        bool png;
         resident_parts::Last last;
     };
     const Case cases[] = {
-        { "default options: after the core", false, resident_parts::None },
-        { "-rle: after the RLE part", true, resident_parts::Rle },
+        { "default options: after the core", false, false, resident_parts::None },
+        { "-rle: after the RLE part", true, false, resident_parts::Rle },
+        { "-png: after the PNG part", false, true, resident_parts::Png },
     };
     for (const Case& c : cases) {
         SetUp();
         settings.rle = c.rle;
+        settings.png = c.png;
+        // The run's own scratch pointer: one the layout must leave alone
+        // when the PNG part is not kept (it lies in that part).
+        PngScratch elsewhere;
+        png_scratch_at = &elsewhere;
         EXPECT_EQ(last_part_kept(settings), c.last) << c.what;
         ASSERT_TRUE(lay_out_capture_memory(settings)) << c.what;
         const size_t buffers = sim::kPartEnds[c.last];
@@ -67,9 +79,16 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
         // The buffers' bytes and those past the cache are left as they were.
         EXPECT_EQ(*reinterpret_cast<const uint8_t*>(capture_buffers_at), 0xCC) << c.what;
         EXPECT_EQ(cache[sizeof(GlyphCache)], 0xCC) << c.what;
-        const size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+        size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+        if (c.png) {
+            EXPECT_EQ(offset(png_scratch_at), end) << c.what;
+            end += sizeof(PngScratch);
+        } else {
+            EXPECT_EQ(png_scratch_at, &elsewhere) << c.what;
+        }
         EXPECT_EQ(sim::machine().program_kept_paragraphs, (end + 15) / 16) << c.what;
         EXPECT_EQ(sim::machine().console, "") << c.what;
+        png_scratch_at = kept_png;
     }
 }
 
