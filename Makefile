@@ -430,9 +430,10 @@ FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sani
 	-DEXPECTED_USAGE_FILE='"$(abspath tests/expected_usage.txt)"'
 # Its sources: the front end's folders without the capture (run_capture is
 # the target's stub, so the capture's set-up and the hotkey's stay out too),
-# and the capture's memory that the start-up lays out (pictake/scratch/).
+# and the capture's memory that the start-up lays out (pictake/scratch/, the
+# PNG scratch's pointer).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
-	pictake/scratch/buffers.cpp \
+	pictake/scratch/buffers.cpp pictake/png/png_scratch.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.
