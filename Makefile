@@ -181,10 +181,11 @@ link_com = $(call link,$(filter %.obj,$^),$(WLINK_ORDER),$(1))
 # the resident core, the parts in their order and the start-up part last
 # (dos/pictake_overlay.asm). The core's zero-initialised data and stack
 # come before the parts, so the file holds them (as zeros): the start-up
-# runs on that stack. The capture's buffers and the glyph cache have no
-# place in the link: the start-up lays them after the last part the run
-# keeps (pictake/startup/memory_layout.cpp), and only the DOS build's
-# buffers.cpp leaves out the storage the host build gives them.
+# runs on that stack. The capture's buffers, the glyph cache and the PNG
+# encoder's scratch have no place in the link: the start-up lays them after
+# the last part the run keeps (pictake/startup/memory_layout.cpp), and only
+# the DOS build's buffers.cpp and png_scratch.cpp leave out the storage the
+# host build gives them.
 # dos/overlay.sh checks the layout in each map.
 TRANSIENT_OBJECTS := $(foreach o,$(PICTAKE_OBJECTS),$(if $(findstring /startup/,$(o)),$(o)))
 $(TRANSIENT_OBJECTS): WPP_PLACE := -nt=TRANSIENT_TEXT -nd=TRANSIENT
@@ -193,6 +194,7 @@ part_objects = $(filter $(DOS_BUILD)/186/pictake/$(1)/%,$(PICTAKE_OBJECTS))
 $(foreach part,$(RESIDENT_PARTS),$(if $(call part_objects,$(part)),$(eval $(call part_objects,$(part)): \
 	WPP_PLACE := -nt=$(call part_name,$(part))_TEXT -nd=$(call part_name,$(part)))))
 $(DOS_BUILD)/186/pictake/scratch/buffers.obj: WPP_PLACE := -DPICTAKE_LAID_OUT_AT_START
+$(DOS_BUILD)/186/pictake/png/png_scratch.obj: WPP_PLACE += -DPICTAKE_LAID_OUT_AT_START
 OVERLAY := $(DOS_BUILD)/asm/dos/pictake_overlay.obj
 # part_order(NAME): a part's segments in its class, its bounds' first. The
 # groups' empty base segments (each group starts at the PSP) come from the
@@ -434,9 +436,10 @@ FUZZ_CXXFLAGS := -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sani
 	-DEXPECTED_USAGE_FILE='"$(abspath tests/expected_usage.txt)"'
 # Its sources: the front end's folders without the capture (run_capture is
 # the target's stub, so the capture's set-up and the hotkey's stay out too),
-# and the capture's memory that the start-up lays out (pictake/scratch/).
+# and the capture's memory that the start-up lays out (pictake/scratch/, the
+# PNG scratch's pointer).
 FUZZ_SOURCES := tests/fuzz/command_line_fuzz.cpp pictake/entry/pictake_main.cpp pictake/console_text.cpp \
-	pictake/scratch/buffers.cpp \
+	pictake/scratch/buffers.cpp pictake/png/png_scratch.cpp \
 	$(filter-out pictake/startup/capture_setup.cpp pictake/startup/hotkey_setup.cpp,$(wildcard pictake/startup/*.cpp)) \
 	$(wildcard common/startup/*.cpp runtime/*.cpp runtime/startup/*.cpp platform/sim/*.cpp platform/sim/startup/*.cpp)
 # One byte of machine set-up, then the 127 bytes of command tail DOS keeps.

@@ -38,12 +38,9 @@ uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, co
         // 16 x 255) and the sum of its running values (at most 16 x 16 x
         // 255 = 65,280) fit, and the running first sum adds 16 times.
         while (stretch >= kAdlerPiece) {
-            uint16_t sum = 0;
-            uint16_t sums = 0;
-            for (uint16_t i = 0; i < kAdlerPiece; ++i) {
-                sum = static_cast<uint16_t>(sum + map[bytes[i]]);
-                sums = static_cast<uint16_t>(sums + sum);
-            }
+            uint32_t piece = png_adler_piece(bytes, map);
+            uint16_t sum = static_cast<uint16_t>(piece);
+            uint16_t sums = static_cast<uint16_t>(piece >> 16);
             high += low * kAdlerPiece + sums;
             low += sum;
             bytes += kAdlerPiece;
@@ -59,3 +56,18 @@ uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, co
     }
     return (high << 16) | low;
 }
+
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_ADLER_PIECE)
+
+uint32_t png_adler_piece(const uint8_t* bytes, const uint8_t* map)
+{
+    uint16_t sum = 0;
+    uint16_t sums = 0;
+    for (uint16_t i = 0; i < kAdlerPiece; ++i) {
+        sum = static_cast<uint16_t>(sum + map[bytes[i]]);
+        sums = static_cast<uint16_t>(sums + sum);
+    }
+    return (static_cast<uint32_t>(sums) << 16) | sum;
+}
+
+#endif

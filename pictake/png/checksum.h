@@ -16,3 +16,9 @@ const uint32_t kAdlerStart = 1;
 // of the bytes b: the encoder's sums are those of the palette entries the
 // stream holds.
 uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map);
+
+// Sixteen bytes b of an Adler-32: the sum of map[b] in the low word, the
+// sum of its running values (the first byte's counted sixteen times) in the
+// high one; neither passes 16 bits. PICTAKE's is hand-written
+// (pictake/png/adler_piece.asm), the host's is the loop in checksum.cpp.
+extern "C" uint32_t png_adler_piece(const uint8_t* bytes, const uint8_t* map);

@@ -1,6 +1,7 @@
 #include "pictake/png/deflate.h"
 
 #include "pictake/png/checksum.h"
+#include "pictake/png/match_length.h"
 #include "pictake/png/palette_map.h"
 #include "pictake/png/png_scratch.h"
 
@@ -437,16 +438,6 @@ const uint16_t kGoodMatch = 32;
 // The longest match for the pixels from x on, at most to the line's end
 // (a length below kMinMatch when none): at each distance of kDistances and
 // at the latest position of the same three pixels, which becomes x.
-// How far the pixels at from and here agree, from n on (the first n do),
-// up to limit.
-inline uint16_t agreeing(const uint8_t* from, const uint8_t* here, uint16_t n, uint16_t limit)
-{
-    while (n < limit && from[n] == here[n]) {
-        ++n;
-    }
-    return n;
-}
-
 uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distance)
 {
     PngScratch& s = png_scratch;
@@ -470,7 +461,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     for (uint16_t k = 0; k < kNearCount && kNear[k] <= x && best < enough; ++k) {
         const uint8_t* from = here - kNear[k];
         if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
             if (n > best) {
                 best = n;
                 best_distance = kNear[k];
@@ -481,7 +472,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     if (lines.above != 0 && best < enough) {
         const uint8_t* from = lines.above + x;
         if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
             if (n > best) {
                 best = n;
                 best_distance = kLineDistance;
@@ -491,7 +482,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     if (lines.above_two != 0 && best < enough) {
         const uint8_t* from = lines.above_two + x;
         if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = agreeing(from, here, kMinMatch - 1, limit);
+            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
             if (n > best) {
                 best = n;
                 best_distance = 2 * kLineDistance;
@@ -523,7 +514,7 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
             uint16_t source_limit = static_cast<uint16_t>(kWidth - px);
             uint16_t most = limit < source_limit ? limit : source_limit;
             if (best < most && from[best] == here[best] && from[0] == first && from[1] == second) {
-                uint16_t n = agreeing(from, here, kMinMatch - 1, most);
+                uint16_t n = png_match_length(from, here, kMinMatch - 1, most);
                 if (n > best) {
                     best = n;
                     best_distance = static_cast<uint16_t>(lines_back * kLineDistance + x - px);

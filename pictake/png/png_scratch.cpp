@@ -1,3 +1,10 @@
 #include "pictake/png/png_scratch.h"
 
-PngScratch png_scratch;
+#ifdef PICTAKE_LAID_OUT_AT_START
+PngScratch* png_scratch_at;
+#else
+namespace {
+PngScratch scratch;
+}
+PngScratch* png_scratch_at = &scratch;
+#endif

@@ -66,4 +66,8 @@ struct PngScratch {
 const uint16_t kPngScratchBytes = sizeof(PngScratch);
 COMPILE_ASSERT(sizeof(PngScratch) <= 4096, the_png_scratch_fits_its_budget);
 
-extern PngScratch png_scratch;
+// Where it lies: on DOS the start-up lays it after the glyph cache when the
+// run keeps the PNG part (pictake/startup/memory_layout.cpp), so that the
+// file holds none of its zeros; the host build gives it storage.
+extern PngScratch* png_scratch_at;
+#define png_scratch (*png_scratch_at)

@@ -24,8 +24,9 @@ resident_parts::Last last_part_kept(const CaptureSettings& settings);
 
 // Lays out the capture's memory after the last part the settings keep: the
 // buffers on that paragraph (capture_buffers_at), the glyph cache after
-// them (glyph_cache_at). Nothing is written there: the start-up code that
+// them (glyph_cache_at), with -png the PNG encoder's scratch after the
+// cache (png_scratch_at). Nothing is written there: the start-up code that
 // may lie under them runs on, and the cache is cleared by its fill. The
-// program's block then ends after the cache. False when the memory cannot
-// be had (the refusal is printed): the run ends with status 255.
+// program's block then ends after the last of them. False when the memory
+// cannot be had (the refusal is printed): the run ends with status 255.
 bool lay_out_capture_memory(const CaptureSettings& settings);

@@ -1,8 +1,10 @@
 // The start-up's layout of the capture's memory on the simulated PC-98: the
 // buffers after the last optional part the options keep, the glyph cache
-// after them, nothing written there (the start-up code may lie there and
-// still run), the block resized to end after the cache; and the refusal
-// when DOS has not that memory.
+// after them, with -png the PNG encoder's scratch after the cache, nothing
+// written there (the start-up code may lie there and still run), the block
+// resized to end after the last; and the refusal when DOS has not that
+// memory.
+#include "pictake/png/png_scratch.h"
 #include "pictake/scratch/buffers.h"
 #include "pictake/startup/memory_layout.h"
 #include "pictake/text_layer.h"
@@ -22,6 +24,7 @@ protected:
         std::memset(&settings, 0, sizeof(settings));
         kept_buffers = capture_buffers_at;
         kept_glyphs = glyph_cache_at;
+        kept_png = png_scratch_at;
         // What the memory held before: the cache must not rely on it.
         std::memset(sim::program_image(), 0xCC, 0x10000);
     }
@@ -29,6 +32,7 @@ protected:
     {
         capture_buffers_at = kept_buffers;
         glyph_cache_at = kept_glyphs;
+        png_scratch_at = kept_png;
     }
     static size_t offset(const void* p)
     {
@@ -38,6 +42,7 @@ protected:
     CaptureSettings settings;
     CaptureBuffers* kept_buffers;
     GlyphCache* kept_glyphs;
+    PngScratch* kept_png;
 };
 
 }
@@ -59,6 +64,10 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
         SetUp();
         settings.rle = c.rle;
         settings.png = c.png;
+        // The run's own scratch pointer: one the layout must leave alone
+        // when the PNG part is not kept (it lies in that part).
+        PngScratch elsewhere;
+        png_scratch_at = &elsewhere;
         EXPECT_EQ(last_part_kept(settings), c.last) << c.what;
         ASSERT_TRUE(lay_out_capture_memory(settings)) << c.what;
         const size_t buffers = sim::kPartEnds[c.last];
@@ -70,9 +79,17 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
         for (size_t i = buffers; i < buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache); ++i) {
             ASSERT_EQ(image[i], 0xCC) << c.what << ": byte " << i;
         }
-        const size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+        size_t end = buffers + sizeof(CaptureBuffers) + sizeof(GlyphCache);
+        if (c.png) {
+            end = (end + 15) / 16 * 16;
+            EXPECT_EQ(offset(png_scratch_at), end) << c.what;
+            end += sizeof(PngScratch);
+        } else {
+            EXPECT_EQ(png_scratch_at, &elsewhere) << c.what;
+        }
         EXPECT_EQ(sim::machine().program_kept_paragraphs, (end + 15) / 16) << c.what;
         EXPECT_EQ(sim::machine().console, "") << c.what;
+        png_scratch_at = kept_png;
     }
 }
 

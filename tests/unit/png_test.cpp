@@ -5,6 +5,7 @@
 // the checksums against known values, and a failed put at every step.
 #include "pictake/png/checksum.h"
 #include "pictake/png/deflate.h"
+#include "pictake/png/match_length.h"
 #include "pictake/png/palette_map.h"
 #include "pictake/png/png_sink.h"
 #include "pictake/scratch/buffers.h"
@@ -361,6 +362,31 @@ TEST(PngSink, EveryIndexNoSourceMakesShowsAsBlack)
     // The map's two tables agree.
     for (uint16_t e = 0; e < kPngPaletteEntries; ++e) {
         EXPECT_EQ(png_entry_of[png_palette_sources[e]], e);
+    }
+}
+
+// The match search's measure: the pixels that agree from n on, never past
+// limit, and never fewer than the n it was told agree.
+TEST(MatchLength, CountsTheAgreeingPixelsUpToTheLimit)
+{
+    const uint8_t from[] = { 5, 5, 7, 1, 2, 3, 4, 9, 9, 9 };
+    const uint8_t here[] = { 5, 5, 7, 1, 2, 8, 4, 9, 9, 9 };
+    struct Case {
+        const char* what;
+        uint16_t offset;
+        uint16_t n;
+        uint16_t limit;
+        uint16_t length;
+    };
+    const Case cases[] = {
+        { "a difference inside the limit", 0, 2, 10, 5 },
+        { "the first pixel compared differs", 0, 5, 10, 5 },
+        { "all agree: the limit", 6, 2, 4, 4 },
+        { "the limit before the difference", 0, 2, 4, 4 },
+        { "n is the limit: nothing compared", 0, 3, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(png_match_length(from + c.offset, here + c.offset, c.n, c.limit), c.length) << c.what;
     }
 }
 

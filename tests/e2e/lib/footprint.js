@@ -33,7 +33,12 @@ function residentBlock(mapFile, comFile, options, packedKept = false) {
     throw new Error(`no part bound for '${options}' in ${mapFile}`);
   }
   const glyphs = at[bound] + word("_capture_buffers_bytes");
-  return Math.ceil((glyphs + word("_glyph_cache_bytes")) / 16) * 16;
+  let end = glyphs + word("_glyph_cache_bytes");
+  if (options === "-png") {
+    // The PNG encoder's scratch after the cache, on a paragraph.
+    end = Math.ceil(end / 16) * 16 + word("_png_scratch_bytes");
+  }
+  return Math.ceil(end / 16) * 16;
 }
 
 module.exports = { residentBlock, PART_BOUNDS };
