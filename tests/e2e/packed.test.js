@@ -190,41 +190,16 @@ test("the 80186 path (cputype 286) saves the 386 path's files, each kind of them
     }
 });
 
-for (const pictake of ["PICTAKE", "PICTAKE -game"]) {
-    test(`resident ${pictake}: the hotkey saves the 256-colour screen, leaving banks and palette alone`, async () => {
-        let shot = null;
-        const run = await pc98.boot({
-            files: files(),
-            commands: [pictake],
-            interact: async (s) => {
-                await waitForInterpreter(s);
-                await s.type("PACKSCRN rgb wait\n");
-                await s.waitForFile("WAITING.TXT");
-                shot = await s.settledScreenshot();
-                await pressHotkey(s, "IMAGE_00.BMP");
-                await s.waitForFile("IMAGE_00.BMP");
-                await s.tap(pc98.KEY.letter("x"));
-                await s.waitForFile("B.BIN");
-                await s.type("exit\n");
-            },
-            timeoutMs: 90000,
-        });
-        assert.equal(run.steps[0].status, 0);
-        const bmp = decodeBmp(run.file("IMAGE_00.BMP"));
-        assert.equal(bmp.bitCount, 24);
-        assert.equal(differing(`resident-${pictake.length}`, bmp, shot), 0, "pixels differ from the screen");
-        assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
-    });
-}
-
-test("resident PICTAKE: the hotkey saves the 256-colour screen at 480 lines, leaving banks and palette alone", async () => {
+// Resident PICTAKE started with pictake, PACKSCRN words held on the screen, the hotkey: the file against the
+// screen as the emulator showed it, and the registers as the fixture dumped them before and after.
+async function residentRun(pictake, words, bits, height = 400) {
     let shot = null;
     const run = await pc98.boot({
         files: files(),
-        commands: ["PICTAKE"],
+        commands: [pictake],
         interact: async (s) => {
             await waitForInterpreter(s);
-            await s.type("PACKSCRN tall fit wait\n");
+            await s.type(`PACKSCRN ${words} wait\n`);
             await s.waitForFile("WAITING.TXT");
             shot = await s.settledScreenshot();
             await pressHotkey(s, "IMAGE_00.BMP");
@@ -237,10 +212,18 @@ test("resident PICTAKE: the hotkey saves the 256-colour screen at 480 lines, lea
     });
     assert.equal(run.steps[0].status, 0);
     const bmp = decodeBmp(run.file("IMAGE_00.BMP"));
-    assert.equal(bmp.bitCount, 8);
-    assert.equal(differing("resident-tall", bmp, shot, 480), 0, "pixels differ from the screen");
+    assert.equal(bmp.bitCount, bits);
+    assert.equal(differing(`resident-${pictake.length}-${words.length}`, bmp, shot, height), 0, "pixels differ from the screen");
     assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
-});
+}
+
+for (const pictake of ["PICTAKE", "PICTAKE -game"]) {
+    test(`resident ${pictake}: the hotkey saves the 256-colour screen, leaving banks and palette alone`, () =>
+        residentRun(pictake, "rgb", 24));
+}
+
+test("resident PICTAKE: the hotkey saves the 256-colour screen at 480 lines, leaving banks and palette alone", () =>
+    residentRun("PICTAKE", "tall fit", 8, 480));
 
 test("the handler's stack in a resident 256-colour capture: 8-bit with free indices looked for, and 24-bit", async () => {
     for (const paint of ["fit", "rgb"]) {
