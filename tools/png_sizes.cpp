@@ -54,6 +54,7 @@ Bytes encode(const Bytes& bmp)
     PictureJob job {};
     job.buffers = capture_buffers_at;
     job.file = &sink;
+    job.display.height = pc98::kScreenHeight;
     BmpHeader header;
     std::memcpy(&header, bmp.data(), sizeof(header));
     if (!put_png_start(job, header)) {

@@ -329,11 +329,6 @@ void choose_loops() { }
 
 bool start_packed_file(PictureJob& job)
 {
-    // The PNG sink's palette is the planes' 24 colours: a 256-colour screen
-    // is not written as PNG (the save fails, its file deleted).
-    if (job.sink->start != 0) {
-        return false;
-    }
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
     // 30 rows of 16-line cells at 480 lines, as the planes' source has them.
@@ -371,6 +366,13 @@ bool start_packed_file(PictureJob& job)
             missing = static_cast<uint16_t>(missing & text_colours_drawn(job));
         }
         packed_choice.rgb = missing != 0 && !place_missing_colours(job, missing, header.colour_table);
+    }
+    // With -png (the one sink with a start of its own) the PNG part takes
+    // the file from here, the colour table as chosen (it is after this
+    // part: only its start is reached, through the sink).
+    if (job.sink->start != 0) {
+        packed_choice.to_png = true;
+        return job.sink->start(job);
     }
     if (packed_choice.rgb) {
         job.sink = &rgb_bmp_sink;

@@ -20,10 +20,10 @@ bool packed_screen_on();
 // graphics' 256 (each either an entry the palette already holds exactly, or
 // an index no graphics pixel uses, which then takes it), otherwise a 24-bit
 // BMP (lines of 1,920 bytes, one a put, BI_RLE8 not possible: -rle then
-// writes it plain). The bank registers are read before every block of reads
-// of video memory and written back, exactly, after it: between the
-// source's calls they hold what the program left there. Nothing else is
-// written but the palette's colour number (port A8h).
+// writes it plain). With -png the same choice gives a PNG of the same
+// colour table's 256 entries or an RGB one (pictake/png/png_sink.h). The bank registers are read before every
+// block of reads of video memory and written back, exactly, after it: between the source's calls they hold
+// what the program left there. Nothing else is written but the palette's colour number (port A8h).
 extern const PictureSource packed_picture_source;
 
 // CaptureContext::line_tables after a packed file with text: the buffers
@@ -38,10 +38,13 @@ extern const LineSink rgb_bmp_sink;
 // the low three bits of the index text_colour_table gives it (0 black, F9h
 // to FFh: 1 to 7, bit 0 red, bit 1 green, bit 2 blue); text_index[s] is the
 // colour table index its pixels take in an 8-bit file. rgb: the file is 24
-// bits. graphics: the graphics are in the picture.
+// bits. graphics: the graphics are in the picture. to_png: set while the
+// PNG sink's start is called from here (it clears it): its file is this
+// screen's.
 struct PackedChoice {
     uint8_t text_index[8];
     bool rgb;
     bool graphics;
+    bool to_png;
 };
 extern PackedChoice packed_choice;

@@ -7,9 +7,16 @@
 
 namespace {
 
-// The slots (png_scratch.h) of the block's end and of the first length.
-const uint16_t kEndOfBlock = kCodedLiterals;
-const uint16_t kFirstLengthSlot = kEndOfBlock + 1;
+// The literal slots in use (png_scratch.h), the slot of the block's end
+// and of the first length: after the coded literals.
+inline uint16_t slots_used()
+{
+    return static_cast<uint16_t>(png_scratch.coded_literals + kLengthSlots);
+}
+inline uint16_t end_of_block()
+{
+    return png_scratch.coded_literals;
+}
 const uint32_t kAdlerModulus = 65521;
 const uint16_t kMinMatch = 3;
 const uint16_t kMaxMatch = 258;
@@ -95,17 +102,17 @@ void send_match(uint16_t length, uint16_t distance)
     uint16_t extra = 0;
     uint16_t symbol;
     if (length == kMaxMatch) {
-        symbol = kLiteralSlots - 1;
+        symbol = kLengthSlots - 1;
     } else if (v < 8) {
-        symbol = static_cast<uint16_t>(kFirstLengthSlot + v);
+        symbol = static_cast<uint16_t>(1 + v);
     } else {
         // extra bits: log2(v) - 2; four symbols for each count of them.
         for (uint16_t t = static_cast<uint16_t>(v >> 2); t > 1; t = static_cast<uint16_t>(t >> 1)) {
             ++extra;
         }
-        symbol = static_cast<uint16_t>(kFirstLengthSlot + 8 + 4 * (extra - 1) + (v >> extra) - 4);
+        symbol = static_cast<uint16_t>(1 + 8 + 4 * (extra - 1) + (v >> extra) - 4);
     }
-    send_literal(symbol);
+    send_literal(static_cast<uint16_t>(end_of_block() + symbol));
     if (extra != 0) {
         put_bits(static_cast<uint16_t>(v & ((1u << extra) - 1)), extra);
     }
@@ -173,6 +180,8 @@ void assign_codes(const uint8_t* lengths, uint16_t* codes, uint16_t n)
 // are halved at each block's end, so none passes twice a block's symbols.
 COMPILE_ASSERT(
     2ul * kBlockLines * (pc98::kScreenWidth + 1) + kLiteralSlots < 65536ul, the_weights_fit_16_bits);
+COMPILE_ASSERT(2ul * kRgbBlockLines * (3ul * pc98::kScreenWidth + 1) + kLiteralSlots < 65536ul,
+    the_24_bit_pictures_weights_fit_16_bits);
 struct BuildWork {
     uint16_t symbols[kLiteralSlots + 2];
     uint16_t weights[kLiteralSlots];
@@ -295,13 +304,13 @@ void build_lengths(
 uint8_t header_length(uint16_t i)
 {
     const PngScratch& s = png_scratch;
-    if (i < kCodedLiterals) {
+    if (i < s.coded_literals) {
         return s.literal_lengths[i];
     }
     if (i < 256) {
         return 0;
     }
-    return i < kLiteralLengthSymbols ? s.literal_lengths[i - (256 - kCodedLiterals)]
+    return i < kLiteralLengthSymbols ? s.literal_lengths[i - (256 - s.coded_literals)]
                                      : s.distance_lengths[i - kLiteralLengthSymbols];
 }
 
@@ -378,24 +387,31 @@ struct NextBlockWork {
 
 COMPILE_ASSERT(sizeof(NextBlockWork) <= kDeflateWorkBytes, the_block_builds_work_fits);
 
-void deflate_start()
+void deflate_start(bool every_byte)
 {
     PngScratch& s = png_scratch;
     s.adler = kAdlerStart;
     s.bit_buffer = 0;
     s.bit_count = 0;
     s.lines_taken = 0;
-    COMPILE_ASSERT(kCodedLiterals <= 144, the_literals_fixed_codes_are_8_bits);
-    for (uint16_t i = 0; i < kLiteralSlots; ++i) {
+    s.coded_literals = every_byte ? kAllLiterals : kPlaneLiterals;
+    for (uint16_t i = 0; i < 256; ++i) {
+        s.literal_of[i] = every_byte ? static_cast<uint8_t>(i) : png_entry_of[i];
+    }
+    const uint16_t slots = slots_used();
+    for (uint16_t i = 0; i < slots; ++i) {
         s.literal_counts[i] = 0;
-        // The fixed code: 0 to 143 in 8 bits from 30h, 256 to 279 in 7 from
-        // 0, 280 on in 8 from C0h.
-        uint16_t symbol = i < kCodedLiterals ? i : static_cast<uint16_t>(i - kCodedLiterals + 256);
+        // The fixed code: 0 to 143 in 8 bits from 30h, 144 to 255 in 9
+        // from 190h, 256 to 279 in 7 from 0, 280 on in 8 from C0h.
+        uint16_t symbol = i < s.coded_literals ? i : static_cast<uint16_t>(i - s.coded_literals + 256);
         uint16_t code;
         uint8_t bits;
-        if (symbol < 256) {
+        if (symbol < 144) {
             code = static_cast<uint16_t>(0x30 + symbol);
             bits = 8;
+        } else if (symbol < 256) {
+            code = static_cast<uint16_t>(0x190 + symbol - 144);
+            bits = 9;
         } else if (symbol < 280) {
             code = static_cast<uint16_t>(symbol - 256);
             bits = 7;
@@ -539,7 +555,7 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
     // sum, the first sum to the second.
     uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
     s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
-    s.adler = adler32_update(s.adler, line, kWidth, png_entry_of);
+    s.adler = adler32_update(s.adler, line, kWidth, s.literal_of);
     send_literal(0);
     MatchLines lines = { line, above, above_two };
     uint16_t x = 0;
@@ -550,7 +566,7 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
             return false;
         }
         if (length == 0) {
-            send_literal(png_entry_of[line[x]]);
+            send_literal(s.literal_of[line[x]]);
             ++x;
             if (x < kWidth) {
                 length = find_match(lines, x, &distance);
@@ -561,7 +577,7 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
             uint16_t next_distance;
             uint16_t next = find_match(lines, static_cast<uint16_t>(x + 1), &next_distance);
             if (next >= length + 2 + (length >> 3)) {
-                send_literal(png_entry_of[line[x]]);
+                send_literal(s.literal_of[line[x]]);
                 ++x;
                 length = next;
                 distance = next_distance;
@@ -576,17 +592,76 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
     return room(job);
 }
 
+// The distances a 24-bit line's bytes are matched at: the pixel before (a
+// run of one colour), the one before it (dithering), then the same pixel
+// of the line above. Such files are rare (a 256-colour screen whose text
+// colours fit nowhere): the search stays this short, every match greedy.
+const uint16_t kRgbNear[] = { 3, 6 };
+const uint16_t kRgbNearCount = sizeof(kRgbNear) / sizeof(kRgbNear[0]);
+const uint16_t kRgbBytes = 3 * kWidth;
+COMPILE_ASSERT(kRgbBytes + 1 <= 2048, the_window_holds_the_line_above);
+
+bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above)
+{
+    PngScratch& s = png_scratch;
+    uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
+    s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
+    s.adler = adler32_update(s.adler, line, kRgbBytes, s.literal_of);
+    send_literal(0);
+    uint16_t x = 0;
+    while (x < kRgbBytes) {
+        if (!room(job)) {
+            return false;
+        }
+        const uint8_t* here = line + x;
+        uint16_t limit = static_cast<uint16_t>(kRgbBytes - x);
+        if (limit > kMaxMatch) {
+            limit = kMaxMatch;
+        }
+        uint16_t best = kMinMatch - 1;
+        uint16_t best_distance = 0;
+        for (uint16_t k = 0; k <= kRgbNearCount && limit >= kMinMatch; ++k) {
+            const uint8_t* from;
+            uint16_t distance;
+            if (k < kRgbNearCount) {
+                distance = kRgbNear[k];
+                from = x >= distance ? here - distance : 0;
+            } else {
+                distance = kRgbBytes + 1;
+                from = above != 0 ? above + x : 0;
+            }
+            if (from != 0 && from[best] == here[best] && from[0] == here[0] && from[1] == here[1]) {
+                uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
+                if (n > best) {
+                    best = n;
+                    best_distance = distance;
+                }
+            }
+        }
+        if (best_distance == 0) {
+            send_literal(here[0]);
+            ++x;
+        } else {
+            send_match(best, best_distance);
+            x = static_cast<uint16_t>(x + best);
+        }
+    }
+    ++s.lines_taken;
+    return room(job);
+}
+
 bool deflate_next_block(PictureJob& job, uint8_t* work)
 {
     PngScratch& s = png_scratch;
     NextBlockWork& w = *reinterpret_cast<NextBlockWork*>(work);
-    send_literal(kEndOfBlock);
-    build_lengths(s.literal_counts, kLiteralSlots, true, kMaxCodeBits, s.literal_lengths, w.build);
+    send_literal(end_of_block());
+    const uint16_t slots = slots_used();
+    build_lengths(s.literal_counts, slots, true, kMaxCodeBits, s.literal_lengths, w.build);
     build_lengths(s.distance_counts, kDistanceSymbols, true, kMaxCodeBits, s.distance_lengths, w.build);
-    assign_codes(s.literal_lengths, s.literal_codes, kLiteralSlots);
+    assign_codes(s.literal_lengths, s.literal_codes, slots);
     assign_codes(s.distance_lengths, s.distance_codes, kDistanceSymbols);
     // Each count halved: the next codes weigh the recent lines most.
-    for (uint16_t i = 0; i < kLiteralSlots; ++i) {
+    for (uint16_t i = 0; i < slots; ++i) {
         s.literal_counts[i] = static_cast<uint16_t>(s.literal_counts[i] >> 1);
     }
     for (uint16_t i = 0; i < kDistanceSymbols; ++i) {
@@ -622,7 +697,7 @@ bool deflate_next_block(PictureJob& job, uint8_t* work)
 bool deflate_end(PictureJob& job)
 {
     PngScratch& s = png_scratch;
-    send_literal(kEndOfBlock);
+    send_literal(end_of_block());
     if (!room(job)) {
         return false;
     }

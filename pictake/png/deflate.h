@@ -9,8 +9,10 @@
 
 #include <stdint.h>
 
-// The zlib header and the first block's header; the counts cleared.
-void deflate_start();
+// The zlib header and the first block's header; the counts cleared. The
+// literals: every byte value (every_byte: the 256-colour screen's index
+// and 24-bit lines) or the planes' palette entries (palette_map.h).
+void deflate_start(bool every_byte);
 // One line (its filter byte, type 0, and the pixels); above and above_two
 // are the lines one and two up, or null where the picture has none.
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two);
@@ -18,6 +20,10 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
 // the codes follow the picture, each block header costs some 35 to 45
 // bytes (measured on the bench scenes).
 const uint16_t kBlockLines = 40;
+// A 24-bit picture's lines (filter byte and 1,920 bytes of red, green,
+// blue) are a block every this many: a block's counts must fit 16 bits.
+const uint16_t kRgbBlockLines = 16;
+bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above);
 // Ends the block and starts one with codes built from the counts; work is
 // room for the build (kDeflateWorkBytes, on an even address), free until it
 // returns.

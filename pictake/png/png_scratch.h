@@ -1,8 +1,7 @@
-// The PNG encoder's own memory while a file is written (3,780 bytes): the
-// two lines above the band's first, the IDAT chunk being filled, the codes
-// of the deflate block being written, the symbol counts the next block's
-// codes come from and the match search's hash heads. A block's code is
-// built in the band's lines (deflate_next_block), which the sink holds
+// The PNG encoder's own memory while a file is written (5,836 bytes): the
+// two lines above the band's first (or the 24-bit picture's line above), the IDAT chunk being filled, the
+// codes of the deflate block being written, the symbol counts the next block's codes come from and the match
+// search's hash heads. A block's code is built in the band's lines (deflate_next_block), which the sink holds
 // then.
 #pragma once
 
@@ -22,13 +21,16 @@ const uint16_t kChunkOverflow = 8;
 const uint16_t kChunkCrcSize = 4;
 
 // Deflate's alphabets: literals, the block's end and the 29 lengths; the 30
-// distances. The lines' literals are palette entries (palette_map.h) and
-// the filter byte 0: the codes are kept for those and for the block's end
-// and the lengths, in the alphabet's order (literal_slots).
+// distances. The planes' literals are palette entries (palette_map.h) and
+// the filter byte 0: the codes are kept for those (coded_literals of them)
+// and for the block's end and the lengths, in the alphabet's order (the
+// literal slots). The 256-colour screen's files take every byte value.
 const uint16_t kLiteralLengthSymbols = 286;
 const uint16_t kDistanceSymbols = 30;
-const uint16_t kCodedLiterals = 24;
-const uint16_t kLiteralSlots = kCodedLiterals + kLiteralLengthSymbols - 256;
+const uint16_t kPlaneLiterals = 24;
+const uint16_t kAllLiterals = 256;
+const uint16_t kLengthSlots = kLiteralLengthSymbols - 256;
+const uint16_t kLiteralSlots = kAllLiterals + kLengthSlots;
 
 const uint16_t kHashHeads = 512;
 const uint16_t kHashLineShift = 10;
@@ -37,7 +39,8 @@ const uint16_t kNoPosition = 0xFFFF;
 struct PngScratch {
     // The last two lines of the previous band (above[0] the lower): what the
     // band's first lines are matched against.
-    uint8_t above[2][pc98::kScreenWidth];
+    // A 24-bit picture's line above is 1,920 bytes from above[0] on.
+    uint8_t above[3][pc98::kScreenWidth];
     uint8_t chunk[kChunkHeadSize + kIdatRoom + kChunkOverflow + kChunkCrcSize];
     // The block's codes, bits reversed (deflate sends a code's first bit
     // first), and their lengths.
@@ -52,6 +55,11 @@ struct PngScratch {
     // The latest position of each hash of three pixels: the line's number
     // (its low bits) above kHashLineShift, the pixel below; kNoPosition none.
     uint16_t hash_heads[kHashHeads];
+    // The literal of each byte of a line: its palette entry on the planes,
+    // the byte itself otherwise; the literal slots in use (coded_literals
+    // and the block's end and lengths after them).
+    uint8_t literal_of[256];
+    uint16_t coded_literals;
     // The Adler-32 of the lines so far, filter bytes included.
     uint32_t adler;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest
@@ -64,7 +72,7 @@ struct PngScratch {
     uint16_t lines_taken;
 };
 const uint16_t kPngScratchBytes = sizeof(PngScratch);
-COMPILE_ASSERT(sizeof(PngScratch) <= 4096, the_png_scratch_fits_its_budget);
+COMPILE_ASSERT(sizeof(PngScratch) <= 6144, the_png_scratch_fits_its_budget);
 
 // Where it lies: on DOS the start-up lays it after the glyph cache when the
 // run keeps the PNG part (pictake/startup/memory_layout.cpp), so that the

@@ -3,8 +3,9 @@
 // colour table entries the sixteen- and eight-colour sources make
 // (palette_map.h), its lines top first, each filtered with type 0 (none):
 // the other filters made the files 13 to 59 % larger on the bench scenes,
-// as palette pictures' indices are no intensities. The picture is
-// pc98::kScreenHeight lines.
+// as palette pictures' indices are no intensities. The picture is the
+// display's height (400 or 480 lines). The PC-9821's 256-colour screen has
+// sinks of its own, which its source (pictake/packed/) hands the file to.
 #pragma once
 
 #include "pictake/bmp.h"
@@ -26,3 +27,11 @@ bool put_png_header(PictureJob& job);
 // in header.colour_table, which it overwrites): for the host tool, which
 // takes a BMP's.
 bool put_png_start(PictureJob& job, BmpHeader& header);
+
+// The 256-colour screen's source (pictake/packed/) calls put_png_header
+// once it has chosen the file (PackedChoice, the header's colour table as
+// for the BMP): an 8-bit palette image of the table's 256 entries, its
+// index lines taken as the planes'; or, where the BMP would be 24-bit, an
+// RGB image (colour type 2), put_png_header then choosing a sink of one
+// 24-bit line a take (blue, green, red a pixel, as for the BMP: the sink
+// turns them).

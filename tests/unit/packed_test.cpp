@@ -2,13 +2,15 @@
 // packed-pixel mode (the banks behind the windows, a 256-entry palette whose
 // colour number reads back), against the pixels and palette it was given:
 // the 8-bit file and where its text colours go, the 24-bit file when they do
-// not fit, -rle, -nograph, and what the capture leaves of the machine's
-// registers.
+// not fit, -rle, -png (a palette PNG of the 8-bit file's table, an RGB one of
+// the 24-bit file's lines), -nograph, and what the capture leaves of the
+// machine's registers.
 #include "pictake/packed/packed.h"
 #include "pictake/startup/capture_setup.h"
 #include "pictake/startup/memory_layout.h"
 #include "picture_fixture.h"
 #include "platform/pc98.h"
+#include "png_decoder.h"
 #include "rle8_decoder.h"
 
 #include <array>
@@ -462,6 +464,124 @@ TEST_F(Packed, WithoutGraphicsTheFileIsThePlanesSourcesText)
         machine().fourth_plane_connected = true;
         ASSERT_EQ(packed.size(), planes.size());
         EXPECT_TRUE(packed == planes);
+    }
+}
+
+// Indices 0 to 247 in the first 400 lines, 248 in the 80 below them: seven
+// free for the text colours but black.
+uint8_t below_248_then_248(uint16_t x, uint16_t y)
+{
+    return static_cast<uint8_t>(y < 400 ? (x * 3 + y * 5) % 248 : 248);
+}
+
+// Noise of every index.
+uint8_t noise(uint16_t x, uint16_t y)
+{
+    uint32_t v = (x + 1u) * 2654435761u ^ (y + 7u) * 40503u;
+    return static_cast<uint8_t>(v >> 13 ^ v >> 24);
+}
+
+// Blue, green, red of the PNG's pixel x, y (0 = top).
+std::array<uint8_t, 3> png_pixel(const DecodedPng& d, uint16_t x, uint16_t y)
+{
+    size_t p = size_t(y) * d.width + x;
+    const uint8_t* rgb = d.colour_type == 2 ? &d.rgb.at(p * 3) : &d.palette.at(d.indices.at(p) * 3u);
+    return { rgb[2], rgb[1], rgb[0] };
+}
+
+TEST_F(Packed, PngOfEitherKindHoldsTheBmpsPicture)
+{
+    // Each screen saved as a BMP and with -png: the PNG is the BMP's kind
+    // (8 bits: a PLTE of the colour table's 256 entries and the same
+    // indices; 24 bits: colour type 2 of the same colours), its pixels
+    // those of the screen.
+    struct Case {
+        const char* name;
+        uint8_t (*pixels)(uint16_t, uint16_t);
+        bool text;
+        bool graphics;
+        bool tall;
+        uint16_t bits;
+    };
+    const Case cases[] = {
+        // Every index 0 to 255 in every line: the whole alphabet of
+        // literals, in the first block's fixed codes (144 to 255 are 9
+        // bits there) and in the built ones after it.
+        { "every index, no text", every_index, false, true, false, 8 },
+        { "noise of every index, no text", noise, false, true, false, 8 },
+        { "text in free indices", below_248_then_248, true, true, false, 8 },
+        { "text in free indices, 480 lines", below_248_then_248, true, true, true, 8 },
+        { "text over every index: 24 bits", every_index, true, true, false, 24 },
+        // Nearly every byte a literal: a block's counts as high as they go.
+        { "text over noise: 24 bits", noise, true, true, false, 24 },
+        { "text over every index, 480 lines: 24 bits", every_index, true, true, true, 24 },
+        { "-nograph: the default table", every_index, true, false, false, 8 },
+    };
+    const uint8_t area = sim::peek8(0, pc98::kGraphicsAreaOffset);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::poke8(
+            0, pc98::kGraphicsAreaOffset, c.tall ? pc98::kGraphicsAreaKeptBit | pc98::kTallScreenArea : area);
+        height = c.tall ? 480 : 400;
+        paint(c.pixels);
+        for (uint16_t row = 0; row < 30; ++row) {
+            for (uint16_t m = 0; m < 80; ++m) {
+                put_cell(row, m, ' ', 0, 0);
+            }
+        }
+        if (c.text) {
+            put_text(0, 0, "top", kWhite);
+            for (uint8_t k = 1; k < 8; ++k) {
+                put_text(static_cast<uint16_t>(c.tall ? 29 : 24), static_cast<uint16_t>(k * 10), "colour",
+                    static_cast<uint8_t>(k << 5 | 1));
+            }
+        }
+        capture_settings.graphics_layer = c.graphics;
+        capture_settings.png = false;
+        std::vector<uint8_t> bmp = save();
+        ASSERT_EQ(u16(bmp, 28), c.bits);
+        capture_settings.png = true;
+        file_counter = 0;
+        machine().port_writes.clear();
+        machine().fourth_plane_writes.clear();
+        ASSERT_TRUE(save_screen(context));
+        EXPECT_EQ(machine().console, "");
+        capture_settings.png = false;
+        DecodedPng d = decode_png(sim::file("C:\IMAGE_00.PNG").data);
+        ASSERT_EQ(d.error, "");
+        expect_registers_left_alone();
+        EXPECT_EQ(d.width, 640u);
+        ASSERT_EQ(d.height, height);
+        EXPECT_EQ(d.bit_depth, 8);
+        if (c.bits == 8) {
+            ASSERT_EQ(d.colour_type, 3);
+            ASSERT_EQ(d.palette.size(), 768u);
+            for (uint16_t i = 0; i < 256; ++i) {
+                EXPECT_EQ(d.palette[i * 3], bmp[56 + i * 4]) << i;
+                EXPECT_EQ(d.palette[i * 3 + 1], bmp[55 + i * 4]) << i;
+                EXPECT_EQ(d.palette[i * 3 + 2], bmp[54 + i * 4]) << i;
+            }
+            size_t wrong = 0;
+            for (uint32_t y = 0; y < height; ++y) {
+                for (uint32_t x = 0; x < 640; ++x) {
+                    wrong += d.indices[y * 640 + x] != bmp[1078 + (height - 1 - y) * 640 + x] ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << "indices other than the BMP's";
+        } else {
+            ASSERT_EQ(d.colour_type, 2);
+            EXPECT_TRUE(d.palette.empty());
+        }
+        size_t other = 0;
+        size_t off_screen = 0;
+        for (uint16_t y = 0; y < height; ++y) {
+            for (uint16_t x = 0; x < 640; ++x) {
+                other += png_pixel(d, x, y) != file_pixel(bmp, x, y) ? 1 : 0;
+                off_screen += c.graphics && png_pixel(d, x, y) != shown(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(other, 0u) << "pixels other than the BMP's";
+        EXPECT_EQ(off_screen, 0u) << "pixels other than the screen's";
     }
 }
 

@@ -17,8 +17,10 @@ struct DecodedPng {
     uint32_t width = 0;
     uint32_t height = 0;
     uint8_t bit_depth = 0;
+    uint8_t colour_type = 0; // 3: palette; 2: red, green, blue
     std::vector<uint8_t> palette; // red, green, blue an entry
     std::vector<uint8_t> indices; // width * height, top line first
+    std::vector<uint8_t> rgb; // colour type 2: width * height * 3, top first
     std::vector<uint8_t> stream; // the zlib stream, IDATs joined
     int idat_chunks = 0;
 };
@@ -102,19 +104,24 @@ inline DecodedPng decode_png(const std::vector<uint8_t>& file)
             d.width = png_be32(data);
             d.height = png_be32(data + 4);
             d.bit_depth = data[8];
-            if (d.width == 0 || d.height == 0 || data[9] != 3 || data[10] != 0 || data[11] != 0
-                || data[12] != 0 || (d.bit_depth != 8 && d.bit_depth != 4)) {
+            d.colour_type = data[9];
+            bool palette = d.colour_type == 3 && (d.bit_depth == 8 || d.bit_depth == 4);
+            bool rgb = d.colour_type == 2 && d.bit_depth == 8;
+            if (d.width == 0 || d.height == 0 || !(palette || rgb) || data[10] != 0 || data[11] != 0
+                || data[12] != 0) {
                 d.error = "IHDR fields";
                 return d;
             }
         } else if (type == "PLTE") {
-            if (order.size() != 1 || length % 3 != 0 || length == 0 || length > 768) {
+            if (order.size() != 1 || d.colour_type != 3 || length % 3 != 0 || length == 0 || length > 768) {
                 d.error = "PLTE";
                 return d;
             }
             d.palette.assign(data, data + length);
         } else if (type == "IDAT") {
-            if (order.empty() || (order.back() != "IDAT" && order.back() != "PLTE") || d.palette.empty()) {
+            if (order.empty()
+                || (order.back() != "IDAT" && order.back() != (d.colour_type == 3 ? "PLTE" : "IHDR"))
+                || (d.colour_type == 3 && d.palette.empty())) {
                 d.error = "IDAT out of order";
                 return d;
             }
@@ -147,7 +154,9 @@ inline DecodedPng decode_png(const std::vector<uint8_t>& file)
     if (!d.error.empty()) {
         return d;
     }
-    size_t row_bytes = (size_t(d.width) * d.bit_depth + 7) / 8;
+    // Bytes a pixel (at least one): the filters' left neighbour.
+    size_t pixel_bytes = d.colour_type == 2 ? 3 : 1;
+    size_t row_bytes = (size_t(d.width) * d.bit_depth * pixel_bytes + 7) / 8;
     if (raw.size() != (row_bytes + 1) * d.height) {
         d.error = "inflated size " + std::to_string(raw.size());
         return d;
@@ -157,9 +166,9 @@ inline DecodedPng decode_png(const std::vector<uint8_t>& file)
         const uint8_t* in = &raw[y * (row_bytes + 1)];
         uint8_t filter = in[0];
         for (size_t x = 0; x < row_bytes; ++x) {
-            int a = x > 0 ? row[x - 1] : 0; // one byte a pixel or less
+            int a = x >= pixel_bytes ? row[x - pixel_bytes] : 0;
             int b = prior[x];
-            int c = x > 0 ? prior[x - 1] : 0;
+            int c = x >= pixel_bytes ? prior[x - pixel_bytes] : 0;
             int v = in[1 + x];
             switch (filter) {
             case 0:
@@ -181,6 +190,11 @@ inline DecodedPng decode_png(const std::vector<uint8_t>& file)
                 return d;
             }
             row[x] = static_cast<uint8_t>(v);
+        }
+        if (d.colour_type == 2) {
+            d.rgb.insert(d.rgb.end(), row.begin(), row.end());
+            prior = row;
+            continue;
         }
         for (uint32_t x = 0; x < d.width; ++x) {
             uint8_t index = d.bit_depth == 8

@@ -82,6 +82,7 @@ Encoded encode(const Bytes& picture, int refuse_at = 0)
     PictureJob job {};
     job.buffers = capture_buffers_at;
     job.file = &sink;
+    job.display.height = kHeight;
     BmpHeader header = test_header();
     if (!put_png_start(job, header)) {
         e.failed_step = 0;
