@@ -11,59 +11,20 @@
 
 const { test } = require("node:test");
 const assert = require("node:assert/strict");
-const fs = require("node:fs");
 const path = require("node:path");
 const pc98 = require("./lib/pc98");
-const { decodeBmp, writePng } = require("./lib/image");
+const { decodeBmp } = require("./lib/image");
+const packedScreen = require("./lib/packed_screen");
 const { waitForInterpreter, pressHotkey } = require("./resident_lib");
 
-const WIDTH = 640;
+const { WIDTH, files, dumped, assertLeftAlone } = packedScreen;
 const HEIGHT = 400;
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "packed");
 
-const files = () => ({ "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "PACKSCRN.COM": pc98.fixture("packscrn") });
-
 // The file's pixels against the screenshot (height lines, 480 on the 31 kHz screen); artefacts for a person
 // when they differ.
-function differing(name, bmp, shot, height = HEIGHT) {
-    assert.equal(bmp.width, WIDTH);
-    assert.equal(bmp.height, height);
-    assert.equal(shot.width, WIDTH);
-    assert.equal(shot.height, height);
-    let n = 0;
-    const first = [];
-    for (let i = 0; i < WIDTH * height; i++) {
-        const o = i * 4;
-        if (bmp.rgba[o] !== shot.data[o] || bmp.rgba[o + 1] !== shot.data[o + 1] || bmp.rgba[o + 2] !== shot.data[o + 2]) {
-            n++;
-            if (first.length < 8) {
-                first.push(`(${i % WIDTH}, ${Math.floor(i / WIDTH)}) file ${[...bmp.rgba.subarray(o, o + 3)]} ` +
-                    `screen ${[...shot.data.subarray(o, o + 3)]}`);
-            }
-        }
-    }
-    if (n > 0) {
-        fs.mkdirSync(ARTIFACTS, { recursive: true });
-        writePng(path.join(ARTIFACTS, `${name}-file.png`), { width: WIDTH, height, data: bmp.rgba });
-        writePng(path.join(ARTIFACTS, `${name}-screen.png`), shot);
-        console.log(`${name}: ${n} pixels differ, first ${first.join("; ")}`);
-    }
-    return n;
-}
-
-// PACKSCRN's dump: bank registers, colour number, then green, red, blue of each entry.
-function dumped(run, letter) {
-    const bytes = run.file(`${letter}.BIN`);
-    assert.ok(bytes, `${letter}.BIN written`);
-    assert.equal(bytes.length, 3 + 256 * 3);
-    return bytes;
-}
-
-function assertLeftAlone(before, after) {
-    assert.deepEqual([...after.subarray(0, 3)], [3, 9, 0x5a], "bank registers 3 and 9, colour number 5Ah");
-    assert.deepEqual([...before.subarray(0, 3)], [3, 9, 0x5a]);
-    assert.ok(Buffer.compare(before, after) === 0, "the palette as it was");
-}
+const differing = (name, bmp, shot, height = HEIGHT) =>
+    packedScreen.differing(name, bmp, shot, height, ARTIFACTS);
 
 function rgbOf(dump, i) {
     return [dump[4 + i * 3], dump[3 + i * 3], dump[5 + i * 3]];

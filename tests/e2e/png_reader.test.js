@@ -1,5 +1,5 @@
 // The strict PNG reader of the tests (lib/png_reader.js), on files built here: a good palette PNG of every
-// bit depth and filter type reads back to its indices, and each fault the reader is there to catch (a CRC,
+// bit depth and filter type reads back to its indices, a good 8-bit RGB one to its colours, and each fault the reader is there to catch (a CRC,
 // the chunk order, IHDR's fields, the zlib header, the Adler-32, a stream that ends early or leaves bytes
 // behind, the inflated size, a filter type, an index past the palette) is refused with its reason. No
 // emulator: the files are made with node's zlib.
@@ -34,8 +34,9 @@ function ihdr(width, height, depth, fields = {}) {
 const END = ["IEND", Buffer.alloc(0)];
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
-// The filtered lines of indices (rows of width indices) with filter type f on line y (filterOf(y)).
-function filtered(rows, depth, filterOf) {
+// The filtered lines of indices (rows of width indices) with filter type f on line y (filterOf(y)); with
+// pixelBytes 3 the rows are bytes of 8-bit RGB pixels (depth 8).
+function filtered(rows, depth, filterOf, pixelBytes = 1) {
     const perByte = 8 / depth;
     const rowBytes = Math.ceil((rows[0].length * depth) / 8);
     const out = [];
@@ -49,9 +50,9 @@ function filtered(rows, depth, filterOf) {
         const line = Buffer.alloc(rowBytes + 1);
         line[0] = f;
         for (let x = 0; x < rowBytes; x++) {
-            const a = x > 0 ? raw[x - 1] : 0;
+            const a = x >= pixelBytes ? raw[x - pixelBytes] : 0;
             const b = prior[x];
-            const c = x > 0 ? prior[x - 1] : 0;
+            const c = x >= pixelBytes ? prior[x - pixelBytes] : 0;
             const p = a + b - c;
             const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
             const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -100,6 +101,24 @@ test("good files of each bit depth and every filter type read back to their indi
         assert.equal(png.bitDepth, depth);
         assert.deepEqual(Buffer.from(png.palette), palette);
         assert.deepEqual(Array.from(png.indices), rows.flat(), `depth ${depth}`);
+        assert.deepEqual(png.filters, [2, 2, 1, 1, 1]);
+    }
+});
+
+test("a good 8-bit RGB file, every filter type, with and without a suggested palette, reads back to its colours", () => {
+    const width = 11;
+    const rows = [];
+    for (let y = 0; y < 7; y++) {
+        rows.push(Array.from({ length: width * 3 }, (_, i) => (i * 29 + y * 83 + (i % 3) * 101) & 0xff));
+    }
+    const stream = zlib.deflateSync(filtered(rows, 8, (y) => y % 5, 3));
+    const rgbHeader = ihdr(width, 7, 8, { colourType: 2 });
+    for (const suggested of [false, true]) {
+        const chunks = [["IHDR", rgbHeader], ...(suggested ? [["PLTE", Buffer.alloc(30, 7)]] : []), ["IDAT", stream], END];
+        const png = decodePng(Buffer.concat([SIGNATURE, ...chunks.map(([t, d]) => chunk(t, d))]));
+        assert.deepEqual([png.width, png.height, png.bitDepth, png.colourType], [width, 7, 8, 2]);
+        assert.deepEqual(Array.from(png.rgb), rows.flat(), `PLTE ${suggested}`);
+        assert.equal(png.indices.length, 0);
         assert.deepEqual(png.filters, [2, 2, 1, 1, 1]);
     }
 });
@@ -160,7 +179,14 @@ test("every fault is refused with its reason", () => {
             file: build({ chunks: [["IHDR", ihdr(13, 7, 8)], ["PLTE", good.palette], ["IDAT", good.stream]] }).file,
             reason: /IEND/,
         },
-        { name: "colour type 2", file: build({ fields: { colourType: 2 } }).file, reason: /colour type 2/ },
+        // RGB is read at 8 bits a sample only; grey and alpha not at all.
+        { name: "colour type 2 at 4 bits", file: build({ depth: 4, fields: { colourType: 2 } }).file, reason: /colour type 2, bit depth 4/ },
+        { name: "colour type 6", file: build({ fields: { colourType: 6 } }).file, reason: /colour type 6/ },
+        {
+            name: "a palette image without PLTE",
+            file: build({ chunks: [["IHDR", ihdr(13, 7, 8)], ["IDAT", good.stream], END] }).file,
+            reason: /not one PLTE/,
+        },
         { name: "interlace", file: build({ fields: { interlace: 1 } }).file, reason: /interlace 1/ },
         { name: "a palette past 1 bit", file: build({ depth: 1, entries: 3 }).file, reason: /PLTE of 9 bytes/ },
         { name: "the check bits", file: build({ stream: restart(0x78, 0x9d) }).file, reason: /zlib header/ },

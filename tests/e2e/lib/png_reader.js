@@ -1,13 +1,16 @@
-// A strict reader of palette PNG files, for the tests: it accepts a file only when every part of it is as the
-// PNG format has it, and says what is wrong otherwise.
+// A strict reader of palette PNG files and 8-bit RGB ones, for the tests: it accepts a file only when every
+// part of it is as the PNG format has it, and says what is wrong otherwise.
 //
-//   decodePng(bytes) -> { width, height, bitDepth, palette: Uint8Array (R, G, B per entry),
-//                         indices: Uint8Array (top line first, indices[y * width + x] a palette entry),
+//   decodePng(bytes) -> { width, height, bitDepth, colourType (3 palette, 2 RGB),
+//                         palette: Uint8Array (R, G, B per entry; empty for RGB without PLTE),
+//                         indices: Uint8Array (top line first, indices[y * width + x] a palette entry; RGB: none),
+//                         rgb: Uint8Array (RGB only: R, G, B a pixel, top line first),
 //                         chunks: [{ type, length }], filters: [count of lines of each filter type 0 to 4] }
 //       Throws an Error naming the fault: the signature; a chunk past the end or with a wrong CRC-32 (our
 //       own CRC, not zlib's); the order (IHDR first, PLTE before the IDAT chunks, which follow one another,
 //       IEND last and nothing after it; ancillary chunks anywhere between); IHDR's fields (colour type 3, bit
-//       depth 1, 2, 4 or 8, compression, filter method and interlace 0); PLTE's size (1 to 2^depth entries);
+//       depth 1, 2, 4 or 8, or colour type 2 and bit depth 8; compression, filter method and interlace 0);
+//       PLTE's size (1 to 2^depth entries; for RGB 256 at most, and it may be left out);
 //       the zlib header (method 8, a window of at most 32 K, the check bits, no dictionary); a deflate stream
 //       that node's zlib cannot inflate, or that ends before the stream's last four bytes or leaves any
 //       behind; the Adler-32 (our own); the inflated size; a filter type past 4; an index past the palette.
@@ -87,7 +90,7 @@ function readChunks(b) {
     return chunks;
 }
 
-function checkOrder(chunks) {
+function checkOrder(chunks, paletteNeeded) {
     const types = chunks.map((c) => c.type);
     if (types[0] !== "IHDR" || types.lastIndexOf("IHDR") !== 0) {
         fail(`IHDR not first and alone: ${types.join(" ")}`);
@@ -98,7 +101,7 @@ function checkOrder(chunks) {
     const plte = types.indexOf("PLTE");
     const firstIdat = types.indexOf("IDAT");
     const lastIdat = types.lastIndexOf("IDAT");
-    if (plte < 0 || types.lastIndexOf("PLTE") !== plte) {
+    if ((paletteNeeded && plte < 0) || types.lastIndexOf("PLTE") !== plte) {
         fail(`not one PLTE: ${types.join(" ")}`);
     }
     if (firstIdat < 0 || firstIdat < plte) {
@@ -133,8 +136,10 @@ function readHeader(data) {
     if (h.width === 0 || h.height === 0 || h.width > 0x7fffffff || h.height > 0x7fffffff) {
         fail(`size ${h.width} x ${h.height}`);
     }
-    if (h.colourType !== 3 || ![1, 2, 4, 8].includes(h.bitDepth)) {
-        fail(`colour type ${h.colourType}, bit depth ${h.bitDepth}: not a palette image`);
+    const palette = h.colourType === 3 && [1, 2, 4, 8].includes(h.bitDepth);
+    const rgb = h.colourType === 2 && h.bitDepth === 8;
+    if (!palette && !rgb) {
+        fail(`colour type ${h.colourType}, bit depth ${h.bitDepth}: not a palette image nor 8-bit RGB`);
     }
     if (h.compression !== 0 || h.filterMethod !== 0 || h.interlace !== 0) {
         fail(`compression ${h.compression}, filter method ${h.filterMethod}, interlace ${h.interlace}`);
@@ -183,20 +188,29 @@ function paeth(a, b, c) {
 function decodePng(bytes) {
     const b = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const chunks = readChunks(b);
-    checkOrder(chunks);
+    if (chunks[0].type !== "IHDR") {
+        fail(`IHDR not first: ${chunks.map((c) => c.type).join(" ")}`);
+    }
     const h = readHeader(chunks[0].data);
-    const plte = chunks.find((c) => c.type === "PLTE").data;
-    if (plte.length === 0 || plte.length % 3 !== 0 || plte.length / 3 > 1 << h.bitDepth) {
+    const isRgb = h.colourType === 2;
+    checkOrder(chunks, !isRgb);
+    const plteChunk = chunks.find((c) => c.type === "PLTE");
+    const plte = plteChunk ? plteChunk.data : Buffer.alloc(0);
+    const most = isRgb ? 256 : 1 << h.bitDepth;
+    if (plteChunk && (plte.length === 0 || plte.length % 3 !== 0 || plte.length / 3 > most)) {
         fail(`PLTE of ${plte.length} bytes for bit depth ${h.bitDepth}`);
     }
     const stream = Buffer.concat(chunks.filter((c) => c.type === "IDAT").map((c) => c.data));
     const data = inflateStream(stream);
-    const rowBytes = Math.ceil((h.width * h.bitDepth) / 8);
+    // Bytes a pixel (at least one): the filters' left neighbour.
+    const pixelBytes = isRgb ? 3 : 1;
+    const rowBytes = Math.ceil((h.width * h.bitDepth * pixelBytes) / 8);
     if (data.length !== h.height * (rowBytes + 1)) {
         fail(`${data.length} bytes inflated, ${h.height * (rowBytes + 1)} expected`);
     }
     const entries = plte.length / 3;
-    const indices = new Uint8Array(h.width * h.height);
+    const indices = new Uint8Array(isRgb ? 0 : h.width * h.height);
+    const rgb = new Uint8Array(isRgb ? rowBytes * h.height : 0);
     const filters = [0, 0, 0, 0, 0];
     let prior = new Uint8Array(rowBytes);
     for (let y = 0; y < h.height; y++) {
@@ -208,12 +222,16 @@ function decodePng(bytes) {
         filters[filter]++;
         const row = new Uint8Array(rowBytes);
         for (let x = 0; x < rowBytes; x++) {
-            // A pixel is at most a byte: the byte before is the one to the left.
-            const a = x > 0 ? row[x - 1] : 0;
+            const a = x >= pixelBytes ? row[x - pixelBytes] : 0;
             const up = prior[x];
-            const c = x > 0 ? prior[x - 1] : 0;
+            const c = x >= pixelBytes ? prior[x - pixelBytes] : 0;
             const predictor = [0, a, up, (a + up) >> 1, paeth(a, up, c)][filter];
             row[x] = (data[at + 1 + x] + predictor) & 0xff;
+        }
+        if (isRgb) {
+            rgb.set(row, y * rowBytes);
+            prior = row;
+            continue;
         }
         const perByte = 8 / h.bitDepth;
         const mask = (1 << h.bitDepth) - 1;
@@ -231,8 +249,10 @@ function decodePng(bytes) {
         width: h.width,
         height: h.height,
         bitDepth: h.bitDepth,
+        colourType: h.colourType,
         palette: new Uint8Array(plte),
         indices,
+        rgb,
         chunks: chunks.map((c) => ({ type: c.type, length: c.length })),
         filters,
     };
