@@ -294,15 +294,19 @@ async function timePacked(scene, programs, cputype) {
             commands.push({ command: `TIMEEXEC R\\${name}.TXT C:\\CUR\\PICTAKE.COM -now${options} C:\\OUT\\${name}`, cls: false });
             runs.push({ name, program: `packed${cputype}`, split: split.key, repeat });
         });
+        // -png, both layers: the PNG of the BMP's choice (a 256-entry palette, or RGB where the BMP is 24-bit).
+        const png = `N${repeat}`;
+        commands.push({ command: `TIMEEXEC R\\${png}.TXT C:\\CUR\\PICTAKE.COM -now -png C:\\OUT\\${png}`, cls: false });
+        runs.push({ name: png, program: `packed${cputype}`, split: "png", repeat, extension: "PNG" });
     }
-    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 50000 });
+    const boot = await pc98.boot({ cputype, files, commands, timeoutMs: 150000 });
     const statuses = boot.steps.map((s) => s.status);
     if (statuses.some((s) => s !== 0)) {
         throw new Error(`${scene.key}@${cputype}: exit statuses ${statuses.join(" ")}`);
     }
     const results = runs.map((r) => {
         const [ticks] = boot.file(`R\\${r.name}.TXT`).toString("latin1").trim().split(/\s+/).map(Number);
-        const picture = boot.file(`OUT\\${r.name}00.BMP`);
+        const picture = boot.file(`OUT\\${r.name}00.${r.extension || "BMP"}`);
         return { ...r, ticks, digest: picture ? require("node:crypto").createHash("sha256").update(picture).digest("hex") : null, size: picture ? picture.length : 0 };
     });
     return { scene: scene.key, cputype, results };
@@ -681,6 +685,19 @@ function report(programs, scenes, resident, memory, packed, tall) {
                     failures.push(`${info.name}, ${split.name}: the runs disagree (${t.low} to ${t.high} ticks)`);
                 }
             }
+        }
+        // -png beside the BMP of both layers: its bytes and cost, each as times the BMP's.
+        const bmpOf = (cputype) => summary(runsOf(cputype, "both").map((r) => r.ticks)).mid;
+        const fast = runsOf("386", "png");
+        const slow = runsOf("286", "png");
+        const f = summary(fast.map((r) => r.ticks)).mid;
+        const sl = summary(slow.map((r) => r.ticks)).mid;
+        say(`  ${"-png, both layers".padEnd(24)} ${pad(fixed(minstr(f), 3), 10)} ${pad("", 9)}   ${pad(fixed(minstr(sl), 3), 10)}   ` +
+            `${pad(fast[0].size, 10)}   (x BMP: bytes ${fixed(fast[0].size / runsOf("386", "both")[0].size, 3)}, ` +
+            `386 ${fixed(f / bmpOf("386"), 2)}, 186 ${fixed(sl / bmpOf("286"), 2)})`);
+        const pngs = [...fast, ...slow];
+        if (pngs.some((r) => r.digest === null) || new Set(pngs.map((r) => r.digest)).size !== 1) {
+            failures.push(`${info.name}, -png: the files differ between runs or paths (or one is missing)`);
         }
     }
 

@@ -432,10 +432,13 @@ void deflate_start(bool every_byte)
     }
     // The zlib header: deflate with a 2,048-byte window (no match reaches
     // further back: from the end of a line to the start of the one two
-    // above), the check bits that make it a multiple of 31.
+    // above), 4,096 bytes for every byte value (a 24-bit line's bytes reach
+    // the start of the line above from its end), the check bits that make
+    // it a multiple of 31.
     COMPILE_ASSERT(2 * kLineDistance + kWidth - 1 <= 2048, the_window_holds_every_distance);
-    emit(0x38);
-    emit(0x11);
+    COMPILE_ASSERT(2 * 3 * kWidth <= 4096, the_wider_window_holds_the_24_bit_distances);
+    emit(every_byte ? 0x48 : 0x38);
+    emit(every_byte ? 0x0D : 0x11);
     put_bits(kFixedBlock, 3);
 }
 
@@ -593,13 +596,16 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
 }
 
 // The distances a 24-bit line's bytes are matched at: the pixel before (a
-// run of one colour), the one before it (dithering), then the same pixel
-// of the line above. Such files are rare (a 256-colour screen whose text
-// colours fit nowhere): the search stays this short, every match greedy.
+// run of one colour), the one before it (dithering), the same pixel of the
+// line above, then the latest place of the same three bytes in this line
+// or the one above (the hash heads: the line's lowest bit above the byte's
+// place; whatever a head says, the bytes there are compared first). Such
+// files are rare (a 256-colour screen whose text colours fit nowhere): the
+// search stays this short, every match greedy.
 const uint16_t kRgbNear[] = { 3, 6 };
 const uint16_t kRgbNearCount = sizeof(kRgbNear) / sizeof(kRgbNear[0]);
 const uint16_t kRgbBytes = 3 * kWidth;
-COMPILE_ASSERT(kRgbBytes + 1 <= 2048, the_window_holds_the_line_above);
+const uint16_t kRgbLineBit = 0x8000;
 
 bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above)
 {
@@ -620,17 +626,34 @@ bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above
         }
         uint16_t best = kMinMatch - 1;
         uint16_t best_distance = 0;
-        for (uint16_t k = 0; k <= kRgbNearCount && limit >= kMinMatch; ++k) {
-            const uint8_t* from;
+        uint16_t* head = &s.hash_heads[((here[0] * 33u + here[1]) * 33u + here[2]) & (kHashHeads - 1)];
+        for (uint16_t k = 0; k <= kRgbNearCount + 1 && limit >= kMinMatch; ++k) {
+            const uint8_t* from = 0;
             uint16_t distance;
             if (k < kRgbNearCount) {
                 distance = kRgbNear[k];
                 from = x >= distance ? here - distance : 0;
-            } else {
+            } else if (k == kRgbNearCount) {
                 distance = kRgbBytes + 1;
                 from = above != 0 ? above + x : 0;
+            } else {
+                uint16_t px = *head & ~kRgbLineBit;
+                bool this_line = (*head & kRgbLineBit) == ((s.lines_taken & 1) != 0 ? kRgbLineBit : 0);
+                distance = static_cast<uint16_t>(x - px);
+                if (this_line && px < x) {
+                    from = line + px;
+                } else if (!this_line && px < kRgbBytes && above != 0) {
+                    from = above + px;
+                    distance = static_cast<uint16_t>(distance + kRgbBytes + 1);
+                    // The line above ends there (its filter byte is no pixel).
+                    if (limit > kRgbBytes - px) {
+                        limit = static_cast<uint16_t>(kRgbBytes - px);
+                    }
+                }
+                *head = static_cast<uint16_t>(x | ((s.lines_taken & 1) != 0 ? kRgbLineBit : 0));
             }
-            if (from != 0 && from[best] == here[best] && from[0] == here[0] && from[1] == here[1]) {
+            if (from != 0 && best < limit && from[best] == here[best] && from[0] == here[0]
+                && from[1] == here[1]) {
                 uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
                 if (n > best) {
                     best = n;
