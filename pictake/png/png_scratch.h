@@ -1,4 +1,4 @@
-// The PNG encoder's own memory while a file is written (5,836 bytes): the
+// The PNG encoder's own memory while a file is written (5,838 bytes): the
 // two lines above the band's first (or the 24-bit picture's line above), the IDAT chunk being filled, the
 // codes of the deflate block being written, the symbol counts the next block's codes come from and the match
 // search's hash heads. A block's code is built in the band's lines (deflate_next_block), which the sink holds

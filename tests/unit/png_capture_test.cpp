@@ -85,6 +85,8 @@ TEST_F(PngCapture, EachScreenHasThePlainFilesColours)
         { "text only", 20, 0x80, 0x86, true, false },
         { "graphics only", 25, 0x80, 0x86, false, true },
         { "neither layer", 25, 0x80, 0x86, false, false },
+        // 30 rows of 16 lines: the PNG's IHDR and blocks follow the height.
+        { "480 lines at 31 kHz", 25, 0x80, 0x83, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,21 +98,22 @@ TEST_F(PngCapture, EachScreenHasThePlainFilesColours)
         capture_settings.graphics_layer = c.graphics;
         const std::vector<uint8_t> plain = save(false);
         const std::vector<uint8_t> png = save(true);
-        ASSERT_EQ(plain.size(), 257078u);
+        const int height = c.area_byte == 0x83 ? 480 : 400;
+        ASSERT_EQ(plain.size(), kBmpHeaderSize + 640u * height);
         EXPECT_LT(png.size(), plain.size()) << "compressed";
         DecodedPng d = decode_png(png);
         ASSERT_EQ(d.error, "");
         ASSERT_EQ(d.width, 640u);
-        ASSERT_EQ(d.height, 400u);
-        ASSERT_EQ(d.indices.size(), 640u * 400u);
-        // Pixel (x, y): the BMP's line 399 - y through its colour table; the
-        // PNG's line y through its palette.
+        ASSERT_EQ(d.height, uint32_t(height));
+        ASSERT_EQ(d.indices.size(), 640u * height);
+        // Pixel (x, y): the BMP's line height - 1 - y through its colour
+        // table; the PNG's line y through its palette.
         int differ = 0;
         std::string first;
-        for (int y = 0; y < 400; ++y) {
+        for (int y = 0; y < height; ++y) {
             for (int x = 0; x < 640; ++x) {
                 const uint8_t* entry
-                    = &plain[kColourTableOffset + 4 * plain[kBmpHeaderSize + (399 - y) * 640 + x]];
+                    = &plain[kColourTableOffset + 4 * plain[kBmpHeaderSize + (height - 1 - y) * 640 + x]];
                 size_t index = d.indices[y * 640 + x];
                 ASSERT_LT(index * 3 + 2, d.palette.size()) << "pixel " << x << "," << y;
                 const uint8_t* colour = &d.palette[index * 3];
