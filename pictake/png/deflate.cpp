@@ -607,6 +607,32 @@ const uint16_t kRgbNearCount = sizeof(kRgbNear) / sizeof(kRgbNear[0]);
 const uint16_t kRgbBytes = 3 * kWidth;
 const uint16_t kRgbLineBit = 0x8000;
 
+namespace {
+
+// A 24-bit line's search at one place: the longest match so far.
+struct RgbMatch {
+    const uint8_t* here;
+    uint16_t length;
+    uint16_t distance;
+};
+
+// The match from from at distance, at most limit long, when it is the
+// longest so far.
+void try_rgb_match(RgbMatch& m, const uint8_t* from, uint16_t distance, uint16_t limit)
+{
+    const uint8_t* here = m.here;
+    uint16_t best = m.length;
+    if (best < limit && from[best] == here[best] && from[0] == here[0] && from[1] == here[1]) {
+        uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
+        if (n > best) {
+            m.length = n;
+            m.distance = distance;
+        }
+    }
+}
+
+}
+
 bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above)
 {
     PngScratch& s = png_scratch;
@@ -614,59 +640,53 @@ bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above
     s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
     s.adler = adler32_update(s.adler, line, kRgbBytes, s.literal_of);
     send_literal(0);
+    const uint16_t parity = (s.lines_taken & 1) != 0 ? kRgbLineBit : 0;
     uint16_t x = 0;
     while (x < kRgbBytes) {
         if (!room(job)) {
             return false;
         }
-        const uint8_t* here = line + x;
+        RgbMatch m;
+        m.here = line + x;
+        m.length = kMinMatch - 1;
+        m.distance = 0;
         uint16_t limit = static_cast<uint16_t>(kRgbBytes - x);
         if (limit > kMaxMatch) {
             limit = kMaxMatch;
         }
-        uint16_t best = kMinMatch - 1;
-        uint16_t best_distance = 0;
-        uint16_t* head = &s.hash_heads[((here[0] * 33u + here[1]) * 33u + here[2]) & (kHashHeads - 1)];
-        for (uint16_t k = 0; k <= kRgbNearCount + 1 && limit >= kMinMatch; ++k) {
-            const uint8_t* from = 0;
-            uint16_t distance;
-            if (k < kRgbNearCount) {
-                distance = kRgbNear[k];
-                from = x >= distance ? here - distance : 0;
-            } else if (k == kRgbNearCount) {
-                distance = kRgbBytes + 1;
-                from = above != 0 ? above + x : 0;
-            } else {
-                uint16_t px = *head & ~kRgbLineBit;
-                bool this_line = (*head & kRgbLineBit) == ((s.lines_taken & 1) != 0 ? kRgbLineBit : 0);
-                distance = static_cast<uint16_t>(x - px);
-                if (this_line && px < x) {
-                    from = line + px;
-                } else if (!this_line && px < kRgbBytes && above != 0) {
-                    from = above + px;
-                    distance = static_cast<uint16_t>(distance + kRgbBytes + 1);
-                    // The line above ends there (its filter byte is no pixel).
-                    if (limit > kRgbBytes - px) {
-                        limit = static_cast<uint16_t>(kRgbBytes - px);
-                    }
-                }
-                *head = static_cast<uint16_t>(x | ((s.lines_taken & 1) != 0 ? kRgbLineBit : 0));
-            }
-            if (from != 0 && best < limit && from[best] == here[best] && from[0] == here[0]
-                && from[1] == here[1]) {
-                uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-                if (n > best) {
-                    best = n;
-                    best_distance = distance;
-                }
+        for (uint16_t k = 0; k < kRgbNearCount; ++k) {
+            if (x >= kRgbNear[k]) {
+                try_rgb_match(m, m.here - kRgbNear[k], kRgbNear[k], limit);
             }
         }
-        if (best_distance == 0) {
-            send_literal(here[0]);
+        if (above != 0) {
+            try_rgb_match(m, above + x, kRgbBytes + 1, limit);
+        }
+        // The hash of three bytes: none in the line's last two.
+        uint16_t latest = kNoPosition;
+        if (limit >= kMinMatch) {
+            uint16_t* head
+                = &s.hash_heads[((m.here[0] * 33u + m.here[1]) * 33u + m.here[2]) & (kHashHeads - 1)];
+            latest = *head;
+            *head = static_cast<uint16_t>(x | parity);
+        }
+        uint16_t px = latest & ~kRgbLineBit;
+        if ((latest & kRgbLineBit) == parity) {
+            if (px < x) {
+                try_rgb_match(m, line + px, static_cast<uint16_t>(x - px), limit);
+            }
+        } else if (px < kRgbBytes && above != 0) {
+            // The line above ends there (its filter byte is no pixel).
+            uint16_t rest = static_cast<uint16_t>(kRgbBytes - px);
+            try_rgb_match(
+                m, above + px, static_cast<uint16_t>(x - px + kRgbBytes + 1), limit < rest ? limit : rest);
+        }
+        if (m.distance == 0) {
+            send_literal(m.here[0]);
             ++x;
         } else {
-            send_match(best, best_distance);
-            x = static_cast<uint16_t>(x + best);
+            send_match(m.length, m.distance);
+            x = static_cast<uint16_t>(x + m.length);
         }
     }
     ++s.lines_taken;
