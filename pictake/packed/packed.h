@@ -21,9 +21,11 @@ bool packed_screen_on();
 // an index no graphics pixel uses, which then takes it), otherwise a 24-bit
 // BMP (lines of 1,920 bytes, one a put, BI_RLE8 not possible: -rle then
 // writes it plain). With -png the same choice gives a PNG of the same
-// colour table's 256 entries or an RGB one (pictake/png/png_sink.h). The bank registers are read before every
-// block of reads of video memory and written back, exactly, after it: between the source's calls they hold
-// what the program left there. Nothing else is written but the palette's colour number (port A8h).
+// colour table's 256 entries or an RGB one (pictake/png/png_sink.h). The
+// bank registers are read before every block of reads of video memory and
+// written back, exactly, after it: between the source's calls they hold
+// what the program left there. Nothing else is written but the palette's
+// colour number (port A8h).
 extern const PictureSource packed_picture_source;
 
 // CaptureContext::line_tables after a packed file with text: the buffers

@@ -595,6 +595,8 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
     return room(job);
 }
 
+namespace {
+
 // The distances a 24-bit line's bytes are matched at: the pixel before (a
 // run of one colour), the one before it (dithering), the same pixel of the
 // line above, then the latest place of the same three bytes in this line
@@ -606,8 +608,6 @@ const uint16_t kRgbNear[] = { 3, 6 };
 const uint16_t kRgbNearCount = sizeof(kRgbNear) / sizeof(kRgbNear[0]);
 const uint16_t kRgbBytes = 3 * kWidth;
 const uint16_t kRgbLineBit = 0x8000;
-
-namespace {
 
 // A 24-bit line's search at one place: the longest match so far.
 struct RgbMatch {

@@ -23,6 +23,8 @@ const uint16_t kBlockLines = 40;
 // A 24-bit picture's lines (filter byte and 1,920 bytes of red, green,
 // blue) are a block every this many: a block's counts must fit 16 bits.
 const uint16_t kRgbBlockLines = 16;
+// One 24-bit line (its filter byte, type 0, then red, green, blue a pixel);
+// above is the line above, or null where the picture has none.
 bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above);
 // Ends the block and starts one with codes built from the counts; work is
 // room for the build (kDeflateWorkBytes, on an even address), free until it

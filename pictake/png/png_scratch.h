@@ -1,8 +1,9 @@
 // The PNG encoder's own memory while a file is written (5,838 bytes): the
-// two lines above the band's first (or the 24-bit picture's line above), the IDAT chunk being filled, the
-// codes of the deflate block being written, the symbol counts the next block's codes come from and the match
-// search's hash heads. A block's code is built in the band's lines (deflate_next_block), which the sink holds
-// then.
+// two lines above the band's first (or a 24-bit picture's line above), the
+// IDAT chunk being filled, the codes of the deflate block being written,
+// the symbol counts the next block's codes come from, the match search's
+// hash heads and the literal of each byte. A block's code is built in the
+// band's lines (deflate_next_block), which the sink holds then.
 #pragma once
 
 #include "platform/compile_assert.h"
@@ -38,8 +39,8 @@ const uint16_t kNoPosition = 0xFFFF;
 
 struct PngScratch {
     // The last two lines of the previous band (above[0] the lower): what the
-    // band's first lines are matched against.
-    // A 24-bit picture's line above is 1,920 bytes from above[0] on.
+    // band's first lines are matched against; a 24-bit picture's line
+    // above, its 1,920 bytes from above[0] on.
     uint8_t above[3][pc98::kScreenWidth];
     uint8_t chunk[kChunkHeadSize + kIdatRoom + kChunkOverflow + kChunkCrcSize];
     // The block's codes, bits reversed (deflate sends a code's first bit

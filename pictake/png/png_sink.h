@@ -4,8 +4,8 @@
 // (palette_map.h), its lines top first, each filtered with type 0 (none):
 // the other filters made the files 13 to 59 % larger on the bench scenes,
 // as palette pictures' indices are no intensities. The picture is the
-// display's height (400 or 480 lines). The PC-9821's 256-colour screen has
-// sinks of its own, which its source (pictake/packed/) hands the file to.
+// display's height (400 or 480 lines). The PC-9821's 256-colour screen's
+// source (pictake/packed/) hands its file over to put_png_header (below).
 #pragma once
 
 #include "pictake/bmp.h"

@@ -631,6 +631,37 @@ TEST_F(Packed, AFailedSaveLeavesTheRegistersAsTheyWere)
     }
 }
 
+TEST_F(Packed, AFailedPngSaveLeavesTheRegistersAsTheyWere)
+{
+    // The same with -png, of either kind: the first writes, one amid the
+    // picture's and the last (counted on a save that went).
+    put_text(1, 1, "text", kWhite);
+    capture_settings.png = true;
+    for (bool rgb : { false, true }) {
+        SCOPED_TRACE(rgb ? "RGB" : "palette");
+        paint(rgb ? every_index : below_250);
+        file_counter = 0;
+        machine().write_calls = 0;
+        ASSERT_TRUE(save_screen(context));
+        const int writes = machine().write_calls;
+        ASSERT_GT(writes, 4);
+        for (int k : { 1, 2, writes / 2, writes }) {
+            SCOPED_TRACE("write " + std::to_string(k) + " fails");
+            file_counter = 0;
+            machine().console.clear();
+            machine().fourth_plane_writes.clear();
+            machine().port_writes.clear();
+            machine().write_calls = 0;
+            machine().fail_write_at = k;
+            EXPECT_FALSE(save_screen(context));
+            EXPECT_EQ(machine().console, "file IMAGE_00.PNG write error\r\n");
+            EXPECT_FALSE(sim::has_file("C:\\IMAGE_00.PNG"));
+            expect_registers_left_alone();
+        }
+        machine().fail_write_at = 0;
+    }
+}
+
 TEST_F(Packed, ThePlanesAfterwardsGetTheirOwnLineTables)
 {
     // The palette lies over the planes' line tables: a capture of the planes
