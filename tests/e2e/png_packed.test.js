@@ -4,7 +4,8 @@
 // pass our strict reader, show the emulator's own screenshot pixel for pixel, and decode in ImageMagick,
 // Pillow and, for a palette file, libpng to the same colours; PACKSCRN's dumps before and after the PNG's
 // capture show the bank registers and the palette untouched. At 400 and 480 lines, with -notext and
-// -nograph; the 80186 path writes the 386 path's files.
+// -nograph; the 80186 path writes the 386 path's files; resident, at the hotkey, plain and with -game, the
+// handler's stack well within its room.
 "use strict";
 
 const test = require("node:test");
@@ -17,6 +18,7 @@ const { decodeBmp } = require("./lib/image");
 const { decodePng } = require("./lib/png_reader");
 const { rgbOfBmp, rgbOfPng } = require("./lib/png_colours");
 const { WIDTH, files, differing, dumped, assertLeftAlone } = require("./lib/packed_screen");
+const { waitForInterpreter, pressHotkey } = require("./resident_lib");
 
 const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "png_packed");
 
@@ -124,5 +126,66 @@ test("-png, 256 colours, on the 80186 path (cputype 286): the 386 path's files, 
         assertLeftAlone(slow.before, slow.after);
         const fast = saved.get(paint) || (await saveScreen(screen, "386")).png;
         assert.ok(slow.png.equals(fast), `${screen.name}: the 80186 path's PNG is the 386 path's`);
+    }
+});
+
+// Resident PICTAKE with -png, PACKSCRN holding its screen: the hotkey's PNG against the screen as the
+// emulator showed it, the registers as the fixture dumped them before and after.
+const RESIDENT = [
+    { pictake: "PICTAKE -png", words: "rgb", height: 400, colourType: 2 },
+    { pictake: "PICTAKE -png -game", words: "tall fit", height: 480, colourType: 3 },
+];
+
+for (const c of RESIDENT) {
+    test(`resident ${c.pictake}: the hotkey's PNG of the 256-colour screen (${c.words}), banks and palette left alone`, async () => {
+        let shot = null;
+        const run = await pc98.boot({
+            files: files(),
+            commands: [c.pictake],
+            interact: async (s) => {
+                await waitForInterpreter(s);
+                await s.type(`PACKSCRN ${c.words} wait\n`);
+                await s.waitForFile("WAITING.TXT");
+                shot = await s.settledScreenshot();
+                await pressHotkey(s, "IMAGE_00.PNG");
+                await s.waitForFile("IMAGE_00.PNG");
+                await s.tap(pc98.KEY.letter("x"));
+                await s.waitForFile("B.BIN");
+                await s.type("exit\n");
+            },
+            timeoutMs: 90000,
+        });
+        assert.equal(run.steps[0].status, 0);
+        const png = run.file("IMAGE_00.PNG");
+        assert.equal(decodePng(png).colourType, c.colourType, "the kind of PNG");
+        const name = `resident-${c.words.replace(/ /g, "-")}`;
+        assert.equal(differing(name, rgbaOf(rgbOfPng(png, c.height), c.height), shot, c.height, ARTIFACTS), 0,
+            "pixels differ from the screen");
+        assertLeftAlone(dumped(run, "A"), dumped(run, "B"));
+    });
+}
+
+test("the handler's stack in a resident -png capture of the 256-colour screen, either kind", async () => {
+    for (const paint of ["fit", "rgb"]) {
+        const run = await pc98.boot({
+            files: { ...files(), "PICSTACK.COM": pc98.fixture("PICSTACK") },
+            commands: [{ command: "PICSTACK -png", screen: true }],
+            interact: async (s) => {
+                await waitForInterpreter(s);
+                await s.type(`PACKSCRN ${paint} wait\n`);
+                await s.waitForFile("WAITING.TXT");
+                await pressHotkey(s, "IMAGE_00.PNG");
+                await s.waitForFile("IMAGE_00.PNG");
+                await s.tap(pc98.KEY.letter("x"));
+                await s.waitForFile("B.BIN");
+                await s.type("exit\n");
+            },
+            timeoutMs: 90000,
+        });
+        assert.equal(decodePng(run.file("IMAGE_00.PNG")).colourType, paint === "fit" ? 3 : 2);
+        const match = /handler stack: (\d+) of (\d+) bytes used/.exec(run.steps[0].screen.text);
+        assert.ok(match, run.steps[0].screen.text);
+        console.log(`handler stack, 256 colours, -png (${paint}): ${match[1]} of ${match[2]} bytes used`);
+        assert.ok(Number(match[1]) > 0 && Number(match[1]) < Number(match[2]) / 2, `${match[1]} of ${match[2]}`);
     }
 });
