@@ -16,10 +16,8 @@ PackedChoice packed_choice;
 #ifdef __WATCOMC__
 extern "C" void text_over_line_386(TextOverLine* line);
 extern "C" void text_over_line_186(TextOverLine* line);
-extern "C" void mark_indices_386(const uint8_t* line, uint8_t* seen);
-extern "C" void expand_rgb_386(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
-extern "C" void text_over_rgb_386(TextOverLine* line);
-extern "C" void mark_indices_186(const uint8_t* line, uint8_t* seen);
+extern "C" void rgb_line_386(TextOverLine* line);
+extern "C" void mark_indices_any(uint16_t offset, uint8_t* seen, uint16_t count, uint16_t segment);
 extern "C" void expand_rgb_186(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
 extern "C" void text_over_rgb_186(TextOverLine* line);
 #endif
@@ -92,11 +90,30 @@ void write_banks(Banks banks)
     write_bank(pc98::kSecondWindowBankOffset, banks.second);
 }
 
-// Reads picture line y (0 = top) into line, pc98::kScreenWidth bytes: the
-// bank that holds its first byte in the first window and the next bank in
-// the second, so that the line, wherever it crosses a bank's end, lies in
-// one far range from A800:0000 on. *shown: the bank in the first window so
-// far (a bank number above 15 before the first line).
+// Picture line y (0 = top) as a far pointer into the windows: the bank
+// that holds its first byte in the first window and the next bank in the
+// second, so that the line and the 15 after it, wherever they cross a
+// bank's end, lie in one far range from A800:0000 on (a bank's 32 KB and
+// 16 lines of 640 bytes fit 64 KB). *shown: the bank in the first window
+// so far (a bank number above 15 before the first line).
+FarPtr packed_line_at(uint16_t y, uint16_t* shown)
+{
+    uint32_t start = static_cast<uint32_t>(y) * pc98::kScreenWidth;
+    uint16_t bank = static_cast<uint16_t>(start >> 15);
+    if (bank != *shown) {
+        write_bank(pc98::kFirstWindowBankOffset, static_cast<uint8_t>(bank));
+        write_bank(pc98::kSecondWindowBankOffset, static_cast<uint8_t>(bank + 1));
+        *shown = bank;
+    }
+    return FarPtr::at(
+        pc98::kPackedWindowSegment, static_cast<uint16_t>(start & (pc98::kPackedBankBytes - 1)));
+}
+COMPILE_ASSERT(static_cast<uint32_t>(pc98::kPackedBankBytes) + 16ul * pc98::kScreenWidth <= 65536ul,
+    sixteen_lines_lie_in_the_two_windows);
+
+// Reads picture line y into line, pc98::kScreenWidth bytes, as
+// packed_line_at shows it (its steps again: a call a line is dear for the
+// lines of every 8-bit file).
 void read_packed_line(uint16_t y, uint8_t* line, uint16_t* shown)
 {
     uint32_t start = static_cast<uint32_t>(y) * pc98::kScreenWidth;
@@ -171,28 +188,38 @@ uint16_t text_colours_drawn(const PictureJob& job)
 #ifdef __WATCOMC__
 bool has_386 = false;
 
-void mark_indices(const uint8_t* line, uint8_t* seen)
+// Below the 386 a 16-bit address cannot scale an index by an entry's 4
+// bytes: the expansion reads blue, green and red from tables of 256 bytes
+// each, laid out beside the seen table (packed_lines.asm's T_SPLIT).
+const uint16_t kSplitTables = kColourTableSize + kPaletteEntries;
+COMPILE_ASSERT(kSplitTables + 3 * kPaletteEntries <= sizeof(static_cast<BandLineTables*>(0)->plane),
+    split_tables_fit_the_room);
+
+void split_palette(uint8_t* palette)
 {
-    if (has_386) {
-        mark_indices_386(line, seen);
-    } else {
-        mark_indices_186(line, seen);
+    uint8_t* split = palette + kSplitTables;
+    for (uint16_t i = 0; i < kPaletteEntries; ++i, palette += 4) {
+        split[i] = palette[0];
+        split[i + kPaletteEntries] = palette[1];
+        split[i + 2 * kPaletteEntries] = palette[2];
     }
 }
 
-void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
+// Marks the indices of count pixels (a multiple of 16) where they lie in
+// the windows, read in place (one loop for every processor: 32-bit
+// registers would not make it shorter).
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t*)
 {
-    if (has_386) {
-        expand_rgb_386(indices, out, palette);
-    } else {
-        expand_rgb_186(indices, out, palette);
-    }
+    mark_indices_any(pixels.offset, seen, count, pixels.segment);
 }
 #else
-void mark_indices(const uint8_t* line, uint8_t* seen)
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t* line)
 {
-    for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
-        seen[line[x]] = 1;
+    for (uint16_t k = 0; k < count; k = static_cast<uint16_t>(k + pc98::kScreenWidth)) {
+        far_to_near(line, far_add(pixels, k), pc98::kScreenWidth);
+        for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
+            seen[line[x]] = 1;
+        }
     }
 }
 
@@ -218,22 +245,22 @@ uint16_t count_seen(const uint8_t* seen)
 
 // Sets seen[i] (256 bytes) to 1 for every index i the picture's graphics
 // pixels take, 0 for the others, until more than most are taken: then the
-// rest is not read (counted every 16 lines). Answers how many are taken (at
-// least most + 1 when it stopped).
+// rest is not read (counted every 16 lines, each 16 read in place in one
+// call). Answers how many are taken (at least most + 1 when it stopped).
 uint16_t mark_used_indices(const PictureJob& job, uint8_t* seen, uint16_t most)
 {
+    const uint16_t kScanLines = 16;
     uint8_t* line = reinterpret_cast<uint8_t*>(job.buffers->band_line);
     near_fill(seen, 0, kPaletteEntries);
     uint16_t count = 0;
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
     uint16_t height = job.display.height;
-    for (uint16_t y = 0; y < height && count <= most; ++y) {
-        read_packed_line(y, line, &shown);
-        mark_indices(line, seen);
-        if ((y & 15) == 15 || y == height - 1) {
-            count = count_seen(seen);
-        }
+    for (uint16_t y = 0; y < height && count <= most; y = static_cast<uint16_t>(y + kScanLines)) {
+        uint16_t lines = height - y < kScanLines ? static_cast<uint16_t>(height - y) : kScanLines;
+        mark_indices(
+            packed_line_at(y, &shown), static_cast<uint16_t>(lines * pc98::kScreenWidth), seen, line);
+        count = count_seen(seen);
     }
     write_banks(banks);
     return count;
@@ -373,6 +400,11 @@ bool start_packed_file(PictureJob& job)
         packed_choice.rgb = missing != 0 && !place_missing_colours(job, missing, header.colour_table);
     }
     if (packed_choice.rgb) {
+#ifdef __WATCOMC__
+        if (!has_386) {
+            split_palette(palette);
+        }
+#endif
         job.sink = &rgb_bmp_sink;
         uint32_t rgb_bytes = picture_bytes(height, 15);
         build_bmp_headers(&header, 0, rgb_bytes, height);
@@ -409,14 +441,11 @@ void start_packed_row(PictureJob& job, int16_t row, BandRow* band)
 }
 
 // An 8-bit line as blue, green, red pixels through the palette, then the
-// text of cell line e over them in its own colours.
+// text of cell line e over them in its own colours (on the 386 in one pass:
+// a column with text takes each pixel from the palette or the text).
 void build_rgb_line(
     const PictureJob& job, const uint8_t* const* cells, uint16_t e, const uint8_t* indices, uint8_t* out)
 {
-    expand_rgb(indices, out, palette_room(job));
-    if (cells == 0) {
-        return;
-    }
 #ifdef __WATCOMC__
     TextOverLine line;
     line.out = out;
@@ -424,11 +453,18 @@ void build_rgb_line(
     line.tables = &job.buffers->tables;
     line.cell_line = e;
     if (has_386) {
-        text_over_rgb_386(&line);
-    } else {
+        rgb_line_386(&line);
+        return;
+    }
+    expand_rgb_186(indices, out, palette_room(job));
+    if (cells != 0) {
         text_over_rgb_186(&line);
     }
 #else
+    expand_rgb(indices, out, palette_room(job));
+    if (cells == 0) {
+        return;
+    }
     const uint32_t* colours = job.buffers->tables.colours;
     for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, out += 24) {
         uint8_t bits = cells[m][e];
