@@ -18,6 +18,8 @@ extern "C" void text_over_line_386(TextOverLine* line);
 extern "C" void text_over_line_186(TextOverLine* line);
 extern "C" void rgb_line_386(TextOverLine* line);
 extern "C" void mark_indices_any(uint16_t offset, uint8_t* seen, uint16_t count, uint16_t segment);
+extern "C" void mark_pairs_386(uint16_t offset, uint8_t* pairs, uint16_t count, uint16_t segment);
+extern "C" void gather_pairs_386(const uint8_t* pairs, uint8_t* seen);
 extern "C" void expand_rgb_186(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
 extern "C" void text_over_rgb_186(TextOverLine* line);
 #endif
@@ -37,6 +39,9 @@ COMPILE_ASSERT(pc98::kScreenWidth == 5 * 128 && kRgbLineBytes == 15 * 128, line_
 // The last line's end is in the 16 banks of 32 KB the windows reach.
 COMPILE_ASSERT(static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight <= 16ul * 32768ul,
     the_tall_picture_lies_in_the_banks);
+// The scan's seen table lies at the band's end, after a line.
+COMPILE_ASSERT(pc98::kScreenWidth + 256 <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
+    a_line_and_the_seen_table_fit_the_band);
 // A 24-bit line is built from an index line read behind it in the band.
 COMPILE_ASSERT(kRgbLineBytes + pc98::kScreenWidth <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
     an_rgb_line_and_its_index_line_fit_the_band);
@@ -51,8 +56,9 @@ const uint8_t kSpace = 0x20;
 // The palette as the hardware holds it, blue, green, red, 0 an entry (a
 // colour table's layout), in the line tables' room over the planes' tables,
 // which this source does not read (the keep table after them, which the
-// text pass reads, stays): a 24-bit file reads it for every line. The
-// indices a picture takes are marked beside it.
+// text pass reads, stays): a 24-bit file reads it for every line. The 386's
+// scan marks the indices a picture takes over it, and the file's colour
+// table is copied back afterwards.
 uint8_t* palette_room(const PictureJob& job)
 {
     return reinterpret_cast<uint8_t*>(job.buffers->tables.plane);
@@ -190,8 +196,8 @@ bool has_386 = false;
 
 // Below the 386 a 16-bit address cannot scale an index by an entry's 4
 // bytes: the expansion reads blue, green and red from tables of 256 bytes
-// each, laid out beside the seen table (packed_lines.asm's T_SPLIT).
-const uint16_t kSplitTables = kColourTableSize + kPaletteEntries;
+// each, laid out after it (packed_lines.asm's T_SPLIT).
+const uint16_t kSplitTables = kColourTableSize;
 COMPILE_ASSERT(kSplitTables + 3 * kPaletteEntries <= sizeof(static_cast<BandLineTables*>(0)->plane),
     split_tables_fit_the_room);
 
@@ -205,15 +211,45 @@ void split_palette(uint8_t* palette)
     }
 }
 
-// Marks the indices of count pixels (a multiple of 16) where they lie in
-// the windows, read in place (one loop for every processor: 32-bit
-// registers would not make it shorter).
-void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t*)
+// The 386's scan marks pairs of pixels: bit (second << 8) | first of a
+// table of 65,536 bits (the palette's room, 8 KB), one BTS for two pixels;
+// gather_pairs_386 then sets seen for every first and every second of a
+// pair marked, and that costs about 8,000 instructions (a picture gathered
+// twice: after its first 16 lines and at its end).
+const uint16_t kPairTableBytes = 8192;
+COMPILE_ASSERT(kPairTableBytes == sizeof(static_cast<BandLineTables*>(0)->plane), the_pairs_fill_the_room);
+
+void clear_marks(uint8_t* room)
 {
-    mark_indices_any(pixels.offset, seen, count, pixels.segment);
+    if (has_386) {
+        near_fill(room, 0, kPairTableBytes);
+    }
+}
+
+// Marks the indices of count pixels (a multiple of 32) where they lie in
+// the windows, read in place (below the 386 one loop, seen itself: 32-bit
+// registers would not make it shorter).
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t* room, uint8_t*)
+{
+    if (has_386) {
+        mark_pairs_386(pixels.offset, room, count, pixels.segment);
+    } else {
+        mark_indices_any(pixels.offset, seen, count, pixels.segment);
+    }
+}
+
+void gather_marks(const uint8_t* room, uint8_t* seen)
+{
+    if (has_386) {
+        gather_pairs_386(room, seen);
+    }
 }
 #else
-void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t* line)
+void clear_marks(uint8_t*) { }
+
+void gather_marks(const uint8_t*, uint8_t*) { }
+
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t*, uint8_t* line)
 {
     for (uint16_t k = 0; k < count; k = static_cast<uint16_t>(k + pc98::kScreenWidth)) {
         far_to_near(line, far_add(pixels, k), pc98::kScreenWidth);
@@ -245,22 +281,31 @@ uint16_t count_seen(const uint8_t* seen)
 
 // Sets seen[i] (256 bytes) to 1 for every index i the picture's graphics
 // pixels take, 0 for the others, until more than most are taken: then the
-// rest is not read (counted every 16 lines, each 16 read in place in one
-// call). Answers how many are taken (at least most + 1 when it stopped).
+// rest is not read. They are counted after the first 16 lines and at the
+// end: a picture whose first lines leave enough indices is read whole, as
+// one that fits must be. The lines are read in place, 16 a call. Answers
+// how many are taken (at least most + 1 when it stopped). Uses the
+// palette's room (see gather_marks) and the band.
 uint16_t mark_used_indices(const PictureJob& job, uint8_t* seen, uint16_t most)
 {
     const uint16_t kScanLines = 16;
     uint8_t* line = reinterpret_cast<uint8_t*>(job.buffers->band_line);
+    uint8_t* room = palette_room(job);
     near_fill(seen, 0, kPaletteEntries);
+    clear_marks(room);
     uint16_t count = 0;
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
     uint16_t height = job.display.height;
-    for (uint16_t y = 0; y < height && count <= most; y = static_cast<uint16_t>(y + kScanLines)) {
+    for (uint16_t y = 0; y < height && count <= most;) {
         uint16_t lines = height - y < kScanLines ? static_cast<uint16_t>(height - y) : kScanLines;
         mark_indices(
-            packed_line_at(y, &shown), static_cast<uint16_t>(lines * pc98::kScreenWidth), seen, line);
-        count = count_seen(seen);
+            packed_line_at(y, &shown), static_cast<uint16_t>(lines * pc98::kScreenWidth), seen, room, line);
+        y = static_cast<uint16_t>(y + lines);
+        if (y == kScanLines || y == height) {
+            gather_marks(room, seen);
+            count = count_seen(seen);
+        }
     }
     write_banks(banks);
     return count;
@@ -275,8 +320,10 @@ bool place_missing_colours(const PictureJob& job, uint16_t missing, uint8_t* tab
     for (uint16_t s = 0; s < kTextColours; ++s) {
         wanted = static_cast<uint16_t>(wanted + ((missing >> s) & 1));
     }
-    // Beside the palette in the line tables' room.
-    uint8_t* seen = palette_room(job) + kColourTableSize;
+    // At the band's end: the scan reads its lines into the band's start
+    // in the simulation.
+    uint8_t* seen = reinterpret_cast<uint8_t*>(job.buffers->band_line) + sizeof(job.buffers->band_line)
+        - kPaletteEntries;
     if (mark_used_indices(job, seen, static_cast<uint16_t>(kPaletteEntries - wanted)) + wanted
         > kPaletteEntries) {
         return false;
@@ -397,7 +444,12 @@ bool start_packed_file(PictureJob& job)
         if (missing != 0) {
             missing = static_cast<uint16_t>(missing & text_colours_drawn(job));
         }
-        packed_choice.rgb = missing != 0 && !place_missing_colours(job, missing, header.colour_table);
+        if (missing != 0) {
+            packed_choice.rgb = !place_missing_colours(job, missing, header.colour_table);
+            // The scan's marks lay over the palette: the room holds the
+            // file's colour table again.
+            near_copy(palette, header.colour_table, kColourTableSize);
+        }
     }
     if (packed_choice.rgb) {
 #ifdef __WATCOMC__

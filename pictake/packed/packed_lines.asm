@@ -25,6 +25,151 @@ P_CELL_LINE     equ 6
 text_rgb        dd 000000000h, 000FF0000h, 00000FF00h, 000FFFF00h
                 dd 0000000FFh, 000FF00FFh, 00000FFFFh, 000FFFFFFh
 
+; mark_pairs_386_: AX = the pixels' offset, DX = a table of 65,536 bits,
+; BX = how many pixels (a multiple of 32), CX = the pixels' segment (read
+; in place): each pair of pixels at an even offset, read as a word, sets
+; bit (second << 8) | first, one BTS a pair (its bit offset reaches the
+; whole table from its start): 1 instruction a pixel and 3 a pass of 32
+; (LOOP would not reach back).
+MARK_PAIR macro j
+        movzx   ebx, word ptr es:[si+j]
+        bts     [di], ebx
+endm
+
+        public  mark_pairs_386_
+mark_pairs_386_:
+        push    es
+        push    ebx
+        push    cx
+        push    si
+        push    di
+        mov     es, cx
+        mov     si, ax
+        mov     di, dx
+        mov     cx, bx
+        shr     cx, 5
+mark_pairs:
+        MARK_PAIR 0
+        MARK_PAIR 2
+        MARK_PAIR 4
+        MARK_PAIR 6
+        MARK_PAIR 8
+        MARK_PAIR 10
+        MARK_PAIR 12
+        MARK_PAIR 14
+        MARK_PAIR 16
+        MARK_PAIR 18
+        MARK_PAIR 20
+        MARK_PAIR 22
+        MARK_PAIR 24
+        MARK_PAIR 26
+        MARK_PAIR 28
+        MARK_PAIR 30
+        add     si, 32
+        dec     cx
+        jnz     mark_pairs
+        pop     di
+        pop     si
+        pop     cx
+        pop     ebx
+        pop     es
+        ret
+
+; gather_pairs_386_: AX = mark_pairs_386_'s table (row s, 32 bytes, the
+; pairs whose second is s), DX = 256 bytes, one an index: sets the byte of
+; every second whose row is not all 0 and of every first whose bit is set
+; in some row (the rows ORed, four double words a pass), to 1; the others
+; are left as they are. About 8,000 instructions.
+ROW_OR  macro k
+        or      eax, [si+k]
+endm
+
+COLUMN_OR macro k
+        or      eax, [si+k]
+        or      ebx, [si+k+4]
+        or      ecx, [si+k+8]
+        or      edx, [si+k+12]
+endm
+
+; After COLUMN_OR's passes: the 128 firsts that EAX to EDX hold, bit by
+; bit, into their bytes from DI on (DI moves past them).
+FIRSTS  macro
+        local   next, clear
+        push    edx
+        push    ecx
+        push    ebx
+        push    eax
+        mov     bp, sp
+        xor     bx, bx
+next:
+        bt      [bp], bx
+        jnc     clear
+        mov     byte ptr [bx+di], 1
+clear:
+        inc     bx
+        cmp     bx, 128
+        jne     next
+        add     sp, 16
+        add     di, 128
+endm
+
+COLUMNS_PASS macro k
+        local   column
+        xor     eax, eax
+        xor     ebx, ebx
+        xor     ecx, ecx
+        xor     edx, edx
+        mov     bp, 256
+column:
+        COLUMN_OR k
+        add     si, 32
+        dec     bp
+        jnz     column
+        sub     si, 8192
+        FIRSTS
+endm
+
+        public  gather_pairs_386_
+gather_pairs_386_:
+        push    eax
+        push    ebx
+        push    ecx
+        push    edx
+        push    si
+        push    di
+        push    bp
+        mov     si, ax
+        mov     di, dx
+        mov     cx, 256
+gather_row:
+        mov     eax, [si]
+        ROW_OR  4
+        ROW_OR  8
+        ROW_OR  12
+        ROW_OR  16
+        ROW_OR  20
+        ROW_OR  24
+        ROW_OR  28
+        test    eax, eax
+        jz      gather_empty
+        mov     byte ptr [di], 1
+gather_empty:
+        add     si, 32
+        inc     di
+        loop    gather_row
+        sub     si, 8192
+        sub     di, 256
+        COLUMNS_PASS 0
+        COLUMNS_PASS 16
+        pop     bp
+        pop     di
+        pop     si
+        pop     edx
+        pop     ecx
+        pop     ebx
+        pop     eax
+        ret
+
 ; rgb_line_386_: AX = a TextOverLine whose out is 1,920 bytes to fill
 ; with blue, green, red from the 640 indices that lie right behind them
 ; (out + 1,920), through the palette at the tables' start (blue, green,
@@ -207,7 +352,7 @@ mark_sixteen:
 ; index, each component one read at a constant offset from DS, the
 ; palette's segment. Two pixels are 6 bytes, three word stores: 11
 ; instructions for two, 3 a pass of four (LOOP's reach).
-T_SPLIT         equ 1280
+T_SPLIT         equ 1024
 
 RGB_TWO macro j
         mov     bl, ss:[si+j]
