@@ -201,6 +201,11 @@ const uint16_t kSplitTables = kColourTableSize;
 COMPILE_ASSERT(kSplitTables + 3 * kPaletteEntries <= sizeof(static_cast<BandLineTables*>(0)->plane),
     split_tables_fit_the_room);
 
+// On the 386 a line without text reads its columns' bits from 160 zero
+// bytes after the palette (packed_lines.asm's T_NO_CELLS): one loop for
+// every line.
+const uint16_t kNoCells = kColourTableSize;
+
 void split_palette(uint8_t* palette)
 {
     uint8_t* split = palette + kSplitTables;
@@ -453,7 +458,9 @@ bool start_packed_file(PictureJob& job)
     }
     if (packed_choice.rgb) {
 #ifdef __WATCOMC__
-        if (!has_386) {
+        if (has_386) {
+            near_fill(palette + kNoCells, 0, 2 * pc98::kScreenColumns);
+        } else {
             split_palette(palette);
         }
 #endif

@@ -15,7 +15,9 @@ PACKED_GROUP group PACKED_TEXT
 PACKED_TEXT segment word public use16 'PACKED'
         assume  cs:PACKED_GROUP, ds:PACKED_GROUP
 
-; Offsets in TextOverLine (pictake/packed/text_over_line.h).
+; Offsets in TextOverLine (pictake/packed/text_over_line.h), and of the
+; 386's 160 zero bytes in the tables (packed.cpp's kNoCells).
+T_NO_CELLS      equ 1024
 P_OUT           equ 0
 PK_CELLS        equ 2
 P_TABLES        equ 4
@@ -182,7 +184,7 @@ gather_empty:
 ; the line's last falls on the first index, read by then. DS is the
 ; tables' segment, as in text_over_line.asm. A column without text costs
 ; 31 instructions (its bits byte found and tested, 3 a pixel, the loop's
-; 3), one with text 9 more and 2 a pixel (a lit one 1 less).
+; 3), one with text 6 more and 2 a pixel, 1 less a lit one.
 PLAIN_PIXEL macro j
         movzx   eax, byte ptr ss:[esi+ebp*8+j]
         mov     eax, ds:[eax*4]
@@ -235,7 +237,13 @@ rgb_line_386_:
         movzx   ecx, word ptr ss:[bx+PK_CELLS]
         mov     ebp, -COLUMNS
         test    ecx, ecx
-        jz      rgb_plain
+        jnz     rgb_cells
+        ; No text (a row that shows none): cells of 160 zero bytes, each
+        ; column's pointer 0 and the cell line their first byte.
+        movzx   ecx, word ptr ss:[bx+P_TABLES]
+        add     ecx, T_NO_CELLS
+        mov     edx, ecx
+rgb_cells:
         add     ecx, 2*COLUMNS
 rgb_column:
         movzx   ebx, word ptr ss:[ecx+ebp*2]
@@ -271,13 +279,6 @@ rgb_lit6:
 rgb_lit7:
         pop     ecx
         jmp     rgb_next
-; A line without text (a row that shows none): the columns without the
-; test.
-rgb_plain:
-        PLAIN_COLUMN
-        add     edi, 24
-        inc     ebp
-        jnz     rgb_plain
 rgb_done:
         pop     ebp
         pop     edi
