@@ -201,10 +201,27 @@ const uint16_t kSplitTables = kColourTableSize;
 COMPILE_ASSERT(kSplitTables + 3 * kPaletteEntries <= sizeof(static_cast<BandLineTables*>(0)->plane),
     split_tables_fit_the_room);
 
-// On the 386 a line without text reads its columns' bits from 160 zero
-// bytes after the palette (packed_lines.asm's T_NO_CELLS): one loop for
-// every line.
-const uint16_t kNoCells = kColourTableSize;
+// On the 386 a 24-bit line without text goes through the same loop with
+// cells that show nothing: 80 pointers to zero bytes (one for each cell
+// line), after the palette.
+const uint16_t kBlankCells = kColourTableSize;
+// A cell line up to 19: the 20-row screen's cells are 20 lines.
+const uint16_t kBlankCellBytes = 20;
+
+const uint8_t* const* blank_cells(const PictureJob& job)
+{
+    return reinterpret_cast<const uint8_t* const*>(palette_room(job) + kBlankCells);
+}
+
+void lay_out_blank_cells(uint8_t* palette)
+{
+    const uint8_t** cells = reinterpret_cast<const uint8_t**>(palette + kBlankCells);
+    uint8_t* blank = palette + kBlankCells + sizeof(cells[0]) * pc98::kScreenColumns;
+    near_fill(blank, 0, kBlankCellBytes);
+    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m) {
+        cells[m] = blank;
+    }
+}
 
 void split_palette(uint8_t* palette)
 {
@@ -459,7 +476,7 @@ bool start_packed_file(PictureJob& job)
     if (packed_choice.rgb) {
 #ifdef __WATCOMC__
         if (has_386) {
-            near_fill(palette + kNoCells, 0, 2 * pc98::kScreenColumns);
+            lay_out_blank_cells(palette);
         } else {
             split_palette(palette);
         }
@@ -512,6 +529,9 @@ void build_rgb_line(
     line.tables = &job.buffers->tables;
     line.cell_line = e;
     if (has_386) {
+        if (cells == 0) {
+            line.cells = blank_cells(job);
+        }
         rgb_line_386(&line);
         return;
     }

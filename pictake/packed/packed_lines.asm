@@ -15,9 +15,7 @@ PACKED_GROUP group PACKED_TEXT
 PACKED_TEXT segment word public use16 'PACKED'
         assume  cs:PACKED_GROUP, ds:PACKED_GROUP
 
-; Offsets in TextOverLine (pictake/packed/text_over_line.h), and of the
-; 386's 160 zero bytes in the tables (packed.cpp's kNoCells).
-T_NO_CELLS      equ 1024
+; Offsets in TextOverLine (pictake/packed/text_over_line.h).
 P_OUT           equ 0
 PK_CELLS        equ 2
 P_TABLES        equ 4
@@ -176,19 +174,21 @@ gather_empty:
 ; with blue, green, red from the 640 indices that lie right behind them
 ; (out + 1,920), through the palette at the tables' start (blue, green,
 ; red, 0 an entry: packed.cpp's palette room), and with the text of its
-; cells (0: none) over them: where a column's bits byte has bit 7 - j set,
+; cells over them (a line without text gets cells that show nothing,
+; packed.cpp's blank_cells): where a column's bits byte has bit 7 - j set,
 ; pixel j takes the column's text colour (the low three bits of its colours
 ; entry) at full intensity. One pass: a column with text picks each pixel's
 ; source by its bit, so a lit pixel is stored once. Each pixel's four bytes
 ; are stored, three apart: the next pixel's store covers the fourth, and
-; the line's last falls on the first index, read by then. DS is the
-; tables' segment, as in text_over_line.asm. A column without text costs
-; 31 instructions (its bits byte found and tested, 3 a pixel, the loop's
-; 3), one with text 6 more and 2 a pixel, 1 less a lit one.
+; the line's last falls on the first index, read by then. EBX holds the
+; tables (its short form: no segment), the bits go into DH, above the cell
+; line in DL. A column without text costs 31 instructions (its bits byte
+; found and tested, 3 a pixel, the loop's 3), one with text 7 more and 2 a
+; pixel, 1 less a lit one.
 PLAIN_PIXEL macro j
-        movzx   eax, byte ptr ss:[esi+ebp*8+j]
-        mov     eax, ds:[eax*4]
-        mov     ss:[edi+3*j], eax
+        movzx   eax, byte ptr [esi+ebp*8+j]
+        mov     eax, [ebx+eax*4]
+        mov     [edi+3*j], eax
 endm
 
 PLAIN_COLUMN macro
@@ -204,9 +204,9 @@ endm
 
 TEXT_PIXEL macro j, done
         local   unlit
-        add     bl, bl
+        add     dh, dh
         jnc     unlit
-        mov     ss:[edi+3*j], ecx
+        mov     [edi+3*j], ecx
         jmp     done
 unlit:
         PLAIN_PIXEL j
@@ -214,7 +214,6 @@ endm
 
         public  rgb_line_386_
 rgb_line_386_:
-        push    ds
         push    eax
         push    ebx
         push    ecx
@@ -223,32 +222,20 @@ rgb_line_386_:
         push    edi
         push    ebp
         mov     bx, ax
-        mov     ax, ss:[bx+P_TABLES]
-        shr     ax, 4
-        mov     dx, ss
-        add     ax, dx
-        mov     ds, ax
-        movzx   edi, word ptr ss:[bx+P_OUT]
+        movzx   edi, word ptr [bx+P_OUT]
         ; The indices' end: one index counts the columns from -80 up to
         ; 0 and scales to them (8 a column), to the cells (2) and to the
         ; colours (4).
         lea     esi, [edi+3*OUT_BYTES+OUT_BYTES]
-        movzx   edx, word ptr ss:[bx+P_CELL_LINE]
-        movzx   ecx, word ptr ss:[bx+PK_CELLS]
-        mov     ebp, -COLUMNS
-        test    ecx, ecx
-        jnz     rgb_cells
-        ; No text (a row that shows none): cells of 160 zero bytes, each
-        ; column's pointer 0 and the cell line their first byte.
-        movzx   ecx, word ptr ss:[bx+P_TABLES]
-        add     ecx, T_NO_CELLS
-        mov     edx, ecx
-rgb_cells:
+        movzx   edx, word ptr [bx+P_CELL_LINE]
+        movzx   ecx, word ptr [bx+PK_CELLS]
         add     ecx, 2*COLUMNS
+        movzx   ebx, word ptr [bx+P_TABLES]
+        mov     ebp, -COLUMNS
 rgb_column:
-        movzx   ebx, word ptr ss:[ecx+ebp*2]
-        movzx   ebx, byte ptr ss:[ebx+edx]
-        test    bl, bl
+        movzx   eax, word ptr [ecx+ebp*2]
+        mov     dh, [eax+edx]
+        test    dh, dh
         jnz     rgb_text
         PLAIN_COLUMN
 rgb_next:
@@ -258,7 +245,7 @@ rgb_next:
         jmp     rgb_done
 rgb_text:
         push    ecx
-        mov     eax, ds:[ebp*4+T_COLOURS+4*COLUMNS]
+        mov     eax, [ebx+ebp*4+T_COLOURS+4*COLUMNS]
         and     eax, 7
         mov     ecx, cs:[text_rgb+eax*4]
         TEXT_PIXEL 0, rgb_lit0
@@ -277,6 +264,7 @@ rgb_lit5:
 rgb_lit6:
         TEXT_PIXEL 7, rgb_lit7
 rgb_lit7:
+        ; Eight doublings leave DH 0 for the next column's address.
         pop     ecx
         jmp     rgb_next
 rgb_done:
@@ -287,7 +275,6 @@ rgb_done:
         pop     ecx
         pop     ebx
         pop     eax
-        pop     ds
         ret
 
 ; The same for the 80186, V30 and 80286, in 16-bit registers: the
