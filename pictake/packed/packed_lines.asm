@@ -26,11 +26,10 @@ text_rgb        dd 000000000h, 000FF0000h, 00000FF00h, 000FFFF00h
                 dd 0000000FFh, 000FF00FFh, 00000FFFFh, 000FFFFFFh
 
 ; mark_pairs_386_: AX = the pixels' offset, DX = a table of 65,536 bits,
-; BX = how many pixels (a multiple of 32), CX = the pixels' segment (read
+; BX = how many pixels (a multiple of 16), CX = the pixels' segment (read
 ; in place): each pair of pixels at an even offset, read as a word, sets
 ; bit (second << 8) | first, one BTS a pair (its bit offset reaches the
-; whole table from its start): 1 instruction a pixel and 3 a pass of 32
-; (LOOP would not reach back).
+; whole table from its start): 1 instruction a pixel and 2 a pass of 16.
 MARK_PAIR macro j
         movzx   ebx, word ptr es:[si+j]
         bts     [di], ebx
@@ -47,7 +46,7 @@ mark_pairs_386_:
         mov     si, ax
         mov     di, dx
         mov     cx, bx
-        shr     cx, 5
+        shr     cx, 4
 mark_pairs:
         MARK_PAIR 0
         MARK_PAIR 2
@@ -57,17 +56,8 @@ mark_pairs:
         MARK_PAIR 10
         MARK_PAIR 12
         MARK_PAIR 14
-        MARK_PAIR 16
-        MARK_PAIR 18
-        MARK_PAIR 20
-        MARK_PAIR 22
-        MARK_PAIR 24
-        MARK_PAIR 26
-        MARK_PAIR 28
-        MARK_PAIR 30
-        add     si, 32
-        dec     cx
-        jnz     mark_pairs
+        add     si, 16
+        loop    mark_pairs
         pop     di
         pop     si
         pop     cx
@@ -84,17 +74,26 @@ ROW_OR  macro k
         or      eax, [si+k]
 endm
 
-COLUMN_OR macro k
-        or      eax, [si+k]
-        or      ebx, [si+k+4]
-        or      ecx, [si+k+8]
-        or      edx, [si+k+12]
-endm
-
-; After COLUMN_OR's passes: the 128 firsts that EAX to EDX hold, bit by
-; bit, into their bytes from DI on (DI moves past them).
-FIRSTS  macro
-        local   next, clear
+; The rows ORed, four double words from SI on at a time, then their 128
+; firsts bit by bit into their bytes from DI on; SI and DI move past them
+; (CX, the passes' count, kept).
+COLUMNS_PASS macro
+        local   column, next, clear
+        push    cx
+        xor     eax, eax
+        xor     ebx, ebx
+        xor     ecx, ecx
+        xor     edx, edx
+        mov     bp, 256
+column:
+        or      eax, [si]
+        or      ebx, [si+4]
+        or      ecx, [si+8]
+        or      edx, [si+12]
+        add     si, 32
+        dec     bp
+        jnz     column
+        sub     si, 8192 - 16
         push    edx
         push    ecx
         push    ebx
@@ -111,22 +110,7 @@ clear:
         jne     next
         add     sp, 16
         add     di, 128
-endm
-
-COLUMNS_PASS macro k
-        local   column
-        xor     eax, eax
-        xor     ebx, ebx
-        xor     ecx, ecx
-        xor     edx, edx
-        mov     bp, 256
-column:
-        COLUMN_OR k
-        add     si, 32
-        dec     bp
-        jnz     column
-        sub     si, 8192
-        FIRSTS
+        pop     cx
 endm
 
         public  gather_pairs_386_
@@ -159,8 +143,10 @@ gather_empty:
         loop    gather_row
         sub     si, 8192
         sub     di, 256
-        COLUMNS_PASS 0
-        COLUMNS_PASS 16
+        mov     cx, 2
+gather_firsts:
+        COLUMNS_PASS
+        loop    gather_firsts
         pop     bp
         pop     di
         pop     si
