@@ -248,7 +248,7 @@ void clear_marks(uint8_t* room)
     }
 }
 
-// Marks the indices of count pixels (a multiple of 32) where they lie in
+// Marks the indices of count pixels (a multiple of 16) where they lie in
 // the windows, read in place (below the 386 one loop, seen itself: 32-bit
 // registers would not make it shorter).
 void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t* room, uint8_t*)
@@ -468,8 +468,8 @@ bool start_packed_file(PictureJob& job)
         }
         if (missing != 0) {
             packed_choice.rgb = !place_missing_colours(job, missing, header.colour_table);
-            // The scan's marks lay over the palette: the room holds the
-            // file's colour table again.
+            // The 386's scan marked its pairs over the palette: the room
+            // holds the file's colour table again.
             near_copy(palette, header.colour_table, kColourTableSize);
         }
     }
