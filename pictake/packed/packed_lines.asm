@@ -163,16 +163,14 @@ gather_firsts:
 ; cells over them (a line without text gets cells that show nothing,
 ; packed.cpp's blank_cells): where a column's bits byte has bit 7 - j set,
 ; pixel j takes the column's text colour (the low three bits of its colours
-; entry) at full intensity. One pass: a column with text calls, for each
-; half, the one of 16 pieces of code that stores those four pixels as its
-; bits say (the text colour or the palette, no test a pixel). Each
-; pixel's four bytes are stored, three apart: the next pixel's store covers
-; the fourth, and the line's last falls on the first index, read by then.
-; EBX holds the
+; entry) at full intensity. One pass: a column with text picks each pixel's
+; source by its bit, so a lit pixel is stored once. Each pixel's four bytes
+; are stored, three apart: the next pixel's store covers the fourth, and
+; the line's last falls on the first index, read by then. EBX holds the
 ; tables (its short form: no segment), the bits go into DH, above the cell
 ; line in DL. A column without text costs 31 instructions (its bits byte
-; found and tested, 3 a pixel, the loop's 3), one with text 17 more, 2
-; less for each lit pixel.
+; found and tested, 3 a pixel, the loop's 3), one with text 7 more and 2 a
+; pixel, 1 less a lit one.
 PLAIN_PIXEL macro j
         movzx   eax, byte ptr [esi+ebp*8+j]
         mov     eax, [ebx+eax*4]
@@ -190,22 +188,14 @@ PLAIN_COLUMN macro
         PLAIN_PIXEL 7
 endm
 
-; A text column's four pixels from j on, each as bit 3 - j of p says:
-; the text colour (ECX) where it is set, the palette where not.
-FOUR_PIXEL macro p, j
-if (p shr (3 - j)) and 1
+TEXT_PIXEL macro j, done
+        local   unlit
+        add     dh, dh
+        jnc     unlit
         mov     [edi+3*j], ecx
-else
+        jmp     done
+unlit:
         PLAIN_PIXEL j
-endif
-endm
-
-FOUR    macro p
-        FOUR_PIXEL p, 0
-        FOUR_PIXEL p, 1
-        FOUR_PIXEL p, 2
-        FOUR_PIXEL p, 3
-        ret
 endm
 
         public  rgb_line_386_
@@ -244,54 +234,25 @@ rgb_text:
         mov     eax, [ebx+ebp*4+T_COLOURS+4*COLUMNS]
         and     eax, 7
         mov     ecx, cs:[text_rgb+eax*4]
-        movzx   eax, dh
-        shr     eax, 4
-        call    word ptr cs:[four_of+eax*2]
-        movzx   eax, dh
-        and     eax, 15
-        add     esi, 4
-        add     edi, 12
-        call    word ptr cs:[four_of+eax*2]
-        sub     esi, 4
-        xor     dh, dh
+        TEXT_PIXEL 0, rgb_lit0
+rgb_lit0:
+        TEXT_PIXEL 1, rgb_lit1
+rgb_lit1:
+        TEXT_PIXEL 2, rgb_lit2
+rgb_lit2:
+        TEXT_PIXEL 3, rgb_lit3
+rgb_lit3:
+        TEXT_PIXEL 4, rgb_lit4
+rgb_lit4:
+        TEXT_PIXEL 5, rgb_lit5
+rgb_lit5:
+        TEXT_PIXEL 6, rgb_lit6
+rgb_lit6:
+        TEXT_PIXEL 7, rgb_lit7
+rgb_lit7:
+        ; Eight doublings leave DH 0 for the next column's address.
         pop     ecx
-        add     edi, 12
-        inc     ebp
-        jnz     rgb_column
-        jmp     rgb_done
-four_0:
-        FOUR 0
-four_1:
-        FOUR 1
-four_2:
-        FOUR 2
-four_3:
-        FOUR 3
-four_4:
-        FOUR 4
-four_5:
-        FOUR 5
-four_6:
-        FOUR 6
-four_7:
-        FOUR 7
-four_8:
-        FOUR 8
-four_9:
-        FOUR 9
-four_10:
-        FOUR 10
-four_11:
-        FOUR 11
-four_12:
-        FOUR 12
-four_13:
-        FOUR 13
-four_14:
-        FOUR 14
-four_15:
-        FOUR 15
-four_of dw four_0, four_1, four_2, four_3, four_4, four_5, four_6, four_7, four_8, four_9, four_10, four_11, four_12, four_13, four_14, four_15
+        jmp     rgb_next
 rgb_done:
         pop     ebp
         pop     edi
