@@ -16,10 +16,10 @@ PackedChoice packed_choice;
 #ifdef __WATCOMC__
 extern "C" void text_over_line_386(TextOverLine* line);
 extern "C" void text_over_line_186(TextOverLine* line);
-extern "C" void mark_indices_386(const uint8_t* line, uint8_t* seen);
-extern "C" void expand_rgb_386(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
-extern "C" void text_over_rgb_386(TextOverLine* line);
-extern "C" void mark_indices_186(const uint8_t* line, uint8_t* seen);
+extern "C" void rgb_line_386(TextOverLine* line);
+extern "C" void mark_indices_any(uint16_t offset, uint8_t* seen, uint16_t count, uint16_t segment);
+extern "C" void mark_pairs_386(uint16_t offset, uint8_t* pairs, uint16_t count, uint16_t segment);
+extern "C" void gather_pairs_386(const uint8_t* pairs, uint8_t* seen);
 extern "C" void expand_rgb_186(const uint8_t* indices, uint8_t* out, const uint8_t* palette);
 extern "C" void text_over_rgb_186(TextOverLine* line);
 #endif
@@ -39,6 +39,9 @@ COMPILE_ASSERT(pc98::kScreenWidth == 5 * 128 && kRgbLineBytes == 15 * 128, line_
 // The last line's end is in the 16 banks of 32 KB the windows reach.
 COMPILE_ASSERT(static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight <= 16ul * 32768ul,
     the_tall_picture_lies_in_the_banks);
+// The scan's seen table lies at the band's end, after a line.
+COMPILE_ASSERT(pc98::kScreenWidth + 256 <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
+    a_line_and_the_seen_table_fit_the_band);
 // A 24-bit line is built from an index line read behind it in the band.
 COMPILE_ASSERT(kRgbLineBytes + pc98::kScreenWidth <= sizeof(EightPixels) * kBandLines * pc98::kScreenColumns,
     an_rgb_line_and_its_index_line_fit_the_band);
@@ -53,8 +56,9 @@ const uint8_t kSpace = 0x20;
 // The palette as the hardware holds it, blue, green, red, 0 an entry (a
 // colour table's layout), in the line tables' room over the planes' tables,
 // which this source does not read (the keep table after them, which the
-// text pass reads, stays): a 24-bit file reads it for every line. The
-// indices a picture takes are marked beside it.
+// text pass reads, stays): a 24-bit file reads it for every line. The 386's
+// scan marks the indices a picture takes over it, and the file's colour
+// table is copied back afterwards.
 uint8_t* palette_room(const PictureJob& job)
 {
     return reinterpret_cast<uint8_t*>(job.buffers->tables.plane);
@@ -92,11 +96,30 @@ void write_banks(Banks banks)
     write_bank(pc98::kSecondWindowBankOffset, banks.second);
 }
 
-// Reads picture line y (0 = top) into line, pc98::kScreenWidth bytes: the
-// bank that holds its first byte in the first window and the next bank in
-// the second, so that the line, wherever it crosses a bank's end, lies in
-// one far range from A800:0000 on. *shown: the bank in the first window so
-// far (a bank number above 15 before the first line).
+// Picture line y (0 = top) as a far pointer into the windows: the bank
+// that holds its first byte in the first window and the next bank in the
+// second, so that the line and the 15 after it, wherever they cross a
+// bank's end, lie in one far range from A800:0000 on (a bank's 32 KB and
+// 16 lines of 640 bytes fit 64 KB). *shown: the bank in the first window
+// so far (a bank number above 15 before the first line).
+FarPtr packed_line_at(uint16_t y, uint16_t* shown)
+{
+    uint32_t start = static_cast<uint32_t>(y) * pc98::kScreenWidth;
+    uint16_t bank = static_cast<uint16_t>(start >> 15);
+    if (bank != *shown) {
+        write_bank(pc98::kFirstWindowBankOffset, static_cast<uint8_t>(bank));
+        write_bank(pc98::kSecondWindowBankOffset, static_cast<uint8_t>(bank + 1));
+        *shown = bank;
+    }
+    return FarPtr::at(
+        pc98::kPackedWindowSegment, static_cast<uint16_t>(start & (pc98::kPackedBankBytes - 1)));
+}
+COMPILE_ASSERT(static_cast<uint32_t>(pc98::kPackedBankBytes) + 16ul * pc98::kScreenWidth <= 65536ul,
+    sixteen_lines_lie_in_the_two_windows);
+
+// Reads picture line y into line, pc98::kScreenWidth bytes, as
+// packed_line_at shows it (its steps again: a call a line is dear for the
+// lines of every 8-bit file).
 void read_packed_line(uint16_t y, uint8_t* line, uint16_t* shown)
 {
     uint32_t start = static_cast<uint32_t>(y) * pc98::kScreenWidth;
@@ -171,28 +194,90 @@ uint16_t text_colours_drawn(const PictureJob& job)
 #ifdef __WATCOMC__
 bool has_386 = false;
 
-void mark_indices(const uint8_t* line, uint8_t* seen)
+// Below the 386 a 16-bit address cannot scale an index by an entry's 4
+// bytes: the expansion reads blue, green and red from tables of 256 bytes
+// each, laid out after it (packed_lines.asm's T_SPLIT).
+const uint16_t kSplitTables = kColourTableSize;
+COMPILE_ASSERT(kSplitTables + 3 * kPaletteEntries <= sizeof(static_cast<BandLineTables*>(0)->plane),
+    split_tables_fit_the_room);
+
+// On the 386 a 24-bit line without text goes through the same loop with
+// cells that show nothing: 80 pointers to zero bytes (one for each cell
+// line), after the palette.
+const uint16_t kBlankCells = kColourTableSize;
+// A cell line up to 19: the 20-row screen's cells are 20 lines.
+const uint16_t kBlankCellBytes = 20;
+
+const uint8_t* const* blank_cells(const PictureJob& job)
 {
-    if (has_386) {
-        mark_indices_386(line, seen);
-    } else {
-        mark_indices_186(line, seen);
+    return reinterpret_cast<const uint8_t* const*>(palette_room(job) + kBlankCells);
+}
+
+void lay_out_blank_cells(uint8_t* palette)
+{
+    const uint8_t** cells = reinterpret_cast<const uint8_t**>(palette + kBlankCells);
+    uint8_t* blank = palette + kBlankCells + sizeof(cells[0]) * pc98::kScreenColumns;
+    near_fill(blank, 0, kBlankCellBytes);
+    for (uint16_t m = 0; m < pc98::kScreenColumns; ++m) {
+        cells[m] = blank;
     }
 }
 
-void expand_rgb(const uint8_t* indices, uint8_t* out, const uint8_t* palette)
+void split_palette(uint8_t* palette)
+{
+    uint8_t* split = palette + kSplitTables;
+    for (uint16_t i = 0; i < kPaletteEntries; ++i, palette += 4) {
+        split[i] = palette[0];
+        split[i + kPaletteEntries] = palette[1];
+        split[i + 2 * kPaletteEntries] = palette[2];
+    }
+}
+
+// The 386's scan marks pairs of pixels: bit (second << 8) | first of a
+// table of 65,536 bits (the palette's room, 8 KB), one BTS for two pixels;
+// gather_pairs_386 then sets seen for every first and every second of a
+// pair marked, and that costs about 8,000 instructions (a picture gathered
+// twice: after its first 16 lines and at its end).
+const uint16_t kPairTableBytes = 8192;
+COMPILE_ASSERT(kPairTableBytes == sizeof(static_cast<BandLineTables*>(0)->plane), the_pairs_fill_the_room);
+
+void clear_marks(uint8_t* room)
 {
     if (has_386) {
-        expand_rgb_386(indices, out, palette);
+        near_fill(room, 0, kPairTableBytes);
+    }
+}
+
+// Marks the indices of count pixels (a multiple of 16) where they lie in
+// the windows, read in place (below the 386 one loop, seen itself: 32-bit
+// registers would not make it shorter).
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t* room, uint8_t*)
+{
+    if (has_386) {
+        mark_pairs_386(pixels.offset, room, count, pixels.segment);
     } else {
-        expand_rgb_186(indices, out, palette);
+        mark_indices_any(pixels.offset, seen, count, pixels.segment);
+    }
+}
+
+void gather_marks(const uint8_t* room, uint8_t* seen)
+{
+    if (has_386) {
+        gather_pairs_386(room, seen);
     }
 }
 #else
-void mark_indices(const uint8_t* line, uint8_t* seen)
+void clear_marks(uint8_t*) { }
+
+void gather_marks(const uint8_t*, uint8_t*) { }
+
+void mark_indices(FarPtr pixels, uint16_t count, uint8_t* seen, uint8_t*, uint8_t* line)
 {
-    for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
-        seen[line[x]] = 1;
+    for (uint16_t k = 0; k < count; k = static_cast<uint16_t>(k + pc98::kScreenWidth)) {
+        far_to_near(line, far_add(pixels, k), pc98::kScreenWidth);
+        for (uint16_t x = 0; x < pc98::kScreenWidth; ++x) {
+            seen[line[x]] = 1;
+        }
     }
 }
 
@@ -218,20 +303,29 @@ uint16_t count_seen(const uint8_t* seen)
 
 // Sets seen[i] (256 bytes) to 1 for every index i the picture's graphics
 // pixels take, 0 for the others, until more than most are taken: then the
-// rest is not read (counted every 16 lines). Answers how many are taken (at
-// least most + 1 when it stopped).
+// rest is not read. They are counted after the first 16 lines and at the
+// end: a picture whose first lines leave enough indices is read whole, as
+// one that fits must be. The lines are read in place, 16 a call. Answers
+// how many are taken (at least most + 1 when it stopped). Uses the
+// palette's room (see gather_marks) and the band.
 uint16_t mark_used_indices(const PictureJob& job, uint8_t* seen, uint16_t most)
 {
+    const uint16_t kScanLines = 16;
     uint8_t* line = reinterpret_cast<uint8_t*>(job.buffers->band_line);
+    uint8_t* room = palette_room(job);
     near_fill(seen, 0, kPaletteEntries);
+    clear_marks(room);
     uint16_t count = 0;
     uint16_t shown = kNoBank;
     Banks banks = read_banks();
     uint16_t height = job.display.height;
-    for (uint16_t y = 0; y < height && count <= most; ++y) {
-        read_packed_line(y, line, &shown);
-        mark_indices(line, seen);
-        if ((y & 15) == 15 || y == height - 1) {
+    for (uint16_t y = 0; y < height && count <= most;) {
+        uint16_t lines = height - y < kScanLines ? static_cast<uint16_t>(height - y) : kScanLines;
+        mark_indices(
+            packed_line_at(y, &shown), static_cast<uint16_t>(lines * pc98::kScreenWidth), seen, room, line);
+        y = static_cast<uint16_t>(y + lines);
+        if (y == kScanLines || y == height) {
+            gather_marks(room, seen);
             count = count_seen(seen);
         }
     }
@@ -248,8 +342,10 @@ bool place_missing_colours(const PictureJob& job, uint16_t missing, uint8_t* tab
     for (uint16_t s = 0; s < kTextColours; ++s) {
         wanted = static_cast<uint16_t>(wanted + ((missing >> s) & 1));
     }
-    // Beside the palette in the line tables' room.
-    uint8_t* seen = palette_room(job) + kColourTableSize;
+    // At the band's end: the scan reads its lines into the band's start
+    // in the simulation.
+    uint8_t* seen = reinterpret_cast<uint8_t*>(job.buffers->band_line) + sizeof(job.buffers->band_line)
+        - kPaletteEntries;
     if (mark_used_indices(job, seen, static_cast<uint16_t>(kPaletteEntries - wanted)) + wanted
         > kPaletteEntries) {
         return false;
@@ -365,7 +461,12 @@ bool start_packed_file(PictureJob& job)
         if (missing != 0) {
             missing = static_cast<uint16_t>(missing & text_colours_drawn(job));
         }
-        packed_choice.rgb = missing != 0 && !place_missing_colours(job, missing, header.colour_table);
+        if (missing != 0) {
+            packed_choice.rgb = !place_missing_colours(job, missing, header.colour_table);
+            // The 386's scan marked its pairs over the palette: the room
+            // holds the file's colour table again.
+            near_copy(palette, header.colour_table, kColourTableSize);
+        }
     }
     // With -png (the one sink with a start of its own) the PNG part takes
     // the file from here, the colour table as chosen (it is after this
@@ -375,6 +476,13 @@ bool start_packed_file(PictureJob& job)
         return job.sink->start(job);
     }
     if (packed_choice.rgb) {
+#ifdef __WATCOMC__
+        if (has_386) {
+            lay_out_blank_cells(palette);
+        } else {
+            split_palette(palette);
+        }
+#endif
         job.sink = &rgb_bmp_sink;
         uint32_t rgb_bytes = picture_bytes(height, 15);
         build_bmp_headers(&header, 0, rgb_bytes, height);
@@ -411,14 +519,11 @@ void start_packed_row(PictureJob& job, int16_t row, BandRow* band)
 }
 
 // An 8-bit line as blue, green, red pixels through the palette, then the
-// text of cell line e over them in its own colours.
+// text of cell line e over them in its own colours (on the 386 in one pass:
+// a column with text takes each pixel from the palette or the text).
 void build_rgb_line(
     const PictureJob& job, const uint8_t* const* cells, uint16_t e, const uint8_t* indices, uint8_t* out)
 {
-    expand_rgb(indices, out, palette_room(job));
-    if (cells == 0) {
-        return;
-    }
 #ifdef __WATCOMC__
     TextOverLine line;
     line.out = out;
@@ -426,11 +531,21 @@ void build_rgb_line(
     line.tables = &job.buffers->tables;
     line.cell_line = e;
     if (has_386) {
-        text_over_rgb_386(&line);
-    } else {
+        if (cells == 0) {
+            line.cells = blank_cells(job);
+        }
+        rgb_line_386(&line);
+        return;
+    }
+    expand_rgb_186(indices, out, palette_room(job));
+    if (cells != 0) {
         text_over_rgb_186(&line);
     }
 #else
+    expand_rgb(indices, out, palette_room(job));
+    if (cells == 0) {
+        return;
+    }
     const uint32_t* colours = job.buffers->tables.colours;
     for (uint16_t m = 0; m < pc98::kScreenColumns; ++m, out += 24) {
         uint8_t bits = cells[m][e];

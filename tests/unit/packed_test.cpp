@@ -54,6 +54,13 @@ uint8_t below_255(uint16_t x, uint16_t y)
     return static_cast<uint8_t>((x * 3 + y * 5) % 255);
 }
 
+// Indices 0 to 249, but every index in the last line: the scan counts
+// after the first 16 lines, and the end must count again.
+uint8_t every_index_in_the_last_line(uint16_t x, uint16_t y)
+{
+    return y == 399 ? every_index(x, y) : below_250(x, y);
+}
+
 // A glyph pattern of every single-byte code but the space, which is blank.
 uint8_t glyph_line(uint16_t code, uint16_t e)
 {
@@ -250,6 +257,7 @@ TEST_F(Packed, TextColoursTakeAnEntryOfTheirColourOrAFreeIndex)
         // Held but every index used: red finds none.
         { "no index free", every_index, 200, true, 0, 0 },
         { "none held, no index free", every_index, -1, true, 0, 0 },
+        { "the last line takes the free ones", every_index_in_the_last_line, -1, true, 0, 0 },
     };
     const std::array<std::array<uint8_t, 3>, 256> kept = palette;
     for (const Case& c : cases) {
