@@ -468,6 +468,17 @@ bool start_packed_file(PictureJob& job)
             near_copy(palette, header.colour_table, kColourTableSize);
         }
     }
+#ifdef __WATCOMC__
+    // The 24-bit lines' loops read these beside the palette, whichever
+    // file the lines go to.
+    if (packed_choice.rgb) {
+        if (has_386) {
+            lay_out_blank_cells(palette);
+        } else {
+            split_palette(palette);
+        }
+    }
+#endif
     // With -png (the one sink with a start of its own) the PNG part takes
     // the file from here, the colour table as chosen (it is after this
     // part: only its start is reached, through the sink).
@@ -476,13 +487,6 @@ bool start_packed_file(PictureJob& job)
         return job.sink->start(job);
     }
     if (packed_choice.rgb) {
-#ifdef __WATCOMC__
-        if (has_386) {
-            lay_out_blank_cells(palette);
-        } else {
-            split_palette(palette);
-        }
-#endif
         job.sink = &rgb_bmp_sink;
         uint32_t rgb_bytes = picture_bytes(height, 15);
         build_bmp_headers(&header, 0, rgb_bytes, height);
