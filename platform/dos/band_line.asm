@@ -2,9 +2,9 @@
 ; lines of 640 colour table indices, eight pixels (one byte of each plane) a
 ; column, in 32-bit registers; and the text cells' lines.
 ;
-; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count) keeps every register it uses, the segment
-; registers with it. The tables are worked out by the portable code
+; band_line_386_ (Watcom's register convention: AX = the BandLine) keeps
+; every register it uses, the segment registers with it; the lines' count
+; and the loop they take are written into its code at the start. The tables are worked out by the portable code
 ; (pictake/line_tables.cpp).
 ;
 ; The planes are read where they are, through segment registers that start
@@ -166,11 +166,35 @@ band_line_386_:
         push    fs
         push    gs
         pushad
-        push    ax
         mov     bx, ax
         movzx   ebp, word ptr [bx+L_TABLES]
         movzx   ecx, word ptr [bx+L_CELLS]
         movzx   edi, word ptr [bx+L_CELL_LINE]
+        mov     ax, [bx+L_COUNT]
+        mov     word ptr cs:[line_count], ax
+        ; The loop of the call's layers, the same for each of its lines:
+        ; written into the jump that starts every line (line_next).
+        mov     ax, [bx+L_PLANES]
+        test    ecx, ecx
+        jz      no_text
+        mov     dx, line_4t - line_first
+        cmp     ax, 4
+        je      picked
+        mov     dx, line_3t - line_first
+        cmp     ax, 3
+        je      picked
+        mov     dx, line_0t - line_first
+        jmp     picked
+no_text:
+        mov     dx, line_4 - line_first
+        cmp     ax, 4
+        je      picked
+        mov     dx, line_3 - line_first
+        cmp     ax, 3
+        je      picked
+        mov     dx, line_0 - line_first
+picked:
+        mov     word ptr cs:[line_first-2], dx
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, [bx+L_Y]
         imul    ax, ax, LINE_PARAGRAPHS
@@ -188,21 +212,8 @@ band_line_386_:
         mov     dx, ds
         add     ax, dx
         mov     ds, ax
-line_start:
-        ; BX = the BandLine.
-        mov     ax, ss:[bx+L_PLANES]
-        test    ecx, ecx
-        jz      no_text
-        cmp     ax, 4
-        je      line_4t
-        cmp     ax, 3
-        je      line_3t
-        jmp     line_0t
-no_text:
-        cmp     ax, 4
-        je      line_4
-        cmp     ax, 3
-        je      line_3
+        jmp     line_next
+
         ; Neither layer: index 0 (CX is 0 without text, and stays so).
 line_0:
         push    es
@@ -221,12 +232,13 @@ line_0:
         LINE_LOOP_1 line_3t, COL_3T
         LINE_LOOP line_0t, COL_0T
 
+; The lines the call has left (BandLine's count at its start).
+line_count      dw      0
+
         ; The next line: the screen line above (each plane's segment five
         ; paragraphs lower), the output 640 bytes on, the cell line before.
 line_done:
-        mov     bx, sp
-        mov     bx, ss:[bx]
-        dec     word ptr ss:[bx+L_COUNT]
+        dec     word ptr cs:[line_count]
         jz      all_done
         mov     ax, es
         sub     ax, LINE_PARAGRAPHS
@@ -241,9 +253,12 @@ line_done:
         add     ax, OUT_PARAGRAPHS
         mov     ds, ax
         dec     edi
-        jmp     line_start
+        ; A near jump (E9h and its displacement) to the call's loop.
+line_next:
+        db      0E9h
+        dw      0
+line_first:
 all_done:
-        pop     ax
         popad
         pop     gs
         pop     fs
