@@ -12,7 +12,7 @@
 ; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The output line
 ; is on a paragraph: DS starts at it, so that DS:k * 8 is column k's first
 ; pixel. The tables, the cells and their bytes are reached through SS, our
-; segment: EBP = the tables, ECX = the cells (a near pointer a column), EDI
+; segment: EBP = the tables, ECX = the cells + 160 (a near pointer a column), EDI
 ; = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
@@ -70,7 +70,7 @@ endm
 ; EBX = the text bits byte of column k + n on cell line EDI: the column's
 ; cell pointer, then its byte.
 TEXT_BITS macro n
-        movzx   ebx, word ptr ss:[ecx+esi*2+2*n]
+        movzx   ebx, word ptr ss:[ecx+esi*2+2*n-2*COLUMNS]
         movzx   ebx, byte ptr ss:[ebx+edi]
 endm
 
@@ -173,27 +173,17 @@ band_line_386_:
         mov     ax, [bx+L_COUNT]
         mov     word ptr cs:[line_count], ax
         ; The loop of the call's layers, the same for each of its lines:
-        ; written into the jump that starts every line (line_next).
-        mov     ax, [bx+L_PLANES]
-        test    ecx, ecx
-        jz      no_text
-        mov     dx, line_4t - line_first
-        cmp     ax, 4
-        je      picked
-        mov     dx, line_3t - line_first
-        cmp     ax, 3
-        je      picked
-        mov     dx, line_0t - line_first
-        jmp     picked
-no_text:
-        mov     dx, line_4 - line_first
-        cmp     ax, 4
-        je      picked
-        mov     dx, line_3 - line_first
-        cmp     ax, 3
-        je      picked
-        mov     dx, line_0 - line_first
+        ; written into the jump that starts every line (line_next). Planes
+        ; 0, 3 and 4 ANDed with 6 are their entries' offsets in line_loops.
+        mov     si, [bx+L_PLANES]
+        and     si, 6
+        jcxz    picked
+        ; ESI counts from -80: the cells' address 160 bytes on, which each
+        ; column's read takes back in an 8-bit displacement.
+        add     cx, 2*COLUMNS
+        add     si, 6
 picked:
+        mov     dx, cs:[si+line_loops]
         mov     word ptr cs:[line_first-2], dx
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, [bx+L_Y]
@@ -234,6 +224,10 @@ line_0:
 
 ; The lines the call has left (BandLine's count at its start).
 line_count      dw      0
+; The loops, as line_next's displacement: without text, then with it; each
+; for no planes, three and four.
+line_loops      dw      line_0 - line_first, line_3 - line_first, line_4 - line_first
+                dw      line_0t - line_first, line_3t - line_first, line_4t - line_first
 
         ; The next line: the screen line above (each plane's segment five
         ; paragraphs lower), the output 640 bytes on, the cell line before.
@@ -425,9 +419,9 @@ plain_own_colour:
         loop    plain_next
         jmp     plain_end
 plain_new:
-        ; The same attribute and second byte as the last cell sorted out
-        ; here: the same colour.
-        cmp     dx, [bx+P_LAST_OWN]
+        ; The same attribute as the last cell sorted out here: the same
+        ; colour (a row of kanji has a new second byte at every cell).
+        cmp     dl, byte ptr [bx+P_LAST_OWN]
         je      plain_sort
 plain_first:
         mov     [bx+P_LAST_OWN], dx
@@ -502,20 +496,18 @@ plain_full_width:
 plain_jis:
         mov     al, dh
         ; INT 18h AH = 14h, DX = the code, BX:CX = the buffer: it changes
-        ; AX, BX, CX, DX and ES.
-        push    bx
+        ; AX, BX, CX, DX and ES (CX and DI stay pushed for the cell's end).
         push    cx
+        push    di
         push    es
+        push    bx
         mov     dx, ax
         mov     cx, [bx+P_FONT]
         mov     bx, ds
         mov     ah, 14h
         int     18h
-        pop     es
-        pop     cx
         pop     bx
-        push    cx
-        push    di
+        pop     es
         call    plain_at
         lea     ax, [di+CELL_COLUMN_BYTES]
         mov     [bp+si], ax
@@ -535,10 +527,28 @@ plain_jis:
         add     di, 2
 plain_split:
         ; Four lines a turn: two words of the pattern (a line each, left
-        ; then right) give a word of two lines for each column.
+        ; then right) give a word of two lines for each column; exclusive-
+        ; ored with the value only when reversed (most cells are not).
         push    bx
         mov     cx, 4
+        test    dx, dx
+        jnz     plain_four_reversed
 plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
+        loop    plain_four_lines
+        jmp     plain_split_done
+plain_four_reversed:
         mov     ax, [si]
         mov     bx, [si+2]
         xchg    ah, bl
@@ -555,7 +565,8 @@ plain_four_lines:
         mov     [di+CELL_COLUMN_BYTES+2], bx
         add     si, 8
         add     di, 4
-        loop    plain_four_lines
+        loop    plain_four_reversed
+plain_split_done:
         pop     bx
         pop     si
         pop     di
