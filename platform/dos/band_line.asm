@@ -288,15 +288,16 @@ copy_cell_lines_:
         mov     cx, bx
         shr     cx, 1
         jnc     copy_words
-        lodsb
-        xor     al, dl
-        stosb
+        movsb
+        xor     [di-1], dl
 copy_words:
         jcxz    copy_done
+        ; Copied, then exclusive-ored where it landed: a string instruction
+        ; without REP costs the emulator two, so MOVSW and XOR are cheaper
+        ; than LODSW, XOR and STOSW.
 copy_word:
-        lodsw
-        xor     ax, dx
-        stosw
+        movsw
+        xor     [di-2], dx
         loop    copy_word
 copy_done:
         pop     dx
@@ -456,16 +457,16 @@ plain_sort:
         call    plain_at
         mov     si, ax
         ; Two words a turn: the height (16 + 2 top, top 0 or 2) is 4 of them
-        ; or 5.
+        ; or 5. Each is copied, then inverted where it landed: the emulator
+        ; counts a string instruction without REP twice, so a MOVSW and a
+        ; NOT are cheaper than LODSW, NOT and STOSW.
         mov     cx, [bx+P_HEIGHT]
         shr     cx, 2
 plain_reversed:
-        lodsw
-        not     ax
-        stosw
-        lodsw
-        not     ax
-        stosw
+        movsw
+        not     word ptr [di-2]
+        movsw
+        not     word ptr [di-2]
         loop    plain_reversed
         pop     di
         pop     si
