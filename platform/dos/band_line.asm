@@ -4,16 +4,16 @@
 ;
 ; band_line_386_ (Watcom's register convention: AX = the BandLine) keeps
 ; every register it uses, the segment registers with it; the lines' count
-; and the loop they take are written into its code at the start. The tables are worked out by the portable code
-; (pictake/line_tables.cpp).
+; and the loop they take are written into its code at the start. The
+; tables are worked out by the portable code (pictake/line_tables.cpp).
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
 ; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The output line
 ; is on a paragraph: DS starts at it, so that DS:k * 8 is column k's first
 ; pixel. The tables, the cells and their bytes are reached through SS, our
-; segment: EBP = the tables, ECX = the cells + 160 (a near pointer a column), EDI
-; = the cell line, SI = the column k.
+; segment: EBP = the tables, ECX = the cells + 160 (a near pointer a
+; column), EDI = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
 ; pixels ORed in for each plane; 9 for eight colours, three planes from
