@@ -110,7 +110,7 @@ endm
 ; ESI counts from -80 up to 0, so that its ADD ends the loop; the columns'
 ; displacements add the 80 back (in 16 bits for the planes, in 32 for the
 ; rest, where ESI is negative).
-LINE_LOOP macro name, cols
+LINE_LOOP macro name, cols, last
         local   again
 name:
         mov     esi, -COLUMNS
@@ -119,7 +119,9 @@ again:
         cols    (COLUMNS+1)
         add     esi, 2
         jnz     again
+ifb <last>
         jmp     line_done
+endif
 endm
 
 ; The same one column a turn: the eight-colour loops, whose pictures cost
@@ -220,14 +222,8 @@ line_0:
         LINE_LOOP_1 line_3, COL_3
         LINE_LOOP line_4t, COL_4T
         LINE_LOOP_1 line_3t, COL_3T
-        LINE_LOOP line_0t, COL_0T
-
-; The lines the call has left (BandLine's count at its start).
-line_count      dw      0
-; The loops, as line_next's displacement: without text, then with it; each
-; for no planes, three and four.
-line_loops      dw      line_0 - line_first, line_3 - line_first, line_4 - line_first
-                dw      line_0t - line_first, line_3t - line_first, line_4t - line_first
+        ; The last one runs on into line_done.
+        LINE_LOOP line_0t, COL_0T, last
 
         ; The next line: the screen line above (each plane's segment five
         ; paragraphs lower), the output 640 bytes on, the cell line before.
@@ -259,6 +255,13 @@ all_done:
         pop     es
         pop     ds
         ret
+
+; The lines the call has left (BandLine's count at its start).
+line_count      dw      0
+; The loops, as line_next's displacement: without text, then with it; each
+; for no planes, three and four.
+line_loops      dw      line_0 - line_first, line_3 - line_first, line_4 - line_first
+                dw      line_0t - line_first, line_3t - line_first, line_4t - line_first
 
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
@@ -443,7 +446,7 @@ plain_sort:
         je      plain_shown
         cmp     ah, 5
         jne     plain_stop
-        mov     word ptr [bx+P_VALUE], 0FFFFh
+        dec     word ptr [bx+P_VALUE]
         test    dh, dh
         jnz     plain_full_width
         ; A reversed single-byte cell: its glyph's lines copied, each byte
