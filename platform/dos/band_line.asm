@@ -532,26 +532,12 @@ plain_jis:
 plain_split:
         ; Four lines a turn: two words of the pattern (a line each, left
         ; then right) give a word of two lines for each column; exclusive-
-        ; ored with the value only when reversed (most cells are not).
+        ; ored with the value only when reversed (most cells are not: theirs
+        ; is the loop that runs on).
         push    bx
         mov     cx, 4
         test    dx, dx
-        jnz     plain_four_reversed
-plain_four_lines:
-        mov     ax, [si]
-        mov     bx, [si+2]
-        xchg    ah, bl
-        mov     [di], ax
-        mov     [di+CELL_COLUMN_BYTES], bx
-        mov     ax, [si+4]
-        mov     bx, [si+6]
-        xchg    ah, bl
-        mov     [di+2], ax
-        mov     [di+CELL_COLUMN_BYTES+2], bx
-        add     si, 8
-        add     di, 4
-        loop    plain_four_lines
-        jmp     plain_split_done
+        jz      plain_four_lines
 plain_four_reversed:
         mov     ax, [si]
         mov     bx, [si+2]
@@ -570,6 +556,21 @@ plain_four_reversed:
         add     si, 8
         add     di, 4
         loop    plain_four_reversed
+        jmp     plain_split_done
+plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
+        loop    plain_four_lines
 plain_split_done:
         pop     bx
         pop     si
