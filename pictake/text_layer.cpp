@@ -99,8 +99,7 @@ uint16_t read_font(uint16_t code)
 // BIOS's own work.
 void fill_glyph_cache()
 {
-    // The blank lines around the patterns.
-    rt::memset(&glyph_cache, 0, sizeof(GlyphCache));
+    // The fill writes the blank lines around the patterns too.
     port_out8(pc98::kModeFlipFlopPort, kFontFillBegin);
     bios_read_font_table(&font_read_buffer.width_units, glyph_cache.entries[0] + kGlyphBlankAbove);
     port_out8(pc98::kModeFlipFlopPort, kFontFillEnd);

@@ -21,8 +21,10 @@ void bios_read_font(uint16_t dx_code, uint8_t* buffer);
 // from 00h to FFh in turn, the font read of 8000h + c into buffer (as
 // bios_read_font), then its pattern bytes copied to table + 18 c on: as many
 // as the BIOS reports, width units x height units x 8, but never more than
-// 16. The bytes of an entry past a shorter report, and the two between the
-// patterns, keep what they held.
+// 16. Every byte from table - 2 to table + 18 x 256 is written: those of an
+// entry past a shorter report, the two before each pattern and the two
+// after the last are 0 (the cache's blank lines, with no fill of their own
+// first).
 const uint16_t kFontTableEntrySize = 18;
 const uint16_t kFontTablePatternSize = 16;
 void bios_read_font_table(uint8_t* buffer, uint8_t* table);

@@ -2,18 +2,18 @@
 ; lines of 640 colour table indices, eight pixels (one byte of each plane) a
 ; column, in 32-bit registers; and the text cells' lines.
 ;
-; band_line_386_ (Watcom's register convention: AX = the BandLine, which it
-; changes as it goes: its count) keeps every register it uses, the segment
-; registers with it. The tables are worked out by the portable code
-; (pictake/line_tables.cpp).
+; band_line_386_ (Watcom's register convention: AX = the BandLine) keeps
+; every register it uses, the segment registers with it; the lines' count
+; and the loop they take are written into its code at the start. The
+; tables are worked out by the portable code (pictake/line_tables.cpp).
 ;
 ; The planes are read where they are, through segment registers that start
 ; at the line: ES at A800h + y * 5 (blue at ES:k, red 8000h further on),
 ; FS at B800h + y * 5 (green), GS at E000h + y * 5 (fourth). The output line
 ; is on a paragraph: DS starts at it, so that DS:k * 8 is column k's first
 ; pixel. The tables, the cells and their bytes are reached through SS, our
-; segment: EBP = the tables, ECX = the cells (a near pointer a column), EDI
-; = the cell line, SI = the column k.
+; segment: EBP = the tables, ECX = the cells + 160 (a near pointer a
+; column), EDI = the cell line, SI = the column k.
 ;
 ; A column costs 12 instructions for the graphics (a table entry of eight
 ; pixels ORed in for each plane; 9 for eight colours, three planes from
@@ -70,7 +70,7 @@ endm
 ; EBX = the text bits byte of column k + n on cell line EDI: the column's
 ; cell pointer, then its byte.
 TEXT_BITS macro n
-        movzx   ebx, word ptr ss:[ecx+esi*2+2*n]
+        movzx   ebx, word ptr ss:[ecx+esi*2+2*n-2*COLUMNS]
         movzx   ebx, byte ptr ss:[ebx+edi]
 endm
 
@@ -110,7 +110,7 @@ endm
 ; ESI counts from -80 up to 0, so that its ADD ends the loop; the columns'
 ; displacements add the 80 back (in 16 bits for the planes, in 32 for the
 ; rest, where ESI is negative).
-LINE_LOOP macro name, cols
+LINE_LOOP macro name, cols, last
         local   again
 name:
         mov     esi, -COLUMNS
@@ -119,7 +119,9 @@ again:
         cols    (COLUMNS+1)
         add     esi, 2
         jnz     again
+ifb <last>
         jmp     line_done
+endif
 endm
 
 ; The same one column a turn: the eight-colour loops, whose pictures cost
@@ -166,11 +168,25 @@ band_line_386_:
         push    fs
         push    gs
         pushad
-        push    ax
         mov     bx, ax
         movzx   ebp, word ptr [bx+L_TABLES]
         movzx   ecx, word ptr [bx+L_CELLS]
         movzx   edi, word ptr [bx+L_CELL_LINE]
+        mov     ax, [bx+L_COUNT]
+        mov     word ptr cs:[line_count], ax
+        ; The loop of the call's layers, the same for each of its lines:
+        ; written into the jump that starts every line (line_next). Planes
+        ; 0, 3 and 4 ANDed with 6 are their entries' offsets in line_loops.
+        mov     si, [bx+L_PLANES]
+        and     si, 6
+        jcxz    picked
+        ; ESI counts from -80: the cells' address 160 bytes on, which each
+        ; column's read takes back in an 8-bit displacement.
+        add     cx, 2*COLUMNS
+        add     si, 6
+picked:
+        mov     dx, cs:[si+line_loops]
+        mov     word ptr cs:[line_first-2], dx
         ; 80 bytes a screen line: 5 paragraphs.
         mov     ax, [bx+L_Y]
         imul    ax, ax, LINE_PARAGRAPHS
@@ -188,21 +204,8 @@ band_line_386_:
         mov     dx, ds
         add     ax, dx
         mov     ds, ax
-line_start:
-        ; BX = the BandLine.
-        mov     ax, ss:[bx+L_PLANES]
-        test    ecx, ecx
-        jz      no_text
-        cmp     ax, 4
-        je      line_4t
-        cmp     ax, 3
-        je      line_3t
-        jmp     line_0t
-no_text:
-        cmp     ax, 4
-        je      line_4
-        cmp     ax, 3
-        je      line_3
+        jmp     line_next
+
         ; Neither layer: index 0 (CX is 0 without text, and stays so).
 line_0:
         push    es
@@ -219,14 +222,13 @@ line_0:
         LINE_LOOP_1 line_3, COL_3
         LINE_LOOP line_4t, COL_4T
         LINE_LOOP_1 line_3t, COL_3T
-        LINE_LOOP line_0t, COL_0T
+        ; The last one runs on into line_done.
+        LINE_LOOP line_0t, COL_0T, last
 
         ; The next line: the screen line above (each plane's segment five
         ; paragraphs lower), the output 640 bytes on, the cell line before.
 line_done:
-        mov     bx, sp
-        mov     bx, ss:[bx]
-        dec     word ptr ss:[bx+L_COUNT]
+        dec     word ptr cs:[line_count]
         jz      all_done
         mov     ax, es
         sub     ax, LINE_PARAGRAPHS
@@ -241,15 +243,25 @@ line_done:
         add     ax, OUT_PARAGRAPHS
         mov     ds, ax
         dec     edi
-        jmp     line_start
+        ; A near jump (E9h and its displacement) to the call's loop.
+line_next:
+        db      0E9h
+        dw      0
+line_first:
 all_done:
-        pop     ax
         popad
         pop     gs
         pop     fs
         pop     es
         pop     ds
         ret
+
+; The lines the call has left (BandLine's count at its start).
+line_count      dw      0
+; The loops, as line_next's displacement: without text, then with it; each
+; for no planes, three and four.
+line_loops      dw      line_0 - line_first, line_3 - line_first, line_4 - line_first
+                dw      line_0t - line_first, line_3t - line_first, line_4t - line_first
 
         ; 80186 instructions only from here: no 386 jump forms either.
         .186
@@ -279,15 +291,16 @@ copy_cell_lines_:
         mov     cx, bx
         shr     cx, 1
         jnc     copy_words
-        lodsb
-        xor     al, dl
-        stosb
+        movsb
+        xor     [di-1], dl
 copy_words:
         jcxz    copy_done
+        ; Copied, then exclusive-ored where it landed: a string instruction
+        ; without REP costs the emulator two, so MOVSW and XOR are cheaper
+        ; than LODSW, XOR and STOSW.
 copy_word:
-        lodsw
-        xor     ax, dx
-        stosw
+        movsw
+        xor     [di-2], dx
         loop    copy_word
 copy_done:
         pop     dx
@@ -410,9 +423,9 @@ plain_own_colour:
         loop    plain_next
         jmp     plain_end
 plain_new:
-        ; The same attribute and second byte as the last cell sorted out
-        ; here: the same colour.
-        cmp     dx, [bx+P_LAST_OWN]
+        ; The same attribute as the last cell sorted out here: the same
+        ; colour (a row of kanji has a new second byte at every cell).
+        cmp     dl, byte ptr [bx+P_LAST_OWN]
         je      plain_sort
 plain_first:
         mov     [bx+P_LAST_OWN], dx
@@ -433,7 +446,7 @@ plain_sort:
         je      plain_shown
         cmp     ah, 5
         jne     plain_stop
-        mov     word ptr [bx+P_VALUE], 0FFFFh
+        dec     word ptr [bx+P_VALUE]
         test    dh, dh
         jnz     plain_full_width
         ; A reversed single-byte cell: its glyph's lines copied, each byte
@@ -447,16 +460,16 @@ plain_sort:
         call    plain_at
         mov     si, ax
         ; Two words a turn: the height (16 + 2 top, top 0 or 2) is 4 of them
-        ; or 5.
+        ; or 5. Each is copied, then inverted where it landed: the emulator
+        ; counts a string instruction without REP twice, so a MOVSW and a
+        ; NOT are cheaper than LODSW, NOT and STOSW.
         mov     cx, [bx+P_HEIGHT]
         shr     cx, 2
 plain_reversed:
-        lodsw
-        not     ax
-        stosw
-        lodsw
-        not     ax
-        stosw
+        movsw
+        not     word ptr [di-2]
+        movsw
+        not     word ptr [di-2]
         loop    plain_reversed
         pop     di
         pop     si
@@ -487,20 +500,18 @@ plain_full_width:
 plain_jis:
         mov     al, dh
         ; INT 18h AH = 14h, DX = the code, BX:CX = the buffer: it changes
-        ; AX, BX, CX, DX and ES.
-        push    bx
+        ; AX, BX, CX, DX and ES (CX and DI stay pushed for the cell's end).
         push    cx
+        push    di
         push    es
+        push    bx
         mov     dx, ax
         mov     cx, [bx+P_FONT]
         mov     bx, ds
         mov     ah, 14h
         int     18h
-        pop     es
-        pop     cx
         pop     bx
-        push    cx
-        push    di
+        pop     es
         call    plain_at
         lea     ax, [di+CELL_COLUMN_BYTES]
         mov     [bp+si], ax
@@ -520,10 +531,14 @@ plain_jis:
         add     di, 2
 plain_split:
         ; Four lines a turn: two words of the pattern (a line each, left
-        ; then right) give a word of two lines for each column.
+        ; then right) give a word of two lines for each column; exclusive-
+        ; ored with the value only when reversed (most cells are not: theirs
+        ; is the loop that runs on).
         push    bx
         mov     cx, 4
-plain_four_lines:
+        test    dx, dx
+        jz      plain_four_lines
+plain_four_reversed:
         mov     ax, [si]
         mov     bx, [si+2]
         xchg    ah, bl
@@ -540,7 +555,23 @@ plain_four_lines:
         mov     [di+CELL_COLUMN_BYTES+2], bx
         add     si, 8
         add     di, 4
+        loop    plain_four_reversed
+        jmp     plain_split_done
+plain_four_lines:
+        mov     ax, [si]
+        mov     bx, [si+2]
+        xchg    ah, bl
+        mov     [di], ax
+        mov     [di+CELL_COLUMN_BYTES], bx
+        mov     ax, [si+4]
+        mov     bx, [si+6]
+        xchg    ah, bl
+        mov     [di+2], ax
+        mov     [di+CELL_COLUMN_BYTES+2], bx
+        add     si, 8
+        add     di, 4
         loop    plain_four_lines
+plain_split_done:
         pop     bx
         pop     si
         pop     di

@@ -26,13 +26,17 @@ void font_read(uint16_t dx_code, uint8_t* buffer);
 // clang-format on
 
 // INT 18h AH = 14h for DX = 8000h to 80FFh, each pattern copied (REP MOVSW)
-// to its entry, DI moving 18 on. DS:SI is the buffer: a product of the two
-// size bytes below 2 (units of 8 bytes) copies 0 or 8 bytes, any larger one
-// 16 (a product of up to 255 x 255 fits AX). ES is set again after each
-// call: the BIOS may change it; it keeps SI and DI.
+// to its entry, DI moving 18 on; the two bytes before the first pattern
+// are cleared first, those after each pattern (before the next, after the
+// last) by CX, which the REP leaves 0. DS:SI is the buffer: a product of
+// the two size bytes below 2 (units of 8 bytes) clears the entry's 16
+// bytes and copies 0 or 8, any larger one copies 16 (a product of up to
+// 255 x 255 fits AX). ES is set again after each call: the BIOS may change
+// it; it keeps SI and DI.
 void font_table(uint8_t* buffer, uint8_t* table);
 // clang-format off
 #pragma aux font_table = \
+    "mov word ptr [di-2], 0" \
     "mov dx, 8000h" \
     "next:" \
     "push dx" \
@@ -41,17 +45,22 @@ void font_table(uint8_t* buffer, uint8_t* table);
     "mov ah, 14h" \
     "int 18h" \
     "pop dx" \
+    "push ds" \
+    "pop es" \
     "mov ax, [si]" \
     "mul ah" \
     "mov cx, 8" \
     "cmp ax, 2" \
     "jae whole" \
-    "shl ax, 1" \
-    "shl ax, 1" \
-    "mov cx, ax" \
+    "xchg ax, bx" \
+    "xor ax, ax" \
+    "push di" \
+    "rep stosw" \
+    "pop di" \
+    "shl bx, 1" \
+    "shl bx, 1" \
+    "mov cx, bx" \
     "whole:" \
-    "push ds" \
-    "pop es" \
     "push si" \
     "push di" \
     "inc si" \
@@ -60,6 +69,7 @@ void font_table(uint8_t* buffer, uint8_t* table);
     "pop di" \
     "pop si" \
     "add di, 18" \
+    "mov [di-2], cx" \
     "inc dl" \
     "jnz next" \
     __parm [__si] [__di] \

@@ -471,8 +471,11 @@ void bios_read_font_table(uint8_t* buffer, uint8_t* table)
     for (uint16_t c = 0; c < 256; ++c, table += kFontTableEntrySize) {
         bios_read_font(static_cast<uint16_t>(0x8000 + c), buffer);
         uint16_t units = static_cast<uint16_t>(buffer[0] * buffer[1]);
-        std::memcpy(table, buffer + 2, units >= 2 ? kFontTablePatternSize : units * 8u);
+        uint16_t copied = units >= 2 ? kFontTablePatternSize : static_cast<uint16_t>(units * 8u);
+        std::memset(table - 2, 0, 2 + kFontTablePatternSize);
+        std::memcpy(table, buffer + 2, copied);
     }
+    std::memset(table - 2, 0, 2);
 }
 
 void bios_crt_call(uint8_t function, uint8_t al, uint8_t ch)

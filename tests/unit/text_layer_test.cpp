@@ -588,8 +588,9 @@ TEST_F(TextLayer, FullWidthCellTakesNoMoreThanTheReportedPattern)
 
 TEST_F(TextLayer, CacheFillCopiesWhatTheBiosReportsUpToTheEntry)
 {
-    // Entry bytes past a shorter report keep what they held; a longer one
-    // never reaches the next entry (nor past the last).
+    // Entry bytes past a shorter report are cleared, not left as the memory
+    // held them (the fill is all that writes the cache); a longer one never
+    // reaches the next entry (nor past the last).
     struct Case {
         uint8_t width_units;
         uint8_t height_units;
