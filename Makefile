@@ -218,9 +218,20 @@ all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs Makefile
+# PICTAKE.COM is its image packed, behind the expander (dos/unpack.asm,
+# tools/pack_com.js); the image and its map keep the layout the start-up
+# and the checks know.
+$(DOS_BUILD)/PICTAKE.IMG: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs Makefile
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
+
+# One segment: link_com's order names segments it has not (wlink fails).
+$(DOS_BUILD)/UNPACK.COM: $(DOS_BUILD)/asm/dos/unpack.obj
+	$(call link,$<,,$(DOS_BUILD)/UNPACK.map)
+
+$(DIST)/PICTAKE.COM: $(DOS_BUILD)/UNPACK.COM $(DOS_BUILD)/PICTAKE.IMG tools/pack_com.js tools/lz_pack.js
+	@mkdir -p $(dir $@)
+	node tools/pack_com.js $(DOS_BUILD)/UNPACK.COM $(DOS_BUILD)/PICTAKE.IMG $(DOS_BUILD)/PICTAKE.map $@
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -346,6 +357,11 @@ $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
 crossrefs-test: | $(WPP)
 	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js tests/dos/overlay.test.js
 test: crossrefs-test
+# The packer of PICTAKE.COM, on made-up data and on the linked image.
+.PHONY: pack-test
+pack-test: $(DOS_BUILD)/PICTAKE.IMG
+	PICTAKE_IMAGE=$(DOS_BUILD)/PICTAKE.IMG node --test tests/tools/pack_com.test.js
+test: pack-test
 
 # ---- the release ----
 
