@@ -151,7 +151,11 @@ PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
 # (dos/pictake_overlay.asm): every source of pictake/NAME/, C++ or assembly.
 RESIDENT_PARTS := packed rle png
 PART_ASM := $(foreach part,$(RESIDENT_PARTS),$(wildcard pictake/$(part)/*.asm))
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
+# PICTAKE's 32-bit multiply and divide lie in its packed part: the core
+# calls none of them (platform/dos/long_math.asm).
+PICTAKE_LONG_MATH := $(DOS_BUILD)/asm/pictake/packed/long_math.obj
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) \
+	$(filter-out %/long_math.obj,$(ASM_SHARED)) $(PICTAKE_LONG_MATH) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
 	$(patsubst %.asm,$(DOS_BUILD)/asm/%.obj,$(PART_ASM))
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
@@ -333,6 +337,10 @@ $(CRT0_8086): $(DOS_BUILD)/asm/%_8086.obj: %.asm Makefile | $(WPP)
 $(CRT0_186): $(DOS_BUILD)/asm/%_186.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
+
+$(PICTAKE_LONG_MATH): platform/dos/long_math.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) -dPACKED_PART -fo=$@ $<
 
 $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
