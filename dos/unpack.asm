@@ -69,17 +69,44 @@ refuse:
         mov     ax, 4CFFh
         int     21h
 
-; The loop, run where it was moved: only relative jumps and calls. SI the
-; stream, DI the image, BP its end, DL the control bits (a 1 below them, so
-; that the byte is empty when only that 1 is left), BX the last offset.
+; The next control bit in CF: DL holds the bits left, a 1 below them, so
+; that it is empty when only that 1 is left; then the next byte comes in
+; with a new 1 below it. In line everywhere: the loop spends most of its
+; instructions here (every -now run starts with it).
+next_bit macro
+        local   have_bit
+        add     dl, dl
+        jnz     have_bit
+        mov     dl, [si]
+        inc     si
+        adc     dl, dl
+have_bit:
+        endm
+
+; CX = gamma: 1, then for each pair of bits the first shifted in, until the
+; second is 0.
+gamma   macro
+        local   gamma_bit
+        mov     cx, 1
+gamma_bit:
+        next_bit
+        adc     cx, cx
+        next_bit
+        jc      gamma_bit
+        endm
+
+; The loop, run where it was moved: only relative jumps. SI the stream, DI
+; the image, BP its end, DL the control bits, BX the last offset.
 decoder:
 next_token:
-        call    next_bit
+        next_bit
         jc      match
         movsb
-        jmp     short token_done
+        cmp     di, bp
+        jb      next_token
+        jmp     short image_done
 match:
-        call    gamma
+        gamma
         dec     cx
         dec     cx
         jz      copy
@@ -90,38 +117,17 @@ match:
         inc     si
         inc     bx
 copy:
-        call    gamma
-        push    si
+        gamma
+        mov     ax, si
         mov     si, di
         sub     si, bx
         rep     movsb
-        pop     si
-token_done:
+        mov     si, ax
         cmp     di, bp
         jb      next_token
+image_done:
         mov     ax, 100h
         jmp     ax
-
-; CX = gamma: 1, then for each pair of bits the first shifted in, until the
-; second is 0.
-gamma:
-        mov     cx, 1
-gamma_bit:
-        call    next_bit
-        adc     cx, cx
-        call    next_bit
-        jc      gamma_bit
-        ret
-
-; The next control bit in CF.
-next_bit:
-        add     dl, dl
-        jnz     have_bit
-        mov     dl, [si]
-        inc     si
-        adc     dl, dl
-have_bit:
-        ret
 BEGTEXT ends
 
         end     _start
