@@ -367,8 +367,8 @@ crossrefs-test: | $(WPP)
 test: crossrefs-test
 # The packer of PICTAKE.COM, on made-up data and on the linked image.
 .PHONY: pack-test
-pack-test: $(DOS_BUILD)/PICTAKE.IMG
-	PICTAKE_IMAGE=$(DOS_BUILD)/PICTAKE.IMG node --test tests/tools/pack_com.test.js
+pack-test: $(DOS_BUILD)/PICTAKE.IMG $(DOS_BUILD)/UNPACK.COM
+	PICTAKE_IMAGE=$(DOS_BUILD)/PICTAKE.IMG PICTAKE_EXPANDER=$(DOS_BUILD)/UNPACK.COM node --test tests/tools/pack_com.test.js
 test: pack-test
 
 # ---- the release ----

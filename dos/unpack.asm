@@ -28,22 +28,23 @@ BEGTEXT segment word public 'BEGCODE'
 _start:
         jmp     short lay_out
 
-; The fields, in this order (tools/pack_com.js checks the mark and finds the
-; loop's size from decoder_offset).
+; The fields, in this order (tools/pack_com.js checks the mark, finds the
+; loop from decoder_offset, and each field by the number it holds here, its
+; place in the order, before it fills them in).
         db      'LZ'
 decoder_offset  dw decoder - _start
 ; What the tool fills in: the least SP that leaves room for the image, the
 ; start-up's own needs and the loop's stack; the message's address; the
 ; last byte of the file and of the moved bytes in memory, how many they are;
 ; the stream's place; the loop's place; the image's end.
-memory_needed   dw 0
-message_at      dw 0
-file_last       dw 0
-moved_last      dw 0
-moved_bytes     dw 0
-stream_at       dw 0
-decoder_at      dw 0
-image_end       dw 0
+memory_needed   dw 1
+message_at      dw 2
+file_last       dw 3
+moved_last      dw 4
+moved_bytes     dw 5
+stream_at       dw 6
+decoder_at      dw 7
+image_end       dw 8
 
 lay_out:
         mov     ax, memory_needed

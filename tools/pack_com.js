@@ -17,7 +17,8 @@ const { pack, unpack, inPlaceRoom } = require("./lz_pack");
 const ORIGIN = 0x100;
 // What the loop leaves for its own stack (two calls deep) and the interrupts that come in on it.
 const LOOP_STACK = 256;
-// The fields after the first jump and the mark (dos/unpack.asm), in their order.
+// The fields after the first jump, the mark and the loop's offset (dos/unpack.asm), in their order; the expander
+// numbers them 1 to 8 there.
 const FIELDS = [
     "memoryNeeded",
     "messageAt",
@@ -65,7 +66,9 @@ function packCom(stub, image, startupEnd, message) {
     if (values.memoryNeeded > 0xfffe) throw new Error("pack_com: the image does not fit in the segment");
     const filled = Buffer.from(head);
     FIELDS.forEach((field, k) => {
-        if (filled.readUInt16LE(6 + 2 * k) !== 0) throw new Error(`pack_com: the expander's field ${field} is not 0`);
+        if (filled.readUInt16LE(6 + 2 * k) !== k + 1) {
+            throw new Error(`pack_com: the expander's field ${field} is not where it should be (its number ${k + 1})`);
+        }
         filled.writeUInt16LE(values[field], 6 + 2 * k);
     });
     const file = Buffer.concat([filled, message, stream, loop]);

@@ -105,12 +105,13 @@ test("a stream cut short or running past the image is refused", () => {
     assert.throws(() => pack(Buffer.alloc(65281)), /more than a \.COM holds/);
 });
 
-// A stand-in for dos/unpack.asm's file: the jump, the mark, the loop's offset, the eight fields, two bytes of
-// head code and a loop of five bytes.
+// A stand-in for dos/unpack.asm's file: the jump, the mark, the loop's offset, the eight fields numbered, two
+// bytes of head code and a loop of five bytes.
 function stub() {
     const head = Buffer.alloc(24);
     head.set([0xeb, 0x14, 0x4c, 0x5a]);
     head.writeUInt16LE(24, 4);
+    for (let k = 0; k < 8; k++) head.writeUInt16LE(k + 1, 6 + 2 * k);
     return Buffer.concat([head, Buffer.from([1, 2, 3, 4, 5])]);
 }
 
@@ -141,13 +142,26 @@ test("the file holds the head, the message, the stream and the loop, its fields 
     assert.deepEqual(imageOf(image), image);
 });
 
-test("an expander without its mark or with a field already set is refused", () => {
+test("an expander without its mark or with its fields in another order is refused", () => {
     const image = words(1000, 8);
     const message = Buffer.from("$");
     const unmarked = stub();
     unmarked[2] = 0;
     assert.throws(() => packCom(unmarked, image, 0, message), /mark/);
-    const filled = stub();
-    filled.writeUInt16LE(1, 8);
-    assert.throws(() => packCom(filled, image, 0, message), /field messageAt is not 0/);
+    const swapped = stub();
+    swapped.writeUInt16LE(3, 8);
+    swapped.writeUInt16LE(2, 10);
+    assert.throws(() => packCom(swapped, image, 0, message), /field messageAt is not where it should be/);
+});
+
+// The expander as linked (PICTAKE_EXPANDER, build/dos/UNPACK.COM): its fields where the tool fills them in, and
+// a file that expands to the image again.
+test("the linked expander takes the image", { skip: !process.env.PICTAKE_EXPANDER && "PICTAKE_EXPANDER not set" }, () => {
+    const expander = fs.readFileSync(process.env.PICTAKE_EXPANDER);
+    const image = process.env.PICTAKE_IMAGE ? fs.readFileSync(process.env.PICTAKE_IMAGE) : words(27000, 9);
+    const message = Buffer.from("Not enough memory.\r\n$", "latin1");
+    const { file, values } = packCom(expander, image, 0x100 + image.length + 568, message);
+    assert.deepEqual(imageOf(file), image);
+    assert.equal(file.length, values.fileLast - 0xff);
+    assert.deepEqual(file.subarray(file.length - (expander.length - expander.readUInt16LE(4))), expander.subarray(expander.readUInt16LE(4)));
 });
