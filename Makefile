@@ -151,7 +151,11 @@ PICTAKE_SHARED := $(filter-out runtime/format.cpp,$(SHARED_DOS))
 # (dos/pictake_overlay.asm): every source of pictake/NAME/, C++ or assembly.
 RESIDENT_PARTS := packed rle png
 PART_ASM := $(foreach part,$(RESIDENT_PARTS),$(wildcard pictake/$(part)/*.asm))
-PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) $(ASM_SHARED) \
+# PICTAKE's 32-bit multiply and divide lie in its packed part: the core
+# calls none of them (platform/dos/long_math.asm).
+PICTAKE_LONG_MATH := $(DOS_BUILD)/asm/pictake/packed/long_math.obj
+PICTAKE_OBJECTS := $(CRT0_186) $(call objects,186,$(PICTAKE_SHARED) $(PICTAKE)) $(HOOK_ENTRY) \
+	$(filter-out %/long_math.obj,$(ASM_SHARED)) $(PICTAKE_LONG_MATH) \
 	$(DOS_BUILD)/asm/platform/dos/band_line.obj $(DOS_BUILD)/asm/platform/dos/band_line_186.obj \
 	$(patsubst %.asm,$(DOS_BUILD)/asm/%.obj,$(PART_ASM))
 SCANCODE_OBJECTS := $(CRT0_8086) $(call objects,8086,$(SHARED_DOS) $(SCANCODE)) $(ASM_SHARED)
@@ -218,9 +222,20 @@ all: programs fixtures unit dist
 
 programs: $(DIST)/PICTAKE.COM $(DIST)/SCANCODE.COM
 
-$(DIST)/PICTAKE.COM: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs Makefile
+# PICTAKE.COM is its image packed, behind the expander (dos/unpack.asm,
+# tools/pack_com.js); the image and its map keep the layout the start-up
+# and the checks know.
+$(DOS_BUILD)/PICTAKE.IMG: $(PICTAKE_OBJECTS) $(OVERLAY) dos/overlay.sh $(DOS_BUILD)/PICTAKE.crossrefs Makefile
 	@mkdir -p $(dir $@)
 	$(call link_pictake,$(DOS_BUILD)/PICTAKE.map)
+
+# One segment: link_com's order names segments it has not (wlink fails).
+$(DOS_BUILD)/UNPACK.COM: $(DOS_BUILD)/asm/dos/unpack.obj
+	$(call link,$<,,$(DOS_BUILD)/UNPACK.map)
+
+$(DIST)/PICTAKE.COM: $(DOS_BUILD)/UNPACK.COM $(DOS_BUILD)/PICTAKE.IMG tools/pack_com.js tools/lz_pack.js
+	@mkdir -p $(dir $@)
+	node tools/pack_com.js $(DOS_BUILD)/UNPACK.COM $(DOS_BUILD)/PICTAKE.IMG $(DOS_BUILD)/PICTAKE.map $@
 
 $(DIST)/SCANCODE.COM: $(SCANCODE_OBJECTS)
 	@mkdir -p $(dir $@)
@@ -323,6 +338,10 @@ $(CRT0_186): $(DOS_BUILD)/asm/%_186.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) $(PICTAKE_CRT0_FLAGS) -fo=$@ $<
 
+$(PICTAKE_LONG_MATH): platform/dos/long_math.asm Makefile | $(WPP)
+	@mkdir -p $(dir $@)
+	$(WASM) $(WASMFLAGS) -dPACKED_PART -fo=$@ $<
+
 $(DOS_BUILD)/asm/%.obj: %.asm Makefile | $(WPP)
 	@mkdir -p $(dir $@)
 	$(WASM) $(WASMFLAGS) -fo=$@ $<
@@ -346,6 +365,11 @@ $(DOS_BUILD)/PICTAKE.crossrefs: $(PICTAKE_OBJECTS) dos/check_crossrefs.js
 crossrefs-test: | $(WPP)
 	WATCOM_WPP=$(WPP) node --test tests/dos/check_crossrefs.test.js tests/dos/overlay.test.js
 test: crossrefs-test
+# The packer of PICTAKE.COM, on made-up data and on the linked image.
+.PHONY: pack-test
+pack-test: $(DOS_BUILD)/PICTAKE.IMG $(DOS_BUILD)/UNPACK.COM
+	PICTAKE_IMAGE=$(DOS_BUILD)/PICTAKE.IMG PICTAKE_EXPANDER=$(DOS_BUILD)/UNPACK.COM node --test tests/tools/pack_com.test.js
+test: pack-test
 
 # ---- the release ----
 

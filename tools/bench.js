@@ -732,6 +732,9 @@ function report(programs, scenes, resident, memory, packed, tall) {
     const footprint = (key) => blocks[key] + held[key];
     const heldText = (key) => PROGRAMS.find((p) => p.key === key).blocks.join(" + ") || "none";
     row("PICTAKE.COM", sizes.baseline, sizes.current);
+    // The file is its image packed (tools/pack_com.js): the image's size beside it.
+    const imageBytes = (key) => require("./pack_com").imageOf(fs.readFileSync(programs[key].com)).length;
+    row("PICTAKE.COM's image, expanded at start", imageBytes("baseline"), imageBytes("current"));
     row("own block (from the link map)", blocks.baseline, blocks.current);
     row("DOS blocks held while the interpreter runs", held.baseline, held.current);
     say(`    (baseline: ${heldText("baseline")}; current: ${heldText("current")})`);

@@ -5,10 +5,23 @@
 
         .8086
 
+; PACKED_PART (PICTAKE): the helpers go in the packed part's code
+; (dos/pictake_overlay.asm), which lies in memory whenever a caller does:
+; the resident core calls none of them, the packed part and the PNG
+; encoder do (png keeps the parts before it), and the start-up (it runs
+; before anything lies over the parts). Nothing there divides signed
+; numbers: __I4D is left out.
+ifdef PACKED_PART
+PACKED_GROUP group PACKED_TEXT
+
+PACKED_TEXT segment word public 'PACKED'
+        assume  cs:PACKED_GROUP
+else
 DGROUP  group _TEXT
 
 _TEXT   segment word public 'CODE'
         assume  cs:DGROUP
+endif
 
 ; DX:AX * CX:BX, the low 32 bits (the same for signed and unsigned):
 ; lo(a) * lo(b) + (hi(a) * lo(b) + lo(a) * hi(b)) * 10000h.
@@ -82,6 +95,7 @@ bit_done:
         pop     si
         ret
 
+ifndef PACKED_PART
 ; Signed DX:AX / CX:BX: the quotient truncated towards zero, the remainder
 ; with the dividend's sign.
         public  __I4D
@@ -117,6 +131,12 @@ quotient_done:
 remainder_done:
         pop     di
         ret
+endif
+
+ifdef PACKED_PART
+PACKED_TEXT ends
+else
 _TEXT   ends
+endif
 
         end

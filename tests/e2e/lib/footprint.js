@@ -1,10 +1,11 @@
 // PICTAKE's resident block for a set of options, from its link map and its file: the start-up lays the capture's
 // buffers after the last optional part the options keep, the glyph cache after them and ends the block there, rounded up to a paragraph (pictake/startup/memory_layout.cpp). The two
 // sizes are data of the start-up part, capture_buffers_bytes and glyph_cache_bytes, read from the file where the
-// map puts them.
+// map puts them; a packed file (tools/pack_com.js) is read in the image it expands to.
 "use strict";
 
 const fs = require("node:fs");
+const { imageOf } = require("../../../tools/pack_com");
 
 // The last part each option keeps (rle with -rle, png with -png); none without either.
 const PART_BOUNDS = { "": "_packed_part_start", "-rle": "_png_part_start", "-png": "_startup_part_start" };
@@ -23,7 +24,7 @@ function symbols(text) {
 // the start-up keeps the packed part with every option (pictake/startup/capture_setup.cpp, packed_part_wanted).
 function residentBlock(mapFile, comFile, options, packedKept = false) {
   const at = symbols(fs.readFileSync(mapFile, "latin1"));
-  const com = fs.readFileSync(comFile);
+  const com = imageOf(fs.readFileSync(comFile));
   const word = (name) => {
     if (at[name] === undefined) throw new Error(`no symbol ${name} in ${mapFile}`);
     return com.readUInt16LE(at[name] - 0x100);

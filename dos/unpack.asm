@@ -1,0 +1,134 @@
+; PICTAKE.COM's expander: the program's file is this code, then what
+; tools/pack_com.js puts after it. DOS loads it at 100h; it lays the packed
+; image (tools/lz_pack.js) out high in the segment, expands it to 100h and
+; jumps there, where the program's own start-up (platform/dos/entry/crt0.asm)
+; finds the memory as DOS would have left it had it loaded the image itself:
+; the PSP untouched, SP where DOS put it, CS = DS = ES = SS. It is 8086 code,
+; so that the start-up's processor check runs and speaks on every machine.
+;
+; The file, as tools/pack_com.js writes it:
+;   this code up to decoder, the fields below filled in;
+;   the start-up's message for too little memory ('$'-terminated);
+;   the packed stream;
+;   the expander's loop (decoder to the end of this code).
+; The stream and the loop are moved, from their last byte down (they may
+; overlap their place), to stream_at and the end of the stream there: the
+; image is written under them from 100h up, never on a byte of the stream
+; not read yet (the tool works out the room), nor on the loop, which lies
+; past the image's end.
+
+        .8086
+
+DGROUP  group BEGTEXT
+
+BEGTEXT segment word public 'BEGCODE'
+        assume  cs:DGROUP, ds:DGROUP, es:DGROUP, ss:DGROUP
+        org     100h
+        public  _start
+_start:
+        jmp     short lay_out
+
+; The fields, in this order (tools/pack_com.js checks the mark, finds the
+; loop from decoder_offset, and each field by the number it holds here, its
+; place in the order, before it fills them in).
+        db      'LZ'
+decoder_offset  dw decoder - _start
+; What the tool fills in: the least SP that leaves room for the image, the
+; start-up's own needs and the loop's stack; the message's address; the
+; last byte of the file and of the moved bytes in memory, how many they are;
+; the stream's place; the loop's place; the image's end.
+memory_needed   dw 1
+message_at      dw 2
+file_last       dw 3
+moved_last      dw 4
+moved_bytes     dw 5
+stream_at       dw 6
+decoder_at      dw 7
+image_end       dw 8
+
+lay_out:
+        mov     ax, memory_needed
+        cmp     sp, ax
+        jb      refuse
+        mov     si, file_last
+        mov     di, moved_last
+        mov     cx, moved_bytes
+        std
+        rep     movsb
+        cld
+        mov     si, stream_at
+        mov     bp, image_end
+        mov     di, 100h
+        ; The control byte's sentinel: the first bit fetches one.
+        mov     dl, 80h
+        jmp     word ptr decoder_at
+
+refuse:
+        mov     dx, message_at
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4CFFh
+        int     21h
+
+; The next control bit in CF: DL holds the bits left, a 1 below them, so
+; that it is empty when only that 1 is left; then the next byte comes in
+; with a new 1 below it. In line everywhere: the loop spends most of its
+; instructions here (every -now run starts with it).
+next_bit macro
+        local   have_bit
+        add     dl, dl
+        jnz     have_bit
+        mov     dl, [si]
+        inc     si
+        adc     dl, dl
+have_bit:
+        endm
+
+; CX = gamma: 1, then for each pair of bits the first shifted in, until the
+; second is 0.
+gamma   macro
+        local   gamma_bit
+        mov     cx, 1
+gamma_bit:
+        next_bit
+        adc     cx, cx
+        next_bit
+        jc      gamma_bit
+        endm
+
+; The loop, run where it was moved: only relative jumps. SI the stream, DI
+; the image, BP its end, DL the control bits, BX the last offset.
+decoder:
+next_token:
+        next_bit
+        jc      match
+        movsb
+        cmp     di, bp
+        jb      next_token
+        jmp     short image_done
+match:
+        gamma
+        dec     cx
+        dec     cx
+        jz      copy
+        ; A new offset: (high - 3) * 256 + the next byte + 1.
+        dec     cx
+        mov     bh, cl
+        mov     bl, [si]
+        inc     si
+        inc     bx
+copy:
+        gamma
+        mov     ax, si
+        mov     si, di
+        sub     si, bx
+        rep     movsb
+        mov     si, ax
+        cmp     di, bp
+        jb      next_token
+image_done:
+        mov     ax, 100h
+        jmp     ax
+BEGTEXT ends
+
+        end     _start
