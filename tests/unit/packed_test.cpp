@@ -555,7 +555,7 @@ TEST_F(Packed, PngOfEitherKindHoldsTheBmpsPicture)
         ASSERT_TRUE(save_screen(context));
         EXPECT_EQ(machine().console, "");
         capture_settings.png = false;
-        DecodedPng d = decode_png(sim::file("C:\IMAGE_00.PNG").data);
+        DecodedPng d = decode_png(sim::file("C:\\IMAGE_00.PNG").data);
         ASSERT_EQ(d.error, "");
         expect_registers_left_alone();
         EXPECT_EQ(d.width, 640u);

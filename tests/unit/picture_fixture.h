@@ -37,7 +37,10 @@ protected:
     void SetUp() override
     {
         SimulatedPc98::SetUp();
+        // The cache's flag lives in the program's data, not in the cache:
+        // a test after one that filled it must fill it again.
         std::memset(&glyph_cache, 0, sizeof(glyph_cache));
+        glyph_cache_filled = false;
         set_rows(25);
         std::memset(&capture_settings, 0, sizeof(capture_settings));
         std::strcpy(capture_settings.base_name, "IMAGE_");
