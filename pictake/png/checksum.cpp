@@ -1,10 +1,12 @@
 #include "pictake/png/checksum.h"
 
+#include "pictake/png/png_scratch.h"
+
 namespace {
 
-// The reflected polynomial's remainders of the sixteen nibbles: a CRC table
-// of 64 bytes instead of 1,024. The CRC runs over the compressed bytes only
-// (a few kilobytes a picture), so two steps a byte cost little.
+// The reflected polynomial's remainders of the sixteen nibbles: the file
+// holds these 64 bytes, and the byte table of 1,024 is built from them in
+// the scratch when a file starts.
 const uint32_t kCrcNibbles[16] = { 0x00000000ul, 0x1DB71064ul, 0x3B6E20C8ul, 0x26D930ACul, 0x76DC4190ul,
     0x6B6B51F4ul, 0x4DB26158ul, 0x5005713Cul, 0xEDB88320ul, 0xF00F9344ul, 0xD6D6A3E8ul, 0xCB61B38Cul,
     0x9B64C2B0ul, 0x86D3D2D4ul, 0xA00AE278ul, 0xBDBDF21Cul };
@@ -17,15 +19,34 @@ const uint16_t kAdlerPiece = 16;
 
 }
 
+void crc32_prepare()
+{
+    uint32_t* table = png_scratch.crc_table;
+    for (uint16_t i = 0; i < 256; ++i) {
+        uint32_t crc = i;
+        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
+        table[i] = (crc >> 4) ^ kCrcNibbles[crc & 15];
+    }
+}
+
 uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
-        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
-    }
+    png_crc_bytes(&crc, bytes, count, png_scratch.crc_table);
     return crc;
 }
+
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_CRC_BYTES)
+
+void png_crc_bytes(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table)
+{
+    uint32_t c = *crc;
+    for (uint16_t i = 0; i < count; ++i) {
+        c = (c >> 8) ^ table[(c ^ bytes[i]) & 0xFF];
+    }
+    *crc = c;
+}
+
+#endif
 
 uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map)
 {

@@ -6,9 +6,16 @@
 #include <stdint.h>
 
 const uint32_t kCrcStart = 0xFFFFFFFFul;
+// Builds the byte table crc32_update reads (png_scratch's crc_table): once
+// a file, before its first chunk.
+void crc32_prepare();
 // The running CRC before its final inversion: start with kCrcStart, feed the
 // bytes, and the chunk's CRC is the result ^ kCrcStart.
 uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count);
+// The running CRC at crc fed the bytes, a table step each. PICTAKE's is
+// hand-written (pictake/png/crc_bytes.asm), the host's is the loop in
+// checksum.cpp.
+extern "C" void png_crc_bytes(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table);
 
 const uint32_t kAdlerStart = 1;
 // The running Adler-32 (the sum of the bytes plus one in the low word, the

@@ -1,4 +1,4 @@
-// The PNG encoder's own memory while a file is written (3,780 bytes): the
+// The PNG encoder's own memory while a file is written (4,804 bytes): the
 // two lines above the band's first, the IDAT chunk being filled, the codes
 // of the deflate block being written, the symbol counts the next block's
 // codes come from and the match search's hash heads. A block's code is
@@ -52,6 +52,10 @@ struct PngScratch {
     // The latest position of each hash of three pixels: the line's number
     // (its low bits) above kHashLineShift, the pixel below; kNoPosition none.
     uint16_t hash_heads[kHashHeads];
+    // The CRC-32's remainder of each byte (crc32_prepare): a table step a
+    // byte where the nibbles' table took two, and every byte of the file
+    // passes it.
+    uint32_t crc_table[256];
     // The Adler-32 of the lines so far, filter bytes included.
     uint32_t adler;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest
@@ -64,7 +68,7 @@ struct PngScratch {
     uint16_t lines_taken;
 };
 const uint16_t kPngScratchBytes = sizeof(PngScratch);
-COMPILE_ASSERT(sizeof(PngScratch) <= 4096, the_png_scratch_fits_its_budget);
+COMPILE_ASSERT(sizeof(PngScratch) <= 5120, the_png_scratch_fits_its_budget);
 
 // Where it lies: on DOS the start-up lays it after the glyph cache when the
 // run keeps the PNG part (pictake/startup/memory_layout.cpp), so that the

@@ -110,6 +110,7 @@ bool put_png_start(PictureJob& job, BmpHeader& header)
     const uint16_t kStartSize = sizeof(kSignature) + kChunkHeadSize + kIhdrData + kChunkCrcSize
         + kChunkHeadSize + kPaletteBytes + kChunkCrcSize;
     uint8_t* start = header.colour_table + 32 * 4;
+    crc32_prepare();
     COMPILE_ASSERT(32 * 4 + kStartSize <= 249 * 4, the_files_start_fits_among_the_unused_entries);
     rt::memcpy(start, kSignature, sizeof(kSignature));
     uint8_t* ihdr = start + sizeof(kSignature);

@@ -394,6 +394,7 @@ TEST(Checksum, KnownValues)
 {
     const char* text = "123456789";
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    crc32_prepare();
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 9) ^ kCrcStart, 0xCBF43926u);
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 0) ^ kCrcStart, 0u);
     const char* wiki = "Wikipedia";
@@ -433,6 +434,7 @@ TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
             }() },
         { "5553 of 255", Bytes(5553, 255) },
     };
+    crc32_prepare();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint16_t size = static_cast<uint16_t>(c.data.size());
