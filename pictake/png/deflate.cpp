@@ -4,6 +4,7 @@
 #include "pictake/png/match_length.h"
 #include "pictake/png/palette_map.h"
 #include "pictake/png/png_scratch.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -382,6 +383,7 @@ void deflate_start()
 {
     PngScratch& s = png_scratch;
     s.adler = kAdlerStart;
+    s.wide_sums = processor_has_386_registers();
     s.bit_buffer = 0;
     s.bit_count = 0;
     s.lines_taken = 0;
@@ -535,12 +537,34 @@ const uint16_t kLazyBelow = 8;
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two)
 {
     PngScratch& s = png_scratch;
-    // The filter byte, 0, is no palette entry: it adds nothing to the first
-    // sum, the first sum to the second.
-    uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
-    s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
-    s.adler = adler32_update(s.adler, line, kWidth, png_entry_of);
+    // A line equal to the one above (a blank part of the screen, a band of
+    // colour) repeats its sums, and its pixels are three matches there:
+    // the search would find them, at a cost.
+    const bool repeated = above != 0 && png_match_length(above, line, 0, kWidth) == kWidth;
+    if (!repeated) {
+        line_sums(line, kWidth, png_entry_of, s.line_sums);
+    }
+    // The filter byte, 0, is no palette entry: it counts once more in the
+    // second sum.
+    s.adler = adler32_add(s.adler, s.line_sums, kWidth + 1);
     send_literal(0);
+    if (repeated) {
+        // After the first match, a run of one pixel goes on at distance 1,
+        // whose code is some 12 bits shorter.
+        const uint16_t rest = kWidth - kMaxMatch;
+        uint16_t distance
+            = png_match_length(line + kMaxMatch - 1, line + kMaxMatch, 0, rest) == rest ? 1 : kLineDistance;
+        send_match(kMaxMatch, kLineDistance);
+        for (uint16_t x = kMaxMatch; x < kWidth; x = static_cast<uint16_t>(x + kMaxMatch)) {
+            uint16_t left = static_cast<uint16_t>(kWidth - x);
+            if (!room(job)) {
+                return false;
+            }
+            send_match(left < kMaxMatch ? left : kMaxMatch, distance);
+        }
+        ++s.lines_taken;
+        return room(job);
+    }
     MatchLines lines = { line, above, above_two };
     uint16_t x = 0;
     uint16_t distance;

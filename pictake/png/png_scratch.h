@@ -1,4 +1,4 @@
-// The PNG encoder's own memory while a file is written (4,804 bytes): the
+// The PNG encoder's own memory while a file is written (4,814 bytes): the
 // two lines above the band's first, the IDAT chunk being filled, the codes
 // of the deflate block being written, the symbol counts the next block's
 // codes come from and the match search's hash heads. A block's code is
@@ -6,6 +6,7 @@
 // then.
 #pragma once
 
+#include "pictake/png/checksum.h"
 #include "platform/compile_assert.h"
 #include "platform/pc98.h"
 
@@ -58,6 +59,10 @@ struct PngScratch {
     uint32_t crc_table[256];
     // The Adler-32 of the lines so far, filter bytes included.
     uint32_t adler;
+    // The last line's sums (checksum.h): a line equal to it adds the same.
+    LineSums line_sums;
+    // The Adler-32's pieces go to the 386's code (deflate_start).
+    bool wide_sums;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest
     // first as deflate packs them.
     uint16_t bit_buffer;
