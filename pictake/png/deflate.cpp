@@ -17,14 +17,7 @@ const uint16_t kMaxMatch = 258;
 const uint16_t kWidth = pc98::kScreenWidth;
 // The distances of the lines above, in the stream: a line is its filter
 // byte and its pixels.
-const uint16_t kLineDistance = kWidth + 1;
-// The distances tried at each pixel within the line, shortest first (a tie
-// keeps the first, whose code is shorter): the periods of dithered art, and
-// 64, which text repeats at on the bench's densest screens (5 % smaller
-// there; 128 and 256 gain 2 % more but cost a try at every pixel each).
-// Then the line above and the one above it.
-const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
-const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
+COMPILE_ASSERT(kLineDistance == kWidth + 1, the_line_distance_is_a_line_and_its_filter_byte);
 
 const uint16_t kMaxCodeBits = 15;
 const uint16_t kMaxCodeLengthBits = 7;
@@ -454,43 +447,20 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     }
     const uint8_t first = here[0];
     const uint8_t second = here[1];
+    MatchSearch m;
+    m.here = here;
+    m.above = lines.above != 0 ? lines.above + x : 0;
+    m.above_two = lines.above_two != 0 ? lines.above_two + x : 0;
+    m.x = x;
+    m.limit = limit;
     // The search goes on while the best is shorter than this.
-    const uint16_t enough = limit < kGoodMatch ? limit : kGoodMatch;
-    uint16_t best = kMinMatch - 1;
-    uint16_t best_distance = 0;
-    // A candidate must pass the best so far: its byte there first, then
-    // the first two.
-    for (uint16_t k = 0; k < kNearCount && kNear[k] <= x && best < enough; ++k) {
-        const uint8_t* from = here - kNear[k];
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = kNear[k];
-            }
-        }
-    }
-    // The lines above, at the same pixel.
-    if (lines.above != 0 && best < enough) {
-        const uint8_t* from = lines.above + x;
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = kLineDistance;
-            }
-        }
-    }
-    if (lines.above_two != 0 && best < enough) {
-        const uint8_t* from = lines.above_two + x;
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = 2 * kLineDistance;
-            }
-        }
-    }
+    m.enough = limit < kGoodMatch ? limit : kGoodMatch;
+    m.best = kMinMatch - 1;
+    m.distance = 0;
+    png_near_search(&m);
+    const uint16_t enough = m.enough;
+    uint16_t best = m.best;
+    uint16_t best_distance = m.distance;
     // The hash's latest position: in this line before here, or in one of
     // the two above.
     if (best < enough) {

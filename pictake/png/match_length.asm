@@ -1,7 +1,8 @@
-; png_match_length (pictake/png/match_length.h) for PICTAKE: the pixels
-; compared by REPE CMPSB, one step a pixel on either processor, where the
-; portable loop takes some six instructions a pixel. Every candidate of the
-; match search that passes its first test is measured here.
+; png_match_length and png_near_search (pictake/png/match_length.h) for
+; PICTAKE, either processor. The pixels compared by REPE CMPSB, one step a
+; pixel, where the portable loop takes some six instructions a pixel; the
+; search's fixed candidates tried at every pixel not yet matched, where
+; the compiled loop took some twenty instructions a candidate.
 ;
 ; png_match_length_ (Watcom's register convention: AX = from, DX = here,
 ; BX = n, CX = limit; the length in AX) keeps every other register, the
@@ -44,6 +45,280 @@ measured:
         pop     cx
         ret
 png_match_length_ endp
+
+; png_near_search_ (AX = the search, MatchSearch in match_length.h: here
+; at 0, above 2, above_two 4, x 6, limit 8, enough 10, best 12, distance
+; 14) keeps every register, the segment registers with them. A candidate
+; that fails costs five instructions: its first two pixels are one word
+; compare, and the pixel at the best length a byte compare. Registers: SI
+; here, DX its first two pixels, DI the best length, CL the pixel there,
+; BX the candidate, BP the search (DS = SS).
+        public  png_near_search_
+png_near_search_ proc near
+        push    ax
+        push    bx
+        push    cx
+        push    dx
+        push    si
+        push    di
+        push    bp
+        push    es
+        push    ds
+        pop     es
+        cld
+        mov     bp, ax
+        mov     si, ds:[bp]
+        mov     di, ds:[bp + 12]
+        mov     dx, [si]
+        mov     bx, si
+        mov     cl, [bx + di]
+        ; kNear (match_length.h), shortest first, those x reaches back
+        ; to: from 64 on all of them, without a test each. (Every jump
+        ; out of reach of a short one is written as a near JMP.)
+        cmp     word ptr ds:[bp + 6], 64
+        jae     every_near
+        cmp     word ptr ds:[bp + 6], 1
+        jae     try_c1
+        jmp     near ptr lines_above
+try_c1:
+        lea     bx, [si - 1]
+        cmp     dx, [bx]
+        jne     past_c1
+        cmp     cl, [bx + di]
+        jne     past_c1
+        mov     ax, 1
+        call    measure
+        jnc     past_c1
+        jmp     near ptr searched
+past_c1:
+        cmp     word ptr ds:[bp + 6], 2
+        jae     try_c2
+        jmp     near ptr lines_above
+try_c2:
+        lea     bx, [si - 2]
+        cmp     dx, [bx]
+        jne     past_c2
+        cmp     cl, [bx + di]
+        jne     past_c2
+        mov     ax, 2
+        call    measure
+        jnc     past_c2
+        jmp     near ptr searched
+past_c2:
+        cmp     word ptr ds:[bp + 6], 4
+        jae     try_c4
+        jmp     near ptr lines_above
+try_c4:
+        lea     bx, [si - 4]
+        cmp     dx, [bx]
+        jne     past_c4
+        cmp     cl, [bx + di]
+        jne     past_c4
+        mov     ax, 4
+        call    measure
+        jnc     past_c4
+        jmp     near ptr searched
+past_c4:
+        cmp     word ptr ds:[bp + 6], 8
+        jae     try_c8
+        jmp     near ptr lines_above
+try_c8:
+        lea     bx, [si - 8]
+        cmp     dx, [bx]
+        jne     past_c8
+        cmp     cl, [bx + di]
+        jne     past_c8
+        mov     ax, 8
+        call    measure
+        jnc     past_c8
+        jmp     near ptr searched
+past_c8:
+        cmp     word ptr ds:[bp + 6], 16
+        jae     try_c16
+        jmp     near ptr lines_above
+try_c16:
+        lea     bx, [si - 16]
+        cmp     dx, [bx]
+        jne     past_c16
+        cmp     cl, [bx + di]
+        jne     past_c16
+        mov     ax, 16
+        call    measure
+        jnc     past_c16
+        jmp     near ptr searched
+past_c16:
+        cmp     word ptr ds:[bp + 6], 32
+        jae     try_c32
+        jmp     near ptr lines_above
+try_c32:
+        lea     bx, [si - 32]
+        cmp     dx, [bx]
+        jne     past_c32
+        cmp     cl, [bx + di]
+        jne     past_c32
+        mov     ax, 32
+        call    measure
+        jnc     past_c32
+        jmp     near ptr searched
+past_c32:
+        cmp     word ptr ds:[bp + 6], 64
+        jae     try_c64
+        jmp     near ptr lines_above
+try_c64:
+        lea     bx, [si - 64]
+        cmp     dx, [bx]
+        jne     past_c64
+        cmp     cl, [bx + di]
+        jne     past_c64
+        mov     ax, 64
+        call    measure
+        jnc     past_c64
+        jmp     near ptr searched
+past_c64:
+        jmp     near ptr lines_above
+every_near:
+        lea     bx, [si - 1]
+        cmp     dx, [bx]
+        jne     past_u1
+        cmp     cl, [bx + di]
+        jne     past_u1
+        mov     ax, 1
+        call    measure
+        jnc     past_u1
+        jmp     near ptr searched
+past_u1:
+        lea     bx, [si - 2]
+        cmp     dx, [bx]
+        jne     past_u2
+        cmp     cl, [bx + di]
+        jne     past_u2
+        mov     ax, 2
+        call    measure
+        jnc     past_u2
+        jmp     near ptr searched
+past_u2:
+        lea     bx, [si - 4]
+        cmp     dx, [bx]
+        jne     past_u4
+        cmp     cl, [bx + di]
+        jne     past_u4
+        mov     ax, 4
+        call    measure
+        jnc     past_u4
+        jmp     near ptr searched
+past_u4:
+        lea     bx, [si - 8]
+        cmp     dx, [bx]
+        jne     past_u8
+        cmp     cl, [bx + di]
+        jne     past_u8
+        mov     ax, 8
+        call    measure
+        jnc     past_u8
+        jmp     near ptr searched
+past_u8:
+        lea     bx, [si - 16]
+        cmp     dx, [bx]
+        jne     past_u16
+        cmp     cl, [bx + di]
+        jne     past_u16
+        mov     ax, 16
+        call    measure
+        jnc     past_u16
+        jmp     near ptr searched
+past_u16:
+        lea     bx, [si - 32]
+        cmp     dx, [bx]
+        jne     past_u32
+        cmp     cl, [bx + di]
+        jne     past_u32
+        mov     ax, 32
+        call    measure
+        jnc     past_u32
+        jmp     near ptr searched
+past_u32:
+        lea     bx, [si - 64]
+        cmp     dx, [bx]
+        jne     past_u64
+        cmp     cl, [bx + di]
+        jne     past_u64
+        mov     ax, 64
+        call    measure
+        jnc     past_u64
+        jmp     near ptr searched
+past_u64:
+lines_above:
+        mov     bx, ds:[bp + 2]
+        test    bx, bx
+        jz      past_above
+        cmp     dx, [bx]
+        jne     past_above
+        cmp     cl, [bx + di]
+        jne     past_above
+        mov     ax, 641
+        call    measure
+        jc      searched
+past_above:
+        mov     bx, ds:[bp + 4]
+        test    bx, bx
+        jz      past_above_two
+        cmp     dx, [bx]
+        jne     past_above_two
+        cmp     cl, [bx + di]
+        jne     past_above_two
+        mov     ax, 1282
+        call    measure
+        jc      searched
+past_above_two:
+searched:
+        mov     ds:[bp + 12], di
+        pop     es
+        pop     bp
+        pop     di
+        pop     si
+        pop     dx
+        pop     cx
+        pop     bx
+        pop     ax
+        ret
+png_near_search_ endp
+
+; The candidate at BX (distance AX) passed its tests: its length from the
+; third pixel on, up to the limit. Longer than the best, it becomes the
+; best; carry set when that reaches enough (the search ends), else CL is
+; the pixel at the new best length.
+measure proc near
+        push    cx
+        push    si
+        push    di
+        mov     cx, ds:[bp + 8]
+        sub     cx, 2
+        lea     di, [si + 2]
+        lea     si, [bx + 2]
+        repe    cmpsb
+        je      measured_all
+        dec     di
+measured_all:
+        sub     di, ds:[bp]
+        mov     bx, di
+        pop     di
+        pop     si
+        pop     cx
+        cmp     bx, di
+        jbe     no_better
+        mov     di, bx
+        mov     ds:[bp + 14], ax
+        cmp     di, ds:[bp + 10]
+        jae     enough_found
+        mov     bx, si
+        mov     cl, [bx + di]
+no_better:
+        clc
+        ret
+enough_found:
+        stc
+        ret
+measure endp
 
 PNG_TEXT ends
         end

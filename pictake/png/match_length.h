@@ -8,3 +8,34 @@
 // hand-written (pictake/png/match_length.asm), the host's is the loop in
 // match_length.cpp; both answer the same.
 extern "C" uint16_t png_match_length(const uint8_t* from, const uint8_t* here, uint16_t n, uint16_t limit);
+
+// The first candidates of the match search for the pixels at here (x of
+// the line): the distances of kNear within the line (those not before the
+// line's start), then the line above and the one above it at the same
+// pixel (null where the picture has none; the caller points them at x),
+// at distances kLineDistance and twice it. A candidate must pass the best
+// so far; a tie keeps the first, whose code is shorter. The search ends
+// once best reaches enough. best comes in at kMinMatch - 1 with distance
+// 0 (none), and both go out as found; limit (at least kMinMatch) bounds
+// every length.
+struct MatchSearch {
+    const uint8_t* here;
+    const uint8_t* above;
+    const uint8_t* above_two;
+    uint16_t x;
+    uint16_t limit;
+    uint16_t enough;
+    uint16_t best;
+    uint16_t distance;
+};
+// The periods of dithered art, and 64, which text repeats at on the
+// bench's densest screens (5 % smaller there; 128 and 256 gain 2 % more
+// but cost a try at every pixel each). pictake/png/match_length.asm has
+// them written out.
+const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
+const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
+const uint16_t kLineDistance = 641;
+// PICTAKE's is hand-written (pictake/png/match_length.asm: the first two
+// pixels of a candidate compared as one word), the host's is the loop in
+// match_length.cpp; both answer the same.
+extern "C" void png_near_search(MatchSearch* search);
