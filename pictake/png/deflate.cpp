@@ -445,55 +445,24 @@ uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distanc
     if (limit < kMinMatch) {
         return 0;
     }
-    const uint8_t first = here[0];
-    const uint8_t second = here[1];
     MatchSearch m;
     m.here = here;
-    m.above = lines.above != 0 ? lines.above + x : 0;
-    m.above_two = lines.above_two != 0 ? lines.above_two + x : 0;
+    m.above_at = lines.above != 0 ? lines.above + x : 0;
+    m.above_two_at = lines.above_two != 0 ? lines.above_two + x : 0;
     m.x = x;
     m.limit = limit;
     // The search goes on while the best is shorter than this.
     m.enough = limit < kGoodMatch ? limit : kGoodMatch;
     m.best = kMinMatch - 1;
     m.distance = 0;
-    png_near_search(&m);
-    const uint16_t enough = m.enough;
+    m.line = line;
+    m.above = lines.above;
+    m.above_two = lines.above_two;
+    m.heads = s.hash_heads;
+    m.stamp = static_cast<uint16_t>(s.lines_taken << kHashLineShift);
+    png_match_search(&m);
     uint16_t best = m.best;
     uint16_t best_distance = m.distance;
-    // The hash's latest position: in this line before here, or in one of
-    // the two above.
-    if (best < enough) {
-        uint16_t h = static_cast<uint16_t>(((first * 33u + second) * 33u + here[2]) & (kHashHeads - 1));
-        uint16_t position = s.hash_heads[h];
-        s.hash_heads[h] = static_cast<uint16_t>((s.lines_taken << kHashLineShift) | x);
-        uint16_t px = position & ((1u << kHashLineShift) - 1);
-        uint16_t lines_back = static_cast<uint16_t>(
-            ((s.lines_taken - (position >> kHashLineShift))) & ((1u << (16 - kHashLineShift)) - 1));
-        const uint8_t* from = 0;
-        if (px < kWidth) {
-            if (lines_back == 0) {
-                if (px < x) {
-                    from = line + px;
-                }
-            } else if (lines_back == 1) {
-                from = lines.above != 0 ? lines.above + px : 0;
-            } else if (lines_back == 2) {
-                from = lines.above_two != 0 ? lines.above_two + px : 0;
-            }
-        }
-        if (from != 0) {
-            uint16_t source_limit = static_cast<uint16_t>(kWidth - px);
-            uint16_t most = limit < source_limit ? limit : source_limit;
-            if (best < most && from[best] == here[best] && from[0] == first && from[1] == second) {
-                uint16_t n = png_match_length(from, here, kMinMatch - 1, most);
-                if (n > best) {
-                    best = n;
-                    best_distance = static_cast<uint16_t>(lines_back * kLineDistance + x - px);
-                }
-            }
-        }
-    }
     *match_distance = best_distance;
     return best_distance != 0 ? best : 0;
 }

@@ -1,8 +1,8 @@
-; png_match_length and png_near_search (pictake/png/match_length.h) for
+; png_match_length and png_match_search (pictake/png/match_length.h) for
 ; PICTAKE, either processor. The pixels compared by REPE CMPSB, one step a
 ; pixel, where the portable loop takes some six instructions a pixel; the
-; search's fixed candidates tried at every pixel not yet matched, where
-; the compiled loop took some twenty instructions a candidate.
+; search's candidates tried at every pixel not yet matched, where the
+; compiled search took some twenty instructions a candidate.
 ;
 ; png_match_length_ (Watcom's register convention: AX = from, DX = here,
 ; BX = n, CX = limit; the length in AX) keeps every other register, the
@@ -46,15 +46,17 @@ measured:
         ret
 png_match_length_ endp
 
-; png_near_search_ (AX = the search, MatchSearch in match_length.h: here
-; at 0, above 2, above_two 4, x 6, limit 8, enough 10, best 12, distance
-; 14) keeps every register, the segment registers with them. A candidate
+; png_match_search_ (AX = the search, MatchSearch in match_length.h: here
+; at 0, above_at 2, above_two_at 4, x 6, limit 8, enough 10, best 12,
+; distance 14, line 16, above 18, above_two 20, heads 22, stamp 24; the
+; stamp goes out overwritten) keeps every register, the segment registers
+; with them. A candidate
 ; that fails costs five instructions: its first two pixels are one word
 ; compare, and the pixel at the best length a byte compare. Registers: SI
 ; here, DX its first two pixels, DI the best length, CL the pixel there,
 ; BX the candidate, BP the search (DS = SS).
-        public  png_near_search_
-png_near_search_ proc near
+        public  png_match_search_
+png_match_search_ proc near
         push    ax
         push    bx
         push    cx
@@ -257,7 +259,8 @@ lines_above:
         jne     past_above
         mov     ax, 641
         call    measure
-        jc      searched
+        jnc     past_above
+        jmp     near ptr searched
 past_above:
         mov     bx, ds:[bp + 4]
         test    bx, bx
@@ -268,8 +271,87 @@ past_above:
         jne     past_above_two
         mov     ax, 1282
         call    measure
-        jc      searched
+        jnc     past_above_two
+        jmp     near ptr searched
 past_above_two:
+        ; The hash of the three pixels, ((p0 x 33 + p1) x 33 + p2) mod 512:
+        ; its head is the latest position of that hash, and now this one.
+        mov     al, [si]
+        xor     ah, ah
+        mov     bx, ax
+        shl     ax, 5
+        add     ax, bx
+        mov     bl, [si + 1]
+        xor     bh, bh
+        add     ax, bx
+        mov     bx, ax
+        shl     ax, 5
+        add     ax, bx
+        mov     bl, [si + 2]
+        xor     bh, bh
+        add     ax, bx
+        and     ax, 511
+        shl     ax, 1
+        add     ax, ds:[bp + 22]
+        mov     bx, ax
+        mov     ax, ds:[bp + 24]
+        or      ax, ds:[bp + 6]
+        xchg    ax, [bx]
+        ; BX its pixel, AX the lines back (the line's number in six bits).
+        mov     bx, ax
+        and     bx, 1023
+        cmp     bx, 640
+        jae     searched
+        and     ax, 0FC00h
+        neg     ax
+        add     ax, ds:[bp + 24]
+        shr     ax, 10
+        ; The distance (kept in the stamp's place) and the line.
+        cmp     ax, 1
+        je      hash_above
+        ja      hash_above_two
+        mov     ax, ds:[bp + 6]
+        sub     ax, bx
+        jbe     searched
+        mov     ds:[bp + 24], ax
+        mov     ax, ds:[bp + 16]
+        jmp     short hash_from
+hash_above:
+        mov     ax, 641
+        add     ax, ds:[bp + 6]
+        sub     ax, bx
+        mov     ds:[bp + 24], ax
+        mov     ax, ds:[bp + 18]
+        jmp     short hash_line
+hash_above_two:
+        cmp     ax, 2
+        jne     searched
+        mov     ax, 1282
+        add     ax, ds:[bp + 6]
+        sub     ax, bx
+        mov     ds:[bp + 24], ax
+        mov     ax, ds:[bp + 20]
+hash_line:
+        test    ax, ax
+        jz      searched
+hash_from:
+        ; AX the candidate; the limit no further than its line's end.
+        add     ax, bx
+        neg     bx
+        add     bx, 640
+        cmp     bx, ds:[bp + 8]
+        jae     hash_limit_kept
+        mov     ds:[bp + 8], bx
+hash_limit_kept:
+        mov     bx, ax
+        cmp     di, ds:[bp + 8]
+        jae     searched
+        cmp     dx, [bx]
+        jne     searched
+        cmp     cl, [bx + di]
+        jne     searched
+        mov     ax, ds:[bp + 24]
+        call    measure
 searched:
         mov     ds:[bp + 12], di
         pop     es
@@ -281,7 +363,7 @@ searched:
         pop     bx
         pop     ax
         ret
-png_near_search_ endp
+png_match_search_ endp
 
 ; The candidate at BX (distance AX) passed its tests: its length from the
 ; third pixel on, up to the limit. Longer than the best, it becomes the

@@ -9,24 +9,31 @@
 // match_length.cpp; both answer the same.
 extern "C" uint16_t png_match_length(const uint8_t* from, const uint8_t* here, uint16_t n, uint16_t limit);
 
-// The first candidates of the match search for the pixels at here (x of
-// the line): the distances of kNear within the line (those not before the
-// line's start), then the line above and the one above it at the same
-// pixel (null where the picture has none; the caller points them at x),
-// at distances kLineDistance and twice it. A candidate must pass the best
-// so far; a tie keeps the first, whose code is shorter. The search ends
-// once best reaches enough. best comes in at kMinMatch - 1 with distance
-// 0 (none), and both go out as found; limit (at least kMinMatch) bounds
-// every length.
+// The match search for the pixels at here (x of line): the distances of
+// kNear within the line (those not before the line's start), the line
+// above and the one above it at the same pixel (null where the picture has
+// none; above_at and above_two_at point at x), at distances kLineDistance
+// and twice it, then the hash's latest position of the same three pixels
+// (heads, kHashHeads of them; stamp is the line's number above
+// kHashLineShift), which becomes x. A candidate must pass the best so far;
+// a tie keeps the first, whose code is shorter. The search ends once best
+// reaches enough. best comes in at kMinMatch - 1 with distance 0 (none),
+// and both go out as found; limit (at least kMinMatch) bounds every
+// length, and may go out changed, as may stamp.
 struct MatchSearch {
     const uint8_t* here;
-    const uint8_t* above;
-    const uint8_t* above_two;
+    const uint8_t* above_at;
+    const uint8_t* above_two_at;
     uint16_t x;
     uint16_t limit;
     uint16_t enough;
     uint16_t best;
     uint16_t distance;
+    const uint8_t* line;
+    const uint8_t* above;
+    const uint8_t* above_two;
+    uint16_t* heads;
+    uint16_t stamp;
 };
 // The periods of dithered art, and 64, which text repeats at on the
 // bench's densest screens (5 % smaller there; 128 and 256 gain 2 % more
@@ -35,7 +42,10 @@ struct MatchSearch {
 const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
 const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
 const uint16_t kLineDistance = 641;
+const uint16_t kHashHeads = 512;
+const uint16_t kHashLineShift = 10;
+const uint16_t kNoPosition = 0xFFFF;
 // PICTAKE's is hand-written (pictake/png/match_length.asm: the first two
 // pixels of a candidate compared as one word), the host's is the loop in
 // match_length.cpp; both answer the same.
-extern "C" void png_near_search(MatchSearch* search);
+extern "C" void png_match_search(MatchSearch* search);

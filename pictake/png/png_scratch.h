@@ -7,6 +7,7 @@
 #pragma once
 
 #include "pictake/png/checksum.h"
+#include "pictake/png/match_length.h"
 #include "platform/compile_assert.h"
 #include "platform/pc98.h"
 
@@ -30,10 +31,6 @@ const uint16_t kLiteralLengthSymbols = 286;
 const uint16_t kDistanceSymbols = 30;
 const uint16_t kCodedLiterals = 24;
 const uint16_t kLiteralSlots = kCodedLiterals + kLiteralLengthSymbols - 256;
-
-const uint16_t kHashHeads = 512;
-const uint16_t kHashLineShift = 10;
-const uint16_t kNoPosition = 0xFFFF;
 
 struct PngScratch {
     // The last two lines of the previous band (above[0] the lower): what the
