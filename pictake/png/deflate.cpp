@@ -12,8 +12,6 @@ namespace {
 const uint16_t kEndOfBlock = kCodedLiterals;
 const uint16_t kFirstLengthSlot = kEndOfBlock + 1;
 const uint32_t kAdlerModulus = 65521;
-const uint16_t kMinMatch = 3;
-const uint16_t kMaxMatch = 258;
 const uint16_t kWidth = pc98::kScreenWidth;
 // The distances of the lines above, in the stream: a line is its filter
 // byte and its pixels.
@@ -418,60 +416,24 @@ void deflate_start()
     put_bits(kFixedBlock, 3);
 }
 
-// The lines a match is looked for in: the line being sent and the two
-// above it (null where the picture has none).
-struct MatchLines {
-    const uint8_t* line;
-    const uint8_t* above;
-    const uint8_t* above_two;
-};
-
-// A match this long ends the search: longer ones save little, and every
-// distance tried costs its compare.
-const uint16_t kGoodMatch = 32;
-
 // The longest match for the pixels from x on, at most to the line's end
-// (a length below kMinMatch when none): at each distance of kDistances and
-// at the latest position of the same three pixels, which becomes x.
-uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distance)
+// (a length below kMinMatch when none): the search's line, the lines above
+// and the hash are set in m for the line.
+uint16_t find_match(MatchSearch& m, uint16_t x, uint16_t* match_distance)
 {
-    PngScratch& s = png_scratch;
-    const uint8_t* line = lines.line;
-    const uint8_t* here = line + x;
-    uint16_t limit = static_cast<uint16_t>(kWidth - x);
-    if (limit > kMaxMatch) {
-        limit = kMaxMatch;
-    }
-    if (limit < kMinMatch) {
-        return 0;
-    }
-    MatchSearch m;
-    m.here = here;
-    m.above_at = lines.above != 0 ? lines.above + x : 0;
-    m.above_two_at = lines.above_two != 0 ? lines.above_two + x : 0;
     m.x = x;
-    m.limit = limit;
-    // The search goes on while the best is shorter than this.
-    m.enough = limit < kGoodMatch ? limit : kGoodMatch;
-    m.best = kMinMatch - 1;
-    m.distance = 0;
-    m.line = line;
-    m.above = lines.above;
-    m.above_two = lines.above_two;
-    m.heads = s.hash_heads;
-    m.stamp = static_cast<uint16_t>(s.lines_taken << kHashLineShift);
     png_match_search(&m);
-    uint16_t best = m.best;
-    uint16_t best_distance = m.distance;
-    *match_distance = best_distance;
-    return best_distance != 0 ? best : 0;
+    *match_distance = m.distance;
+    return m.distance != 0 ? m.best : 0;
 }
 
 // Matches shorter than this are looked at again from the next pixel, which
-// may start a longer one. Measured on the bench scenes and the demo: below
-// 32 the files are 0.5 % smaller on the text screens and 1.5 % larger on
-// the demo, and the encoder takes 10 % more instructions.
-const uint16_t kLazyBelow = 8;
+// may start a longer one: a second search at those pixels. Measured on the
+// bench scenes and the demo: below 8 the files are 1 to 2 % smaller and
+// the densest screen takes 10 % more instructions; with no second look
+// 2 % larger for 3 % fewer (below 32: 0.5 % smaller on the text screens,
+// 1.5 % larger on the demo, 10 % more again).
+const uint16_t kLazyBelow = 4;
 
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two)
 {
@@ -504,7 +466,12 @@ bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, co
         ++s.lines_taken;
         return room(job);
     }
-    MatchLines lines = { line, above, above_two };
+    MatchSearch lines;
+    lines.line = line;
+    lines.above = above;
+    lines.above_two = above_two;
+    lines.heads = s.hash_heads;
+    lines.stamp = static_cast<uint16_t>(s.lines_taken << kHashLineShift);
     uint16_t x = 0;
     uint16_t distance;
     uint16_t length = find_match(lines, 0, &distance);

@@ -48,8 +48,8 @@ png_match_length_ endp
 
 ; png_match_search_ (AX = the search, MatchSearch in match_length.h: here
 ; at 0, above_at 2, above_two_at 4, x 6, limit 8, enough 10, best 12,
-; distance 14, line 16, above 18, above_two 20, heads 22, stamp 24; the
-; stamp goes out overwritten) keeps every register, the segment registers
+; distance 14, line 16, above 18, above_two 20, heads 22, stamp 24,
+; hash_distance 26) keeps every register, the segment registers
 ; with them. A candidate
 ; that fails costs five instructions: its first two pixels are one word
 ; compare, and the pixel at the best length a byte compare. Registers: SI
@@ -69,8 +69,42 @@ png_match_search_ proc near
         pop     es
         cld
         mov     bp, ax
-        mov     si, ds:[bp]
-        mov     di, ds:[bp + 12]
+        ; The limit, to the line's end and at most kMaxMatch; enough, at
+        ; most kGoodMatch; the pointers at x.
+        mov     di, 2
+        mov     word ptr ds:[bp + 14], 0
+        mov     ax, ds:[bp + 6]
+        mov     bx, 640
+        sub     bx, ax
+        cmp     bx, 258
+        jbe     limited
+        mov     bx, 258
+limited:
+        mov     ds:[bp + 8], bx
+        cmp     bx, 3
+        jae     room_for_one
+        jmp     near ptr searched
+room_for_one:
+        cmp     bx, 32
+        jbe     enough_set
+        mov     bx, 32
+enough_set:
+        mov     ds:[bp + 10], bx
+        mov     si, ds:[bp + 16]
+        add     si, ax
+        mov     ds:[bp], si
+        mov     bx, ds:[bp + 18]
+        test    bx, bx
+        jz      above_set
+        add     bx, ax
+above_set:
+        mov     ds:[bp + 2], bx
+        mov     bx, ds:[bp + 20]
+        test    bx, bx
+        jz      above_two_set
+        add     bx, ax
+above_two_set:
+        mov     ds:[bp + 4], bx
         mov     dx, [si]
         mov     bx, si
         mov     cl, [bx + di]
@@ -306,21 +340,21 @@ past_above_two:
         neg     ax
         add     ax, ds:[bp + 24]
         shr     ax, 10
-        ; The distance (kept in the stamp's place) and the line.
+        ; The distance (hash_distance) and the line.
         cmp     ax, 1
         je      hash_above
         ja      hash_above_two
         mov     ax, ds:[bp + 6]
         sub     ax, bx
         jbe     searched
-        mov     ds:[bp + 24], ax
+        mov     ds:[bp + 26], ax
         mov     ax, ds:[bp + 16]
         jmp     short hash_from
 hash_above:
         mov     ax, 641
         add     ax, ds:[bp + 6]
         sub     ax, bx
-        mov     ds:[bp + 24], ax
+        mov     ds:[bp + 26], ax
         mov     ax, ds:[bp + 18]
         jmp     short hash_line
 hash_above_two:
@@ -329,7 +363,7 @@ hash_above_two:
         mov     ax, 1282
         add     ax, ds:[bp + 6]
         sub     ax, bx
-        mov     ds:[bp + 24], ax
+        mov     ds:[bp + 26], ax
         mov     ax, ds:[bp + 20]
 hash_line:
         test    ax, ax
@@ -350,7 +384,7 @@ hash_limit_kept:
         jne     searched
         cmp     cl, [bx + di]
         jne     searched
-        mov     ax, ds:[bp + 24]
+        mov     ax, ds:[bp + 26]
         call    measure
 searched:
         mov     ds:[bp + 12], di

@@ -31,6 +31,20 @@ void try_candidate(MatchSearch& m, const uint8_t* from, uint16_t distance)
 void png_match_search(MatchSearch* search)
 {
     MatchSearch& m = *search;
+    const uint16_t x = m.x;
+    m.best = kMinMatch - 1;
+    m.distance = 0;
+    m.limit = static_cast<uint16_t>(pc98::kScreenWidth - x);
+    if (m.limit > kMaxMatch) {
+        m.limit = kMaxMatch;
+    }
+    if (m.limit < kMinMatch) {
+        return;
+    }
+    m.enough = m.limit < kGoodMatch ? m.limit : kGoodMatch;
+    m.here = m.line + x;
+    m.above_at = m.above != 0 ? m.above + x : 0;
+    m.above_two_at = m.above_two != 0 ? m.above_two + x : 0;
     for (uint16_t k = 0; k < kNearCount && kNear[k] <= m.x && m.best < m.enough; ++k) {
         try_candidate(m, m.here - kNear[k], kNear[k]);
     }

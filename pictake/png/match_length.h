@@ -9,17 +9,18 @@
 // match_length.cpp; both answer the same.
 extern "C" uint16_t png_match_length(const uint8_t* from, const uint8_t* here, uint16_t n, uint16_t limit);
 
-// The match search for the pixels at here (x of line): the distances of
-// kNear within the line (those not before the line's start), the line
-// above and the one above it at the same pixel (null where the picture has
-// none; above_at and above_two_at point at x), at distances kLineDistance
-// and twice it, then the hash's latest position of the same three pixels
-// (heads, kHashHeads of them; stamp is the line's number above
-// kHashLineShift), which becomes x. A candidate must pass the best so far;
-// a tie keeps the first, whose code is shorter. The search ends once best
-// reaches enough. best comes in at kMinMatch - 1 with distance 0 (none),
-// and both go out as found; limit (at least kMinMatch) bounds every
-// length, and may go out changed, as may stamp.
+// The match search for the pixels from x of line on, as far as the line's
+// end or kMaxMatch (none: fewer than kMinMatch left): the distances of kNear
+// within the line (those not before the line's start), the line above and
+// the one above it at the same pixel (null where the picture has none), at
+// distances kLineDistance and twice it, then the hash's latest position of
+// the same three pixels (heads, kHashHeads of them; stamp is the line's
+// number above kHashLineShift), which becomes x. A candidate must pass the
+// best so far; a tie keeps the first, whose code is shorter. The search
+// ends once best reaches kGoodMatch or the limit. The caller sets line,
+// above, above_two, heads and stamp for a line, x for each search; best
+// and distance (0: none) go out, the fields before them are the search's
+// own.
 struct MatchSearch {
     const uint8_t* here;
     const uint8_t* above_at;
@@ -34,7 +35,13 @@ struct MatchSearch {
     const uint8_t* above_two;
     uint16_t* heads;
     uint16_t stamp;
+    uint16_t hash_distance;
 };
+const uint16_t kMinMatch = 3;
+const uint16_t kMaxMatch = 258;
+// A match this long ends the search: longer ones save little, and every
+// distance tried costs its compare.
+const uint16_t kGoodMatch = 32;
 // The periods of dithered art, and 64, which text repeats at on the
 // bench's densest screens (5 % smaller there; 128 and 256 gain 2 % more
 // but cost a try at every pixel each). pictake/png/match_length.asm has
