@@ -79,6 +79,27 @@ inline void send_literal(uint16_t symbol)
     ++s.literal_counts[symbol];
 }
 
+// floor(log2(v)), v from 1 to 65,535, in four tests: a length's or a
+// distance's count of extra bits follows from it, where a loop took a step
+// a bit.
+uint16_t log2_floor(uint16_t v)
+{
+    uint16_t bits = 0;
+    if (v >= 256) {
+        v = static_cast<uint16_t>(v >> 8);
+        bits = 8;
+    }
+    if (v >= 16) {
+        v = static_cast<uint16_t>(v >> 4);
+        bits = static_cast<uint16_t>(bits + 4);
+    }
+    if (v >= 4) {
+        v = static_cast<uint16_t>(v >> 2);
+        bits = static_cast<uint16_t>(bits + 2);
+    }
+    return v >= 2 ? static_cast<uint16_t>(bits + 1) : bits;
+}
+
 // length 3 to 258, distance 1 to 32,768 (slots, not symbols, below).
 void send_match(uint16_t length, uint16_t distance)
 {
@@ -92,9 +113,7 @@ void send_match(uint16_t length, uint16_t distance)
         symbol = static_cast<uint16_t>(kFirstLengthSlot + v);
     } else {
         // extra bits: log2(v) - 2; four symbols for each count of them.
-        for (uint16_t t = static_cast<uint16_t>(v >> 2); t > 1; t = static_cast<uint16_t>(t >> 1)) {
-            ++extra;
-        }
+        extra = static_cast<uint16_t>(log2_floor(v) - 2);
         symbol = static_cast<uint16_t>(kFirstLengthSlot + 8 + 4 * (extra - 1) + (v >> extra) - 4);
     }
     send_literal(symbol);
@@ -107,9 +126,7 @@ void send_match(uint16_t length, uint16_t distance)
         symbol = v;
     } else {
         // extra bits: log2(v) - 1; two symbols for each count of them.
-        for (uint16_t t = static_cast<uint16_t>(v >> 1); t > 1; t = static_cast<uint16_t>(t >> 1)) {
-            ++extra;
-        }
+        extra = static_cast<uint16_t>(log2_floor(v) - 1);
         symbol = static_cast<uint16_t>(2 * extra + 2 + ((v >> extra) & 1));
     }
     put_bits(s.distance_codes[symbol], s.distance_lengths[symbol]);
