@@ -1,6 +1,7 @@
 ; png_match_length and png_match_search (pictake/png/match_length.h) for
-; PICTAKE, either processor. The pixels compared by REPE CMPSB, one step a
-; pixel, where the portable loop takes some six instructions a pixel; the
+; PICTAKE, either processor. The pixels compared by REPE CMPSW, one step
+; two pixels (the lines compared whole, the runs that go on), where the
+; portable loop takes some six instructions a pixel; the
 ; search's candidates tried at every pixel not yet matched, where the
 ; compiled search took some twenty instructions a candidate.
 ;
@@ -17,6 +18,7 @@ PNG_TEXT segment word public use16 'PNG'
 
         public  png_match_length_
 png_match_length_ proc near
+        push    bx
         push    cx
         push    si
         push    di
@@ -31,11 +33,26 @@ png_match_length_ proc near
         mov     ax, bx
         sub     cx, bx
         jbe     measured
-        repe    cmpsb
-        ; DI is past the last pixel compared: one back when it differed.
-        je      all_agree
+        ; Two pixels a step, then the one that differed, or the odd one
+        ; left: DI ends at the first that differs, or past the last.
+        mov     bx, cx
+        shr     cx, 1
+        jz      length_odd
+        repe    cmpsw
+        je      length_odd
+        sub     si, 2
+        sub     di, 2
+        cmpsb
+        je      length_found
         dec     di
-all_agree:
+        jmp     short length_found
+length_odd:
+        test    bl, 1
+        jz      length_found
+        cmpsb
+        je      length_found
+        dec     di
+length_found:
         mov     ax, di
         sub     ax, dx
 measured:
@@ -43,6 +60,7 @@ measured:
         pop     di
         pop     si
         pop     cx
+        pop     bx
         ret
 png_match_length_ endp
 
@@ -411,6 +429,8 @@ measure proc near
         sub     cx, 2
         lea     di, [si + 2]
         lea     si, [bx + 2]
+        ; A pixel a step: most candidates end within a few, where the
+        ; word compare's extra steps would cost more than it saves.
         repe    cmpsb
         je      measured_all
         dec     di
