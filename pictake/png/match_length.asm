@@ -127,108 +127,28 @@ above_two_set:
         mov     bx, si
         mov     cl, [bx + di]
         ; kNear (match_length.h), shortest first, those x reaches back
-        ; to: from 64 on all of them, without a test each. (Every jump
+        ; to: from 64 on all of them written out, without a test each;
+        ; before it, a loop over the powers of two x reaches. (Every jump
         ; out of reach of a short one is written as a near JMP.)
         cmp     word ptr ds:[bp + 6], 64
         jae     every_near
-        cmp     word ptr ds:[bp + 6], 1
-        jae     try_c1
-        jmp     near ptr lines_above
-try_c1:
-        lea     bx, [si - 1]
-        cmp     dx, [bx]
-        jne     past_c1
-        cmp     cl, [bx + di]
-        jne     past_c1
         mov     ax, 1
-        call    measure
-        jnc     past_c1
-        jmp     near ptr searched
-past_c1:
-        cmp     word ptr ds:[bp + 6], 2
-        jae     try_c2
-        jmp     near ptr lines_above
-try_c2:
-        lea     bx, [si - 2]
+few_near:
+        cmp     ds:[bp + 6], ax
+        jb      few_done
+        mov     bx, si
+        sub     bx, ax
         cmp     dx, [bx]
-        jne     past_c2
+        jne     few_next
         cmp     cl, [bx + di]
-        jne     past_c2
-        mov     ax, 2
+        jne     few_next
         call    measure
-        jnc     past_c2
+        jnc     few_next
         jmp     near ptr searched
-past_c2:
-        cmp     word ptr ds:[bp + 6], 4
-        jae     try_c4
-        jmp     near ptr lines_above
-try_c4:
-        lea     bx, [si - 4]
-        cmp     dx, [bx]
-        jne     past_c4
-        cmp     cl, [bx + di]
-        jne     past_c4
-        mov     ax, 4
-        call    measure
-        jnc     past_c4
-        jmp     near ptr searched
-past_c4:
-        cmp     word ptr ds:[bp + 6], 8
-        jae     try_c8
-        jmp     near ptr lines_above
-try_c8:
-        lea     bx, [si - 8]
-        cmp     dx, [bx]
-        jne     past_c8
-        cmp     cl, [bx + di]
-        jne     past_c8
-        mov     ax, 8
-        call    measure
-        jnc     past_c8
-        jmp     near ptr searched
-past_c8:
-        cmp     word ptr ds:[bp + 6], 16
-        jae     try_c16
-        jmp     near ptr lines_above
-try_c16:
-        lea     bx, [si - 16]
-        cmp     dx, [bx]
-        jne     past_c16
-        cmp     cl, [bx + di]
-        jne     past_c16
-        mov     ax, 16
-        call    measure
-        jnc     past_c16
-        jmp     near ptr searched
-past_c16:
-        cmp     word ptr ds:[bp + 6], 32
-        jae     try_c32
-        jmp     near ptr lines_above
-try_c32:
-        lea     bx, [si - 32]
-        cmp     dx, [bx]
-        jne     past_c32
-        cmp     cl, [bx + di]
-        jne     past_c32
-        mov     ax, 32
-        call    measure
-        jnc     past_c32
-        jmp     near ptr searched
-past_c32:
-        cmp     word ptr ds:[bp + 6], 64
-        jae     try_c64
-        jmp     near ptr lines_above
-try_c64:
-        lea     bx, [si - 64]
-        cmp     dx, [bx]
-        jne     past_c64
-        cmp     cl, [bx + di]
-        jne     past_c64
-        mov     ax, 64
-        call    measure
-        jnc     past_c64
-        jmp     near ptr searched
-past_c64:
+few_next:
+        shl     ax, 1
+        jmp     short few_near
+few_done:
         jmp     near ptr lines_above
 every_near:
         lea     bx, [si - 1]
@@ -417,8 +337,8 @@ searched:
         ret
 png_match_search_ endp
 
-; The candidate at BX (distance AX) passed its tests: its length from the
-; third pixel on, up to the limit. Longer than the best, it becomes the
+; The candidate at BX (distance AX, kept) passed its tests: its length
+; from the third pixel on, up to the limit. Longer than the best, it becomes the
 ; best; carry set when that reaches enough (the search ends), else CL is
 ; the pixel at the new best length.
 measure proc near
