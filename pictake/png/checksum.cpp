@@ -1,6 +1,7 @@
 #include "pictake/png/checksum.h"
 
 #include "pictake/png/png_scratch.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const uint16_t kAdlerModulus = 65521;
 
 void crc32_prepare()
 {
+    png_scratch.wide_registers = processor_has_386_registers();
     uint32_t* table = png_scratch.crc_table;
     for (uint16_t i = 0; i < 256; ++i) {
         uint32_t crc = i;
@@ -27,7 +29,11 @@ void crc32_prepare()
 
 uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count)
 {
-    png_crc_bytes(&crc, bytes, count, png_scratch.crc_table);
+    if (png_scratch.wide_registers) {
+        png_crc_bytes_386(&crc, bytes, count, png_scratch.crc_table);
+    } else {
+        png_crc_bytes(&crc, bytes, count, png_scratch.crc_table);
+    }
     return crc;
 }
 
@@ -42,11 +48,16 @@ void png_crc_bytes(uint32_t* crc, const uint8_t* bytes, uint16_t count, const ui
     *crc = c;
 }
 
+void png_crc_bytes_386(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table)
+{
+    png_crc_bytes(crc, bytes, count, table);
+}
+
 #endif
 
 void line_sums(const uint8_t* bytes, uint16_t count, const uint8_t* map, LineSums& sums)
 {
-    const bool wide = png_scratch.wide_sums;
+    const bool wide = png_scratch.wide_registers;
     sums.weighted = 0;
     sums.sum = 0;
     while (count != 0) {

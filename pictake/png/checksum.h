@@ -6,16 +6,19 @@
 #include <stdint.h>
 
 const uint32_t kCrcStart = 0xFFFFFFFFul;
-// Builds the byte table crc32_update reads (png_scratch's crc_table): once
-// a file, before its first chunk.
+// Builds the byte table crc32_update reads (png_scratch's crc_table) and
+// chooses the checksums' loops for the processor: once a file, before its
+// first chunk.
 void crc32_prepare();
 // The running CRC before its final inversion: start with kCrcStart, feed the
 // bytes, and the chunk's CRC is the result ^ kCrcStart.
 uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count);
-// The running CRC at crc fed the bytes, a table step each. PICTAKE's is
-// hand-written (pictake/png/crc_bytes.asm), the host's is the loop in
+// The running CRC at crc fed the bytes, a table step each. PICTAKE's are
+// hand-written (pictake/png/crc_bytes.asm), one for the 386 and one below
+// it (png_scratch's wide_registers chooses), the host's are the loop in
 // checksum.cpp.
 extern "C" void png_crc_bytes(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table);
+extern "C" void png_crc_bytes_386(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table);
 
 const uint32_t kAdlerStart = 1;
 // The running Adler-32 (the sum of the bytes plus one in the low word, the
@@ -35,7 +38,7 @@ struct LineSums {
 };
 // Of count bytes, at most 2,048 (the weighted sum fits 32 bits). The
 // largest pieces of a line are handed to png_piece_sums or
-// png_piece_sums_386 (adler_uses_386 chooses).
+// png_piece_sums_386 (png_scratch's wide_registers chooses).
 void line_sums(const uint8_t* bytes, uint16_t count, const uint8_t* map, LineSums& sums);
 // The Adler-32 after count bytes of those sums (count at most 2,049).
 uint32_t adler32_add(uint32_t adler, const LineSums& sums, uint16_t count);

@@ -1,14 +1,15 @@
-; png_crc_bytes (pictake/png/checksum.h) for PICTAKE: the running CRC-32
-; one table step a byte in the 16-bit registers (the remainder in DX:AX),
-; some thirteen instructions where the compiled loop of two nibble steps
-; took some forty-five. Every byte of the file after its signature passes
-; it.
+; png_crc_bytes and png_crc_bytes_386 (pictake/png/checksum.h) for
+; PICTAKE: the running CRC-32 one table step a byte, some thirteen
+; instructions in the 16-bit registers (the remainder in DX:AX), six in
+; the 386's EDX, where the compiled loop of two nibble steps took some
+; forty-five. Every byte of the file after its signature passes it.
 ;
-; png_crc_bytes_ (Watcom's register convention: AX = the running CRC's
-; address, DX = bytes, BX = count, CX = the byte table) keeps every
-; register, the segment registers with them.
+; png_crc_bytes_, png_crc_bytes_386_ (Watcom's register convention: AX =
+; the running CRC's address, DX = bytes, BX = count, CX = the byte table)
+; keep every register, the segment registers and the 386's high halves
+; with them.
 
-        .186
+        .386
 
 PNG_GROUP group PNG_TEXT
 
@@ -58,6 +59,41 @@ fed:
         pop     ax
         ret
 png_crc_bytes_ endp
+
+        public  png_crc_bytes_386_
+png_crc_bytes_386_ proc near
+        push    eax
+        push    ebx
+        push    ecx
+        push    edx
+        push    esi
+        push    edi
+        push    ax
+        movzx   esi, dx
+        movzx   edi, cx
+        mov     cx, bx
+        movzx   ebx, ax
+        mov     edx, [ebx]
+        xor     ebx, ebx
+        jcxz    fed_386
+next_byte_386:
+        mov     bl, [si]
+        inc     si
+        xor     bl, dl
+        shr     edx, 8
+        xor     edx, [edi + ebx * 4]
+        loop    next_byte_386
+fed_386:
+        pop     bx
+        mov     [bx], edx
+        pop     edi
+        pop     esi
+        pop     edx
+        pop     ecx
+        pop     ebx
+        pop     eax
+        ret
+png_crc_bytes_386_ endp
 
 PNG_TEXT ends
         end

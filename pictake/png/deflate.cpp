@@ -4,7 +4,6 @@
 #include "pictake/png/match_length.h"
 #include "pictake/png/palette_map.h"
 #include "pictake/png/png_scratch.h"
-#include "platform/processor.h"
 
 namespace {
 
@@ -391,7 +390,6 @@ void deflate_start()
 {
     PngScratch& s = png_scratch;
     s.adler = kAdlerStart;
-    s.wide_sums = processor_has_386_registers();
     s.bit_buffer = 0;
     s.bit_count = 0;
     s.lines_taken = 0;

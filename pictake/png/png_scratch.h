@@ -58,8 +58,8 @@ struct PngScratch {
     uint32_t adler;
     // The last line's sums (checksum.h): a line equal to it adds the same.
     LineSums line_sums;
-    // The Adler-32's pieces go to the 386's code (deflate_start).
-    bool wide_sums;
+    // The checksums' loops are the 386's (crc32_prepare sets it first).
+    bool wide_registers;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest
     // first as deflate packs them.
     uint16_t bit_buffer;
