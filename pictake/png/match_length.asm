@@ -129,7 +129,9 @@ above_two_set:
         ; kNear (match_length.h), shortest first, those x reaches back
         ; to: from 64 on all of them written out, without a test each;
         ; before it, a loop over the powers of two x reaches. (Every jump
-        ; out of reach of a short one is written as a near JMP.)
+        ; out of reach of a short one is written as a near JMP: wasm's own
+        ; lengthening of a conditional jump under .186 was seen landing a
+        ; byte off its target.)
         cmp     word ptr ds:[bp + 6], 64
         jae     every_near
         mov     ax, 1
