@@ -1,73 +1,133 @@
 #include "pictake/png/checksum.h"
 
+#include "pictake/png/png_scratch.h"
+#include "platform/processor.h"
+
 namespace {
 
-// The reflected polynomial's remainders of the sixteen nibbles: a CRC table
-// of 64 bytes instead of 1,024. The CRC runs over the compressed bytes only
-// (a few kilobytes a picture), so two steps a byte cost little.
+// The reflected polynomial's remainders of the sixteen nibbles: the file
+// holds these 64 bytes, and the byte table of 1,024 is built from them in
+// the scratch when a file starts.
 const uint32_t kCrcNibbles[16] = { 0x00000000ul, 0x1DB71064ul, 0x3B6E20C8ul, 0x26D930ACul, 0x76DC4190ul,
     0x6B6B51F4ul, 0x4DB26158ul, 0x5005713Cul, 0xEDB88320ul, 0xF00F9344ul, 0xD6D6A3E8ul, 0xCB61B38Cul,
     0x9B64C2B0ul, 0x86D3D2D4ul, 0xA00AE278ul, 0xBDBDF21Cul };
 
 const uint16_t kAdlerModulus = 65521;
-// The most bytes whose sums cannot pass 32 bits between two reductions, from
-// the largest sums a reduction leaves.
-const uint16_t kAdlerStretch = 5552;
-const uint16_t kAdlerPiece = 16;
 
+}
+
+void crc32_prepare()
+{
+    png_scratch.wide_registers = processor_has_386_registers();
+    uint32_t* table = png_scratch.crc_table;
+    for (uint16_t i = 0; i < 256; ++i) {
+        uint32_t crc = i;
+        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
+        table[i] = (crc >> 4) ^ kCrcNibbles[crc & 15];
+    }
 }
 
 uint32_t crc32_update(uint32_t crc, const uint8_t* bytes, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
-        crc = (crc >> 4) ^ kCrcNibbles[crc & 15];
+    if (png_scratch.wide_registers) {
+        png_crc_bytes_386(&crc, bytes, count, png_scratch.crc_table);
+    } else {
+        png_crc_bytes(&crc, bytes, count, png_scratch.crc_table);
     }
     return crc;
 }
 
-uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map)
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_CRC_BYTES)
+
+void png_crc_bytes(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table)
 {
-    uint32_t low = adler & 0xFFFFu;
-    uint32_t high = adler >> 16;
-    while (count != 0) {
-        uint16_t stretch = count < kAdlerStretch ? count : kAdlerStretch;
-        count = static_cast<uint16_t>(count - stretch);
-        // Sixteen bytes at a time in 16-bit sums: their sum (at most
-        // 16 x 255) and the sum of its running values (at most 16 x 16 x
-        // 255 = 65,280) fit, and the running first sum adds 16 times.
-        while (stretch >= kAdlerPiece) {
-            uint32_t piece = png_adler_piece(bytes, map);
-            uint16_t sum = static_cast<uint16_t>(piece);
-            uint16_t sums = static_cast<uint16_t>(piece >> 16);
-            high += low * kAdlerPiece + sums;
-            low += sum;
-            bytes += kAdlerPiece;
-            stretch = static_cast<uint16_t>(stretch - kAdlerPiece);
-        }
-        for (uint16_t i = 0; i < stretch; ++i) {
-            low += map[bytes[i]];
-            high += low;
-        }
-        bytes += stretch;
-        low %= kAdlerModulus;
-        high %= kAdlerModulus;
+    uint32_t c = *crc;
+    for (uint16_t i = 0; i < count; ++i) {
+        c = (c >> 8) ^ table[(c ^ bytes[i]) & 0xFF];
     }
-    return (high << 16) | low;
+    *crc = c;
 }
 
-#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_ADLER_PIECE)
+void png_crc_bytes_386(uint32_t* crc, const uint8_t* bytes, uint16_t count, const uint32_t* table)
+{
+    png_crc_bytes(crc, bytes, count, table);
+}
 
-uint32_t png_adler_piece(const uint8_t* bytes, const uint8_t* map)
+#endif
+
+void line_sums(const uint8_t* bytes, uint16_t count, const uint8_t* map, LineSums& sums)
+{
+    const bool wide = png_scratch.wide_registers;
+    sums.weighted = 0;
+    sums.sum = 0;
+    while (count != 0) {
+        uint16_t n = count < kLargestPiece ? count : kLargestPiece;
+        PieceSums piece;
+        if (wide) {
+            png_piece_sums_386(bytes, map, n, &piece);
+        } else {
+            png_piece_sums(bytes, map, n, &piece);
+        }
+        // A piece after the bytes so far: each of their running sums
+        // counts n more times.
+        sums.weighted += sums.sum * n + piece.weighted;
+        sums.sum += piece.sum;
+        bytes += n;
+        count = static_cast<uint16_t>(count - n);
+    }
+}
+
+// x modulo 65521 without a division (a 32-bit one is a loop of 32 steps
+// here): 65536 is 15 more, so the high word counts 15 times. Twice leaves
+// less than 65536 + 225.
+uint16_t adler_reduced(uint32_t x)
+{
+    x = static_cast<uint32_t>(static_cast<uint16_t>(x >> 16)) * 15u + static_cast<uint16_t>(x);
+    x = static_cast<uint32_t>(static_cast<uint16_t>(x >> 16)) * 15u + static_cast<uint16_t>(x);
+    return static_cast<uint16_t>(x >= kAdlerModulus ? x - kAdlerModulus : x);
+}
+
+uint32_t adler32_add(uint32_t adler, const LineSums& sums, uint16_t count)
+{
+    // Each below 2^32: count x 65,520, the weighted sum of 2,048 bytes of
+    // 255 (535 million) and the first sum together.
+    uint16_t low = static_cast<uint16_t>(adler);
+    uint16_t high = adler_reduced((adler >> 16) + static_cast<uint32_t>(low) * count + sums.weighted);
+    low = adler_reduced(low + sums.sum);
+    return (static_cast<uint32_t>(high) << 16) | low;
+}
+
+uint32_t adler32_update(uint32_t adler, const uint8_t* bytes, uint16_t count, const uint8_t* map)
+{
+    const uint16_t kStretch = 2048;
+    while (count != 0) {
+        uint16_t n = count < kStretch ? count : kStretch;
+        LineSums sums;
+        line_sums(bytes, n, map, sums);
+        adler = adler32_add(adler, sums, n);
+        bytes += n;
+        count = static_cast<uint16_t>(count - n);
+    }
+    return adler;
+}
+
+#if !defined(__WATCOMC__) || defined(PICTAKE_PORTABLE_PIECE_SUMS)
+
+void png_piece_sums(const uint8_t* bytes, const uint8_t* map, uint16_t count, PieceSums* sums)
 {
     uint16_t sum = 0;
-    uint16_t sums = 0;
-    for (uint16_t i = 0; i < kAdlerPiece; ++i) {
+    uint32_t weighted = 0;
+    for (uint16_t i = 0; i < count; ++i) {
         sum = static_cast<uint16_t>(sum + map[bytes[i]]);
-        sums = static_cast<uint16_t>(sums + sum);
+        weighted += sum;
     }
-    return (static_cast<uint32_t>(sums) << 16) | sum;
+    sums->sum = sum;
+    sums->weighted = weighted;
+}
+
+void png_piece_sums_386(const uint8_t* bytes, const uint8_t* map, uint16_t count, PieceSums* sums)
+{
+    png_piece_sums(bytes, map, count, sums);
 }
 
 #endif

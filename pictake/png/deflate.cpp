@@ -18,19 +18,10 @@ inline uint16_t end_of_block()
     return png_scratch.coded_literals;
 }
 const uint32_t kAdlerModulus = 65521;
-const uint16_t kMinMatch = 3;
-const uint16_t kMaxMatch = 258;
 const uint16_t kWidth = pc98::kScreenWidth;
 // The distances of the lines above, in the stream: a line is its filter
 // byte and its pixels.
-const uint16_t kLineDistance = kWidth + 1;
-// The distances tried at each pixel within the line, shortest first (a tie
-// keeps the first, whose code is shorter): the periods of dithered art, and
-// 64, which text repeats at on the bench's densest screens (5 % smaller
-// there; 128 and 256 gain 2 % more but cost a try at every pixel each).
-// Then the line above and the one above it.
-const uint16_t kNear[] = { 1, 2, 4, 8, 16, 32, 64 };
-const uint16_t kNearCount = sizeof(kNear) / sizeof(kNear[0]);
+COMPILE_ASSERT(kLineDistance == kWidth + 1, the_line_distance_is_a_line_and_its_filter_byte);
 
 const uint16_t kMaxCodeBits = 15;
 const uint16_t kMaxCodeLengthBits = 7;
@@ -94,6 +85,27 @@ inline void send_literal(uint16_t symbol)
     ++s.literal_counts[symbol];
 }
 
+// floor(log2(v)), v from 1 to 65,535, in four tests: a length's or a
+// distance's count of extra bits follows from it, where a loop took a step
+// a bit.
+uint16_t log2_floor(uint16_t v)
+{
+    uint16_t bits = 0;
+    if (v >= 256) {
+        v = static_cast<uint16_t>(v >> 8);
+        bits = 8;
+    }
+    if (v >= 16) {
+        v = static_cast<uint16_t>(v >> 4);
+        bits = static_cast<uint16_t>(bits + 4);
+    }
+    if (v >= 4) {
+        v = static_cast<uint16_t>(v >> 2);
+        bits = static_cast<uint16_t>(bits + 2);
+    }
+    return v >= 2 ? static_cast<uint16_t>(bits + 1) : bits;
+}
+
 // length 3 to 258, distance 1 to 32,768 (slots, not symbols, below).
 void send_match(uint16_t length, uint16_t distance)
 {
@@ -107,9 +119,7 @@ void send_match(uint16_t length, uint16_t distance)
         symbol = static_cast<uint16_t>(1 + v);
     } else {
         // extra bits: log2(v) - 2; four symbols for each count of them.
-        for (uint16_t t = static_cast<uint16_t>(v >> 2); t > 1; t = static_cast<uint16_t>(t >> 1)) {
-            ++extra;
-        }
+        extra = static_cast<uint16_t>(log2_floor(v) - 2);
         symbol = static_cast<uint16_t>(1 + 8 + 4 * (extra - 1) + (v >> extra) - 4);
     }
     send_literal(static_cast<uint16_t>(end_of_block() + symbol));
@@ -122,9 +132,7 @@ void send_match(uint16_t length, uint16_t distance)
         symbol = v;
     } else {
         // extra bits: log2(v) - 1; two symbols for each count of them.
-        for (uint16_t t = static_cast<uint16_t>(v >> 1); t > 1; t = static_cast<uint16_t>(t >> 1)) {
-            ++extra;
-        }
+        extra = static_cast<uint16_t>(log2_floor(v) - 1);
         symbol = static_cast<uint16_t>(2 * extra + 2 + ((v >> extra) & 1));
     }
     put_bits(s.distance_codes[symbol], s.distance_lengths[symbol]);
@@ -442,125 +450,62 @@ void deflate_start(bool every_byte)
     put_bits(kFixedBlock, 3);
 }
 
-// The lines a match is looked for in: the line being sent and the two
-// above it (null where the picture has none).
-struct MatchLines {
-    const uint8_t* line;
-    const uint8_t* above;
-    const uint8_t* above_two;
-};
-
-// A match this long ends the search: longer ones save little, and every
-// distance tried costs its compare.
-const uint16_t kGoodMatch = 32;
-
 // The longest match for the pixels from x on, at most to the line's end
-// (a length below kMinMatch when none): at each distance of kDistances and
-// at the latest position of the same three pixels, which becomes x.
-uint16_t find_match(const MatchLines& lines, uint16_t x, uint16_t* match_distance)
+// (a length below kMinMatch when none): the search's line, the lines above
+// and the hash are set in m for the line.
+uint16_t find_match(MatchSearch& m, uint16_t x, uint16_t* match_distance)
 {
-    PngScratch& s = png_scratch;
-    const uint8_t* line = lines.line;
-    const uint8_t* here = line + x;
-    uint16_t limit = static_cast<uint16_t>(kWidth - x);
-    if (limit > kMaxMatch) {
-        limit = kMaxMatch;
-    }
-    if (limit < kMinMatch) {
-        return 0;
-    }
-    const uint8_t first = here[0];
-    const uint8_t second = here[1];
-    // The search goes on while the best is shorter than this.
-    const uint16_t enough = limit < kGoodMatch ? limit : kGoodMatch;
-    uint16_t best = kMinMatch - 1;
-    uint16_t best_distance = 0;
-    // A candidate must pass the best so far: its byte there first, then
-    // the first two.
-    for (uint16_t k = 0; k < kNearCount && kNear[k] <= x && best < enough; ++k) {
-        const uint8_t* from = here - kNear[k];
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = kNear[k];
-            }
-        }
-    }
-    // The lines above, at the same pixel.
-    if (lines.above != 0 && best < enough) {
-        const uint8_t* from = lines.above + x;
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = kLineDistance;
-            }
-        }
-    }
-    if (lines.above_two != 0 && best < enough) {
-        const uint8_t* from = lines.above_two + x;
-        if (from[best] == here[best] && from[0] == first && from[1] == second) {
-            uint16_t n = png_match_length(from, here, kMinMatch - 1, limit);
-            if (n > best) {
-                best = n;
-                best_distance = 2 * kLineDistance;
-            }
-        }
-    }
-    // The hash's latest position: in this line before here, or in one of
-    // the two above.
-    if (best < enough) {
-        uint16_t h = static_cast<uint16_t>(((first * 33u + second) * 33u + here[2]) & (kHashHeads - 1));
-        uint16_t position = s.hash_heads[h];
-        s.hash_heads[h] = static_cast<uint16_t>((s.lines_taken << kHashLineShift) | x);
-        uint16_t px = position & ((1u << kHashLineShift) - 1);
-        uint16_t lines_back = static_cast<uint16_t>(
-            ((s.lines_taken - (position >> kHashLineShift))) & ((1u << (16 - kHashLineShift)) - 1));
-        const uint8_t* from = 0;
-        if (px < kWidth) {
-            if (lines_back == 0) {
-                if (px < x) {
-                    from = line + px;
-                }
-            } else if (lines_back == 1) {
-                from = lines.above != 0 ? lines.above + px : 0;
-            } else if (lines_back == 2) {
-                from = lines.above_two != 0 ? lines.above_two + px : 0;
-            }
-        }
-        if (from != 0) {
-            uint16_t source_limit = static_cast<uint16_t>(kWidth - px);
-            uint16_t most = limit < source_limit ? limit : source_limit;
-            if (best < most && from[best] == here[best] && from[0] == first && from[1] == second) {
-                uint16_t n = png_match_length(from, here, kMinMatch - 1, most);
-                if (n > best) {
-                    best = n;
-                    best_distance = static_cast<uint16_t>(lines_back * kLineDistance + x - px);
-                }
-            }
-        }
-    }
-    *match_distance = best_distance;
-    return best_distance != 0 ? best : 0;
+    m.x = x;
+    png_match_search(&m);
+    *match_distance = m.distance;
+    return m.distance != 0 ? m.best : 0;
 }
 
 // Matches shorter than this are looked at again from the next pixel, which
-// may start a longer one. Measured on the bench scenes and the demo: below
-// 32 the files are 0.5 % smaller on the text screens and 1.5 % larger on
-// the demo, and the encoder takes 10 % more instructions.
-const uint16_t kLazyBelow = 8;
+// may start a longer one: a second search at those pixels. Measured on the
+// bench scenes and the demo: below 8 the files are 1 to 2 % smaller and
+// the densest screen takes 10 % more instructions; with no second look
+// 2 % larger for 3 % fewer (below 32: 0.5 % smaller on the text screens,
+// 1.5 % larger on the demo, 10 % more again).
+const uint16_t kLazyBelow = 4;
 
 bool deflate_line(PictureJob& job, const uint8_t* line, const uint8_t* above, const uint8_t* above_two)
 {
     PngScratch& s = png_scratch;
-    // The filter byte, 0, is no palette entry: it adds nothing to the first
-    // sum, the first sum to the second.
-    uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
-    s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
-    s.adler = adler32_update(s.adler, line, kWidth, s.literal_of);
+    // A line equal to the one above (a blank part of the screen, a band of
+    // colour) repeats its sums, and its pixels are three matches there:
+    // the search would find them, at a cost.
+    const bool repeated = above != 0 && png_match_length(above, line, 0, kWidth) == kWidth;
+    if (!repeated) {
+        line_sums(line, kWidth, s.literal_of, s.line_sums);
+    }
+    // The filter byte, 0, is no palette entry: it counts once more in the
+    // second sum.
+    s.adler = adler32_add(s.adler, s.line_sums, kWidth + 1);
     send_literal(0);
-    MatchLines lines = { line, above, above_two };
+    if (repeated) {
+        // After the first match, a run of one pixel goes on at distance 1,
+        // whose code is some 12 bits shorter.
+        const uint16_t rest = kWidth - kMaxMatch;
+        uint16_t distance
+            = png_match_length(line + kMaxMatch - 1, line + kMaxMatch, 0, rest) == rest ? 1 : kLineDistance;
+        send_match(kMaxMatch, kLineDistance);
+        for (uint16_t x = kMaxMatch; x < kWidth; x = static_cast<uint16_t>(x + kMaxMatch)) {
+            uint16_t left = static_cast<uint16_t>(kWidth - x);
+            if (!room(job)) {
+                return false;
+            }
+            send_match(left < kMaxMatch ? left : kMaxMatch, distance);
+        }
+        ++s.lines_taken;
+        return room(job);
+    }
+    MatchSearch lines;
+    lines.line = line;
+    lines.above = above;
+    lines.above_two = above_two;
+    lines.heads = s.hash_heads;
+    lines.stamp = static_cast<uint16_t>(s.lines_taken << kHashLineShift);
     uint16_t x = 0;
     uint16_t distance;
     uint16_t length = find_match(lines, 0, &distance);

@@ -1,11 +1,14 @@
-// The PNG encoder's own memory while a file is written (5,838 bytes): the
+// The PNG encoder's own memory while a file is written (6,872 bytes): the
 // two lines above the band's first (or a 24-bit picture's line above), the
 // IDAT chunk being filled, the codes of the deflate block being written,
 // the symbol counts the next block's codes come from, the match search's
-// hash heads and the literal of each byte. A block's code is built in the
-// band's lines (deflate_next_block), which the sink holds then.
+// hash heads, the literal of each byte and the CRC-32's table. A block's
+// code is built in the band's lines (deflate_next_block), which the sink
+// holds then.
 #pragma once
 
+#include "pictake/png/checksum.h"
+#include "pictake/png/match_length.h"
 #include "platform/compile_assert.h"
 #include "platform/pc98.h"
 
@@ -33,10 +36,6 @@ const uint16_t kAllLiterals = 256;
 const uint16_t kLengthSlots = kLiteralLengthSymbols - 256;
 const uint16_t kLiteralSlots = kAllLiterals + kLengthSlots;
 
-const uint16_t kHashHeads = 512;
-const uint16_t kHashLineShift = 10;
-const uint16_t kNoPosition = 0xFFFF;
-
 struct PngScratch {
     // The last two lines of the previous band (above[0] the lower): what the
     // band's first lines are matched against; a 24-bit picture's line
@@ -61,8 +60,16 @@ struct PngScratch {
     // and the block's end and lengths after them).
     uint8_t literal_of[256];
     uint16_t coded_literals;
+    // The CRC-32's remainder of each byte (crc32_prepare): a table step a
+    // byte where the nibbles' table took two, and every byte of the file
+    // passes it.
+    uint32_t crc_table[256];
     // The Adler-32 of the lines so far, filter bytes included.
     uint32_t adler;
+    // The last line's sums (checksum.h): a line equal to it adds the same.
+    LineSums line_sums;
+    // The checksums' loops are the 386's (crc32_prepare sets it first).
+    bool wide_registers;
     // The bits not yet whole bytes (bit_count of them, below 8), lowest
     // first as deflate packs them.
     uint16_t bit_buffer;
@@ -73,7 +80,7 @@ struct PngScratch {
     uint16_t lines_taken;
 };
 const uint16_t kPngScratchBytes = sizeof(PngScratch);
-COMPILE_ASSERT(sizeof(PngScratch) <= 6144, the_png_scratch_fits_its_budget);
+COMPILE_ASSERT(sizeof(PngScratch) <= 7168, the_png_scratch_fits_its_budget);
 
 // Where it lies: on DOS the start-up lays it after the glyph cache when the
 // run keeps the PNG part (pictake/startup/memory_layout.cpp), so that the

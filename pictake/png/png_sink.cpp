@@ -145,6 +145,7 @@ bool start_file(PictureJob& job, BmpHeader& header, uint16_t entries)
         the_planes_start_fits_among_the_unused_entries);
     COMPILE_ASSERT(kFront <= kColourTableOffset, the_start_fits_in_front_of_the_colour_table);
     uint8_t* start = palette - kFront;
+    crc32_prepare();
     rt::memcpy(start, kSignature, sizeof(kSignature));
     uint8_t* ihdr = start + sizeof(kSignature);
     uint8_t* data = ihdr + kChunkHeadSize;

@@ -391,10 +391,119 @@ TEST(MatchLength, CountsTheAgreeingPixelsUpToTheLimit)
     }
 }
 
+// The match search on a line and the two above it: which candidate it
+// takes, and where it may not look.
+TEST(MatchSearch, TakesTheLongestCandidateTheFirstOnATie)
+{
+    const Bytes noise_a = noise_line(11);
+    const Bytes noise_b = noise_line(12);
+    // Period 4, neighbours different: distances 4 to 64 all match.
+    const Bytes period = [] {
+        Bytes l(kWidth);
+        const uint8_t unit[] = { 16, 17, 18, 19 };
+        for (uint16_t x = 0; x < kWidth; ++x) {
+            l[x] = unit[x % 4];
+        }
+        return l;
+    }();
+    // Noise with pixels 50 to 60 again at 300 to 310, a distance the
+    // fixed candidates do not try: only the hash finds it.
+    const Bytes copied = [&] {
+        Bytes l = noise_a;
+        for (uint16_t i = 0; i <= 10; ++i) {
+            l[300 + i] = l[50 + i];
+        }
+        l[311] = static_cast<uint8_t>(l[61] == 16 ? 17 : 16);
+        return l;
+    }();
+    // The same, broken at pixel 110: every distance matches 10 from 100.
+    const Bytes broken = [&] {
+        Bytes l = period;
+        l[110] = 23;
+        return l;
+    }();
+    const Bytes run(kWidth, 20);
+    struct Case {
+        const char* what;
+        const Bytes* line;
+        const Bytes* above;
+        const Bytes* above_two;
+        // A search at hashed_x first (0: none), which leaves its position
+        // in the hash.
+        uint16_t hashed_x;
+        uint16_t x;
+        uint16_t best;
+        uint16_t distance;
+    };
+    const Case cases[] = {
+        { "a run: distance 1 before the line above", &run, &run, 0, 0, 10, kMaxMatch, 1 },
+        { "the limit at the line's end", &run, &run, 0, 0, 600, 40, 1 },
+        { "fewer than three pixels left: none", &run, &run, &run, 0, 638, kMinMatch - 1, 0 },
+        { "the line above at the same pixel", &noise_a, &noise_a, &noise_b, 0, 100, kMaxMatch,
+            kLineDistance },
+        { "the line two above", &noise_a, &noise_b, &noise_a, 0, 100, kMaxMatch, 2 * kLineDistance },
+        { "noise and no line above: none", &noise_a, 0, 0, 0, 100, kMinMatch - 1, 0 },
+        { "the search ends at enough", &period, 0, 0, 0, 100, kMaxMatch, 4 },
+        { "a tie keeps the shortest distance", &broken, 0, 0, 0, 100, 10, 4 },
+        { "a distance before the line's start is not tried", &period, 0, 0, 0, 3, kMinMatch - 1, 0 },
+        { "x reaches back to distance 4", &period, 0, 0, 0, 4, kMaxMatch, 4 },
+        { "the hash's latest position in the line", &copied, 0, 0, 50, 300, 11, 250 },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> heads(kHashHeads, kNoPosition);
+        MatchSearch m {};
+        m.line = c.line->data();
+        m.above = c.above != 0 ? c.above->data() : 0;
+        m.above_two = c.above_two != 0 ? c.above_two->data() : 0;
+        m.heads = heads.data();
+        m.stamp = static_cast<uint16_t>(7 << kHashLineShift);
+        if (c.hashed_x != 0) {
+            m.x = c.hashed_x;
+            png_match_search(&m);
+        }
+        m.x = c.x;
+        png_match_search(&m);
+        EXPECT_EQ(m.distance, c.distance) << c.what;
+        EXPECT_EQ(m.best, c.best) << c.what;
+    }
+}
+
+// A line's two sums added to a running Adler-32 with its filter byte in
+// front, as the encoder adds each line: what zlib's Adler-32 of the filter
+// byte and the mapped bytes is, for the palette's map and for bytes of 255
+// (the sums' largest, as a 256-entry alphabet could have them), across the
+// pieces' bounds.
+TEST(Checksum, LineSumsAddTheLineAndItsFilterByte)
+{
+    const uint16_t counts[] = { 1, 255, 256, 257, 640, 2048 };
+    const uint8_t* maps[] = { png_entry_of, identity() };
+    for (const uint8_t* map : maps) {
+        for (uint16_t count : counts) {
+            SCOPED_TRACE(count);
+            Bytes bytes(count);
+            Bytes mapped(1, 0);
+            for (uint16_t i = 0; i < count; ++i) {
+                bytes[i] = map == png_entry_of ? static_cast<uint8_t>(i * 13) : 255;
+                mapped.push_back(map[bytes[i]]);
+            }
+            LineSums sums;
+            line_sums(bytes.data(), count, map, sums);
+            // After a stretch of 255s, so the running sums start high.
+            Bytes before(3000, 255);
+            uint32_t running = adler32(1, before.data(), 3000);
+            Bytes all = before;
+            all.insert(all.end(), mapped.begin(), mapped.end());
+            EXPECT_EQ(adler32_add(static_cast<uint32_t>(running), sums, static_cast<uint16_t>(count + 1)),
+                adler32(1, all.data(), static_cast<uint32_t>(all.size())));
+        }
+    }
+}
+
 TEST(Checksum, KnownValues)
 {
     const char* text = "123456789";
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    crc32_prepare();
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 9) ^ kCrcStart, 0xCBF43926u);
     EXPECT_EQ(crc32_update(kCrcStart, bytes, 0) ^ kCrcStart, 0u);
     const char* wiki = "Wikipedia";
@@ -434,6 +543,7 @@ TEST(Checksum, LongAndPiecewiseAsZlibHasThem)
             }() },
         { "5553 of 255", Bytes(5553, 255) },
     };
+    crc32_prepare();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint16_t size = static_cast<uint16_t>(c.data.size());
