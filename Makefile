@@ -96,8 +96,6 @@ WPP_OPTIMISE := -os
 $(DOS_BUILD)/186/pictake/text_layer.obj $(DOS_BUILD)/186/pictake/rle/rle8.obj $(DOS_BUILD)/186/pictake/rle/rle8_sink.obj \
 		$(DOS_BUILD)/186/pictake/bmp.obj $(DOS_BUILD)/186/pictake/palette.obj \
 		$(DOS_BUILD)/186/pictake/capture.obj $(DOS_BUILD)/186/pictake/hotkey.obj: WPP_OPTIMISE := -ox
-# The PNG encoder (pictake/png/) runs for every pixel of a -png file.
-$(DOS_BUILD)/186/pictake/png/%.obj: WPP_OPTIMISE := -ox
 # -we: a warning stops the build, as with wpp (an operand whose size wasm
 # guesses is one).
 WASMFLAGS := -zq -we
