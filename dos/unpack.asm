@@ -41,7 +41,7 @@ memory_needed   dw 1
 message_at      dw 2
 file_last       dw 3
 moved_last      dw 4
-moved_bytes     dw 5
+moved_words     dw 5
 stream_at       dw 6
 decoder_at      dw 7
 image_end       dw 8
@@ -52,9 +52,9 @@ lay_out:
         jb      refuse
         mov     si, file_last
         mov     di, moved_last
-        mov     cx, moved_bytes
+        mov     cx, moved_words
         std
-        rep     movsb
+        rep     movsw
         cld
         mov     si, stream_at
         mov     bp, image_end
@@ -97,28 +97,44 @@ gamma_bit:
         endm
 
 ; The loop, run where it was moved: only relative jumps. SI the stream, DI
-; the image, BP its end, DL the control bits, BX the last offset.
+; the image, BP its end, DL the control bits, BX the last offset; CX is 0
+; between tokens (each ends on a REP, as the moving of the stream does), so
+; CH and CL may be taken as 0.
 decoder:
 next_token:
         next_bit
         jc      match
-        movsb
+        ; A run of literals, gamma(count + 1) of them, then a match without its
+        ; first bit.
+        gamma
+        dec     cx
+        rep     movsb
         cmp     di, bp
-        jb      next_token
-        jmp     short image_done
+        jae     image_done
 match:
+        next_bit
+        jnc     long_match
+        ; A short match: offset the byte's top seven bits, length 2 + its low bit.
+        lodsb
+        shr     al, 1
+        mov     bl, al
+        mov     bh, ch
+        adc     cl, 2
+        jmp     short copy
+long_match:
         gamma
         dec     cx
         dec     cx
-        jz      copy
+        jz      same_offset
         ; A new offset: (high - 3) * 256 + the next byte + 1.
         dec     cx
         mov     bh, cl
         mov     bl, [si]
         inc     si
         inc     bx
-copy:
+same_offset:
         gamma
+copy:
         mov     ax, si
         mov     si, di
         sub     si, bx

@@ -98,10 +98,13 @@ test("a stream cut short or running past the image is refused", () => {
     const data = words(5000, 6);
     const stream = pack(data);
     assert.throws(() => unpack(stream.subarray(0, stream.length - 2), data.length), /ends inside a token/);
-    // A match (1), a new offset 1 back (gamma 3: 1, 0; the byte 0), length 2 (0, 0): at the image's start.
-    assert.throws(() => unpack(Buffer.from([0xc0, 0x00]), 2), /before the image's start/);
-    // A literal, then a match (1) that repeats (gamma 2: 0, 0), length 2 (0, 0), with no match before it.
-    assert.throws(() => unpack(Buffer.from([0x40, 0x41]), 3), /a repeat before any match/);
+    // A match (1, 0), a new offset 1 back (gamma 3: 1, 0; the byte 0), length 2 (0, 0): at the image's start.
+    assert.throws(() => unpack(Buffer.from([0xa0, 0x00]), 2), /before the image's start/);
+    // A run of one literal (0; gamma 2: 0, 0), a match without its first bit that repeats (0; gamma 2: 0, 0),
+    // length 2 (0, 0), with no match before it.
+    assert.throws(() => unpack(Buffer.from([0x00, 0x41]), 3), /a repeat before any match/);
+    // A run of one literal, then a short match (1) whose byte says 0 bytes back.
+    assert.throws(() => unpack(Buffer.from([0x10, 0x41, 0x01]), 4), /a short match 0 bytes back/);
     assert.throws(() => pack(Buffer.alloc(65281)), /more than a \.COM holds/);
 });
 
@@ -121,13 +124,13 @@ test("the file holds the head, the message, the stream and the loop, its fields 
     const startupEnd = 0x100 + image.length + 400;
     const { file, stream, values } = packCom(stub(), image, startupEnd, message);
     const field = (k) => file.readUInt16LE(6 + 2 * k);
-    const [memoryNeeded, messageAt, fileLast, movedLast, movedBytes, streamAt, decoderAt, imageEnd] = [0, 1, 2, 3, 4, 5, 6, 7].map(field);
-    assert.deepEqual(values, { memoryNeeded, messageAt, fileLast, movedLast, movedBytes, streamAt, decoderAt, imageEnd });
+    const [memoryNeeded, messageAt, fileLastWord, movedLastWord, movedWords, streamAt, decoderAt, imageEnd] = [0, 1, 2, 3, 4, 5, 6, 7].map(field);
+    assert.deepEqual(values, { memoryNeeded, messageAt, fileLastWord, movedLastWord, movedWords, streamAt, decoderAt, imageEnd });
     assert.equal(file.length, 24 + message.length + stream.length + 5);
     assert.deepEqual(file.subarray(messageAt - 0x100, messageAt - 0x100 + message.length), message);
-    assert.equal(fileLast, 0x100 + file.length - 1);
-    assert.equal(movedBytes, stream.length + 5);
-    assert.equal(movedLast, decoderAt + 4);
+    assert.equal(fileLastWord, 0x100 + file.length - 2);
+    assert.equal(movedWords, (stream.length + 5 + 1) >> 1);
+    assert.equal(movedLastWord, decoderAt + 3);
     assert.equal(decoderAt, streamAt + stream.length);
     assert.equal(imageEnd, 0x100 + image.length);
     assert.ok(decoderAt >= imageEnd, "the loop past the image");
@@ -162,6 +165,6 @@ test("the linked expander takes the image", { skip: !process.env.PICTAKE_EXPANDE
     const message = Buffer.from("Not enough memory.\r\n$", "latin1");
     const { file, values } = packCom(expander, image, 0x100 + image.length + 568, message);
     assert.deepEqual(imageOf(file), image);
-    assert.equal(file.length, values.fileLast - 0xff);
+    assert.equal(file.length, values.fileLastWord - 0xfe);
     assert.deepEqual(file.subarray(file.length - (expander.length - expander.readUInt16LE(4))), expander.subarray(expander.readUInt16LE(4)));
 });
