@@ -59,8 +59,8 @@ lay_out:
         mov     si, stream_at
         mov     bp, image_end
         mov     di, 100h
-        ; The control byte's sentinel: the first bit fetches one.
-        mov     dl, 80h
+        ; The control word's sentinel: the first bit fetches one.
+        mov     dx, 8000h
         jmp     word ptr decoder_at
 
 refuse:
@@ -70,17 +70,18 @@ refuse:
         mov     ax, 4CFFh
         int     21h
 
-; The next control bit in CF: DL holds the bits left, a 1 below them, so
-; that it is empty when only that 1 is left; then the next byte comes in
+; The next control bit in CF: DX holds the bits left, a 1 below them, so
+; that it is empty when only that 1 is left; then the next word comes in
 ; with a new 1 below it. In line everywhere: the loop spends most of its
 ; instructions here (every -now run starts with it).
 next_bit macro
         local   have_bit
-        add     dl, dl
+        add     dx, dx
         jnz     have_bit
-        mov     dl, [si]
+        mov     dx, [si]
         inc     si
-        adc     dl, dl
+        inc     si
+        adc     dx, dx
 have_bit:
         endm
 
@@ -97,7 +98,7 @@ gamma_bit:
         endm
 
 ; The loop, run where it was moved: only relative jumps. SI the stream, DI
-; the image, BP its end, DL the control bits, BX the last offset; CX is 0
+; the image, BP its end, DX the control bits, BX the last offset; CX is 0
 ; between tokens (each ends on a REP, as the moving of the stream does), so
 ; CH and CL may be taken as 0.
 decoder:

@@ -1,9 +1,10 @@
 // The LZ77 coder of PICTAKE.COM's image (tools/pack_com.js writes the program, dos/unpack.asm expands it).
 //
-// The packed stream mixes bytes of two kinds in the order the expander reads them: control bytes, whose bits
-// it takes from the top down as it needs them, and plain bytes (a literal, an offset's low byte). A control
-// byte is fetched when the last one runs out, so the coder reserves its place in the stream at the moment the
-// expander would read it: before any plain byte that follows that bit in the reading order.
+// The packed stream mixes two kinds in the order the expander reads them: control words (16 bits, low byte
+// first), whose bits it takes from the top down as it needs them, and plain bytes (a literal, an offset's low
+// byte, a short match). A control word is fetched when the last one runs out, so the coder reserves its place
+// in the stream at the moment the expander would read it: before any plain byte that follows that bit in the
+// reading order.
 //
 // A token is either
 //   0, gamma(C + 1), C bytes             a run of C literals (C >= 1), copied as they are;
@@ -43,9 +44,9 @@ function gammaBits(n) {
 }
 
 // What a token costs the expander (dos/unpack.asm) in instructions, as the emulator counts them (a string
-// instruction without REP two, each turn of a REP one): a control bit is two, and a byte's fetch of three
-// more every eighth; a gamma one and four a pair of bits on top of them.
-const BIT = 2 + 3 / 8;
+// instruction without REP two, each turn of a REP one): a control bit is two, and a word's fetch of four
+// more every sixteenth; a gamma one and four a pair of bits on top of them.
+const BIT = 2 + 4 / 16;
 const gammaInstructions = (n) => 1 + gammaBits(n) * BIT + gammaBits(n);
 // The bits a token adds to the stream and its instructions, its first bit (1 for a match) included: a match
 // right after a run of literals has one bit and BIT + 1 instructions fewer.
@@ -172,7 +173,7 @@ function parse(data) {
     return tokens.reverse();
 }
 
-// The stream writer: bits go into the control byte last reserved, a new one reserved at the current end when
+// The stream writer: bits go into the control word last reserved, a new one reserved at the current end when
 // it is full.
 function streamWriter() {
     const bytes = [];
@@ -182,10 +183,13 @@ function streamWriter() {
         bit(value) {
             if (mask === 0) {
                 control = bytes.length;
-                bytes.push(0);
-                mask = 0x80;
+                bytes.push(0, 0);
+                mask = 0x8000;
             }
-            if (value) bytes[control] |= mask;
+            if (value) {
+                bytes[control] |= mask & 0xff;
+                bytes[control + 1] |= mask >> 8;
+            }
             mask >>= 1;
         },
         byte(value) {
@@ -252,7 +256,8 @@ function unpack(stream, length, observe) {
     const bit = () => {
         if (left === 0) {
             control = next();
-            left = 8;
+            control |= next() << 8;
+            left = 16;
         }
         left--;
         return (control >> left) & 1;
