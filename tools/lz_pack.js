@@ -44,24 +44,28 @@ function gammaBits(n) {
 }
 
 // What a token costs the expander (dos/unpack.asm) in instructions, as the emulator counts them (a string
-// instruction without REP two, each turn of a REP one): a control bit is two, and a word's fetch of four
-// more every sixteenth; a gamma one and four a pair of bits on top of them.
-const BIT = 2 + 4 / 16;
+// instruction without REP two, each turn of a REP one): a control bit is two, and a word's fetch of six more
+// every sixteenth; a gamma one and four a pair of bits on top of them.
+const BIT = 2 + 6 / 16;
 const gammaInstructions = (n) => 1 + gammaBits(n) * BIT + gammaBits(n);
 // The bits a token adds to the stream and its instructions, its first bit (1 for a match) included: a match
-// right after a run of literals has one bit and BIT + 1 instructions fewer.
+// right after a run of literals has one bit and BIT + 1 instructions fewer. A match's copy and the test for
+// the image's end are seven, its bytes one each.
 const FLAG = [1, BIT + 1];
+const COPY = 7;
 const runCost = (count) => [1 + gammaBits(count + 1) + 8 * count, BIT + 1 + gammaInstructions(count + 1) + 3 + count];
-const shortCost = (length) => [2 + 8, FLAG[1] + BIT + 1 + 7 + 7 + length];
+const shortCost = (length) => [2 + 8, FLAG[1] + BIT + 1 + 7 + COPY + length];
+// H, the gamma of a match's offset, is read in line for 2 and 3, in a loop above.
+const highInstructions = (high) => 3 * BIT + 3 + (high === 3 ? 5 : high > 3 ? gammaInstructions(high) - 1 - 2 * BIT - 2 + 9 : 0);
 const matchCost = (offset, length) => {
     const high = ((offset - 1) >> 8) + 3;
     const bits = 2 + gammaBits(high) + 8 + gammaBits(length);
-    return [bits, FLAG[1] + BIT + 1 + gammaInstructions(high) + 8 + gammaInstructions(length) + 7 + length];
+    return [bits, FLAG[1] + highInstructions(high) + gammaInstructions(length) + COPY + length];
 };
-const repeatCost = (length) => [2 + gammaBits(2) + gammaBits(length), FLAG[1] + BIT + 1 + gammaInstructions(2) + 3 + gammaInstructions(length) + 7 + length];
+const repeatCost = (length) => [2 + gammaBits(2) + gammaBits(length), FLAG[1] + highInstructions(2) + gammaInstructions(length) + COPY + length];
 // The bits a parse gives for an instruction fewer: a few tenths of a byte for a token fewer. More makes the
 // file grow faster than the instructions fall (make bench prints both).
-const DECODE_WEIGHT = 0.03;
+const DECODE_WEIGHT = 0.01;
 const SHORT_OFFSET = 127;
 
 // For each position, the longest match at each distinct length, by the nearest offset that reaches it (a
