@@ -11,7 +11,7 @@
 ;   the start-up's message for too little memory ('$'-terminated);
 ;   the packed stream;
 ;   the expander's loop (decoder to the end of this code).
-; The stream and the loop are moved, from their last byte down (they may
+; The stream and the loop are moved, from their last word down (they may
 ; overlap their place), to stream_at and the end of the stream there: the
 ; image is written under them from 100h up, never on a byte of the stream
 ; not read yet (the tool works out the room), nor on the loop, which lies
