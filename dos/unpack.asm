@@ -11,7 +11,7 @@
 ;   the start-up's message for too little memory ('$'-terminated);
 ;   the packed stream;
 ;   the expander's loop (decoder to the end of this code).
-; The stream and the loop are moved, from their last byte down (they may
+; The stream and the loop are moved, from their last word down (they may
 ; overlap their place), to stream_at and the end of the stream there: the
 ; image is written under them from 100h up, never on a byte of the stream
 ; not read yet (the tool works out the room), nor on the loop, which lies
@@ -41,46 +41,59 @@ memory_needed   dw 1
 message_at      dw 2
 file_last       dw 3
 moved_last      dw 4
-moved_bytes     dw 5
+moved_words     dw 5
 stream_at       dw 6
 decoder_at      dw 7
 image_end       dw 8
 
+; The fields are read in their order by LODSW, a byte each.
 lay_out:
-        mov     ax, memory_needed
+        mov     si, offset memory_needed
+        lodsw
         cmp     sp, ax
+        lodsw
         jb      refuse
-        mov     si, file_last
-        mov     di, moved_last
-        mov     cx, moved_bytes
+        lodsw
+        xchg    ax, bx
+        lodsw
+        xchg    ax, di
+        lodsw
+        xchg    ax, cx
+        lodsw
+        xchg    ax, bp
+        lodsw
+        xchg    ax, dx
+        lodsw
+        mov     si, bx
         std
-        rep     movsb
+        rep     movsw
         cld
-        mov     si, stream_at
-        mov     bp, image_end
+        ; SI the stream, BP the image's end, AX the loop's place.
+        mov     si, bp
+        xchg    ax, bp
+        xchg    ax, dx
         mov     di, 100h
-        ; The control byte's sentinel: the first bit fetches one.
-        mov     dl, 80h
-        jmp     word ptr decoder_at
+        ; The control word's sentinel: the first bit fetches one.
+        mov     dx, 8000h
+        jmp     ax
 
 refuse:
-        mov     dx, message_at
+        xchg    ax, dx
         mov     ah, 09h
         int     21h
         mov     ax, 4CFFh
         int     21h
 
-; The next control bit in CF: DL holds the bits left, a 1 below them, so
-; that it is empty when only that 1 is left; then the next byte comes in
-; with a new 1 below it. In line everywhere: the loop spends most of its
-; instructions here (every -now run starts with it).
+; The next control bit in CF: DX holds the bits left, a 1 below them, so
+; that it is empty when only that 1 is left; then the next word comes in
+; with a new 1 below it (next_word, called with CF the bit, which INC keeps).
+; In line everywhere but the fetch: the loop spends most of its instructions
+; here (every -now run starts with it).
 next_bit macro
         local   have_bit
-        add     dl, dl
+        add     dx, dx
         jnz     have_bit
-        mov     dl, [si]
-        inc     si
-        adc     dl, dl
+        call    next_word
 have_bit:
         endm
 
@@ -97,28 +110,42 @@ gamma_bit:
         endm
 
 ; The loop, run where it was moved: only relative jumps. SI the stream, DI
-; the image, BP its end, DL the control bits, BX the last offset.
+; the image, BP its end, DX the control bits, BX the last offset; CX is 0
+; between tokens (each ends on a REP, as the moving of the stream does), so
+; CH and CL may be taken as 0.
 decoder:
 next_token:
         next_bit
         jc      match
-        movsb
+        ; A run of literals, gamma(count + 1) of them, then a match without its
+        ; first bit.
+        gamma
+        dec     cx
+        rep     movsb
         cmp     di, bp
-        jb      next_token
-        jmp     short image_done
+        jae     image_done
 match:
-        gamma
-        dec     cx
-        dec     cx
-        jz      copy
-        ; A new offset: (high - 3) * 256 + the next byte + 1.
-        dec     cx
-        mov     bh, cl
-        mov     bl, [si]
-        inc     si
+        next_bit
+        jc      short_match
+        ; A match with its offset in the control bits: H, a gamma, in line for 2
+        ; (the last offset again) and 3 (an offset up to 256), nearly every one.
+        next_bit
+        jc      high_odd
+        next_bit
+        jnc     same_offset
+        mov     cl, 2
+        jmp     short high_more
+high_odd:
+        next_bit
+        jc      high_more_odd
+        ; H = 3: the next byte + 1.
+        lodsb
+        mov     bl, al
+        mov     bh, ch
         inc     bx
-copy:
+same_offset:
         gamma
+copy:
         mov     ax, si
         mov     si, di
         sub     si, bx
@@ -129,6 +156,36 @@ copy:
 image_done:
         mov     ax, 100h
         jmp     ax
+next_word:
+        mov     dx, [si]
+        inc     si
+        inc     si
+        adc     dx, dx
+        ret
+short_match:
+        ; A short match: offset the byte's top seven bits, length 2 + its low bit.
+        ; Here, out of the way of the jump back to next_token, which must stay
+        ; short.
+        lodsb
+        shr     al, 1
+        mov     bl, al
+        mov     bh, ch
+        adc     cl, 2
+        jmp     short copy
+high_more_odd:
+        mov     cl, 3
+high_more:
+        next_bit
+        adc     cx, cx
+        next_bit
+        jc      high_more
+        ; A far offset: (H - 3) * 256 + the next byte + 1.
+        sub     cx, 3
+        mov     bh, cl
+        mov     bl, [si]
+        inc     si
+        inc     bx
+        jmp     short same_offset
 BEGTEXT ends
 
         end     _start

@@ -1,16 +1,24 @@
 // The LZ77 coder of PICTAKE.COM's image (tools/pack_com.js writes the program, dos/unpack.asm expands it).
 //
-// The packed stream mixes bytes of two kinds in the order the expander reads them: control bytes, whose bits
-// it takes from the top down as it needs them, and plain bytes (a literal, an offset's low byte). A control
-// byte is fetched when the last one runs out, so the coder reserves its place in the stream at the moment the
-// expander would read it: before any plain byte that follows that bit in the reading order.
+// The packed stream mixes two kinds in the order the expander reads them: control words (16 bits, low byte
+// first), whose bits it takes from the top down as it needs them, and plain bytes (a literal, an offset's low
+// byte, a short match). A control word is fetched when the last one runs out, so the coder reserves its place
+// in the stream at the moment the expander would read it: before any plain byte that follows that bit in the
+// reading order.
 //
 // A token is either
-//   0, a byte                            a literal;
-//   1, gamma(H), a byte, gamma(L)        a match: offset (H - 2) * 256 + byte + 1 back, L bytes (L >= 2);
-// gamma(n), n >= 2, is n's bits below its top one, from the top down, each followed by 1 if more follow, 0
-// after the last (2 bits for 2 and 3, 4 for 4 to 7, ...). The stream ends where the image does: the expander
+//   0, gamma(C + 1), C bytes             a run of C literals (C >= 1), copied as they are;
+//   1, 1, a byte B                       a short match: B >> 1 bytes back (1 to 127), 2 + (B & 1) bytes long;
+//   1, 0, gamma(H), a byte, gamma(L)     a match: offset (H - 3) * 256 + byte + 1 back, L bytes (L >= 2); H = 2
+//                                        (no byte) takes the last match's offset again.
+// A run of literals is always followed by a match (or the image's end), so the match's first 1 is left out
+// there. gamma(n), n >= 2, is n's bits below its top one, from the top down, each followed by 1 if more follow,
+// 0 after the last (2 bits for 2 and 3, 4 for 4 to 7, ...). The stream ends where the image does: the expander
 // knows the image's length. Offsets go up to 65,535; an image of up to 65,280 bytes (a .COM) needs no more.
+//
+// The expander's instructions go mostly on the tokens, not on the bytes (a run and a match's copy are one REP
+// MOVSB each): the parse weighs a token's bits and what it costs the expander (DECODE_WEIGHT bits an
+// instruction), so that a byte more in the file buys many instructions fewer.
 "use strict";
 
 const MIN_MATCH = 2;
@@ -35,13 +43,31 @@ function gammaBits(n) {
     return bits;
 }
 
-function matchBits(offset, length) {
-    return 1 + gammaBits(((offset - 1) >> 8) + 3) + 8 + gammaBits(length);
-}
-
-function repeatBits(length) {
-    return 1 + gammaBits(2) + gammaBits(length);
-}
+// What a token costs the expander (dos/unpack.asm) in instructions, as the emulator counts them (a string
+// instruction without REP two, each turn of a REP one): a control bit is two, and a word's fetch of six more
+// every sixteenth; a gamma one and four a pair of bits on top of them.
+const BIT = 2 + 6 / 16;
+const gammaInstructions = (n) => 1 + gammaBits(n) * BIT + gammaBits(n);
+// The bits a token adds to the stream and its instructions, its first bit (1 for a match) included: a match
+// right after a run of literals has one bit and BIT + 1 instructions fewer. A match's copy and the test for
+// the image's end are seven, its bytes one each.
+const FLAG = [1, BIT + 1];
+const COPY = 7;
+const runCost = (count) => [1 + gammaBits(count + 1) + 8 * count, BIT + 1 + gammaInstructions(count + 1) + 3 + count];
+const shortCost = (length) => [2 + 8, FLAG[1] + BIT + 1 + 7 + COPY + length];
+// H, the gamma of a match's offset, is read in line for 2 and 3, in a loop above.
+const highInstructions = (high) => 3 * BIT + 3 + (high === 3 ? 5 : high > 3 ? gammaInstructions(high) - 1 - 2 * BIT - 2 + 9 : 0);
+const matchCost = (offset, length) => {
+    const high = ((offset - 1) >> 8) + 3;
+    const bits = 2 + gammaBits(high) + 8 + gammaBits(length);
+    return [bits, FLAG[1] + highInstructions(high) + gammaInstructions(length) + COPY + length];
+};
+const repeatCost = (length) => [2 + gammaBits(2) + gammaBits(length), FLAG[1] + highInstructions(2) + gammaInstructions(length) + COPY + length];
+// The bits a parse gives for an instruction fewer: a third of a bit for a token fewer, which mostly breaks ties
+// towards fewer tokens. More buys instructions dearly: 0.05 gives 5 % fewer for 61 bytes more, 0.1 gives 18 %
+// for 357, 0.2 gives 39 % for 1,402 (PICTAKE's image); the file has no room for that.
+const DECODE_WEIGHT = 0.01;
+const SHORT_OFFSET = 127;
 
 // For each position, the longest match at each distinct length, by the nearest offset that reaches it (a
 // nearer offset never costs more bits): a list of [offset, length] with growing length.
@@ -75,54 +101,84 @@ function findMatches(data) {
     return matches;
 }
 
-// A cheap parse in bits (control bits and plain bytes alike), worked out forwards: each position keeps the
-// cheapest way found to reach it and the offset of the last match on that way, which a repeat may use again.
-// A list of tokens {literal}, {offset, length} or {repeat: true, offset, length}.
+// A cheap parse, worked out forwards over two states at each position: 0, the next token has its first bit;
+// 1, a run of literals came just before, so a match follows without it. Each keeps the cheapest way found to
+// reach it (bits plus DECODE_WEIGHT an instruction) and the offset of the last match on that way, which a
+// repeat may use again. A list of tokens {literals}, {offset, length, short} or {repeat: true, offset, length}.
 function parse(data) {
     const n = data.length;
     const matches = findMatches(data);
-    const cost = new Float64Array(n + 1).fill(Infinity);
-    const last = new Int32Array(n + 1);
-    const fromLength = new Int32Array(n + 1);
-    const fromOffset = new Int32Array(n + 1);
-    const fromRepeat = new Uint8Array(n + 1);
-    cost[0] = 0;
-    const reach = (i, length, offset, repeat, bits) => {
-        if (bits < cost[i + length]) {
-            cost[i + length] = bits;
-            fromLength[i + length] = length;
-            fromOffset[i + length] = offset;
-            fromRepeat[i + length] = repeat;
-            last[i + length] = length === 1 ? last[i] : offset;
+    const states = [0, 1].map(() => ({
+        cost: new Float64Array(n + 1).fill(Infinity),
+        last: new Int32Array(n + 1),
+        length: new Int32Array(n + 1),
+        offset: new Int32Array(n + 1),
+        kind: new Uint8Array(n + 1),
+        from: new Uint8Array(n + 1),
+    }));
+    states[0].cost[0] = 0;
+    const RUN = 0, MATCH = 1, SHORT = 2, REPEAT = 3;
+    // A run of literals may be any length, but beyond this the parse only carries it on where no match starts.
+    const SHORT_RUN = 64;
+    const reach = (state, i, length, offset, kind, [bits, instructions], next) => {
+        const from = states[state];
+        const to = states[next];
+        const total = from.cost[i] + bits + DECODE_WEIGHT * instructions;
+        if (total < to.cost[i + length]) {
+            to.cost[i + length] = total;
+            to.length[i + length] = length;
+            to.offset[i + length] = offset;
+            to.kind[i + length] = kind;
+            to.from[i + length] = state;
+            to.last[i + length] = kind === RUN ? from.last[i] : offset;
         }
     };
+    const repeatLength = (i, offset) => {
+        let longest = 0;
+        while (i + longest < n && data[i + longest] === data[i + longest - offset]) longest++;
+        return longest;
+    };
     for (let i = 0; i < n; i++) {
-        reach(i, 1, 0, 0, cost[i] + 9);
-        const repeat = last[i];
-        if (repeat > 0 && repeat <= i) {
-            let longest = 0;
-            while (i + longest < n && data[i + longest] === data[i + longest - repeat]) longest++;
-            for (const length of lengths(MIN_MATCH, longest)) {
-                reach(i, length, repeat, 1, cost[i] + repeatBits(length));
+        for (let state = 0; state < 2; state++) {
+            if (states[state].cost[i] === Infinity) continue;
+            if (state === 0) {
+                for (let count = 1; i + count <= n; count++) {
+                    reach(0, i, count, 0, RUN, runCost(count), i + count === n ? 0 : 1);
+                    if (count >= SHORT_RUN && i + count < n && matches[i + count].length > 0) break;
+                }
             }
-        }
-        let shortest = MIN_MATCH;
-        for (const [offset, longest] of matches[i]) {
-            for (const length of lengths(shortest, longest)) {
-                reach(i, length, offset, 0, cost[i] + matchBits(offset, length));
+            // After a run the match's first bit is left out.
+            const cut = ([bits, instructions]) => (state === 1 ? [bits - FLAG[0], instructions - FLAG[1]] : [bits, instructions]);
+            const repeat = states[state].last[i];
+            if (repeat > 0 && repeat <= i) {
+                for (const length of lengths(MIN_MATCH, repeatLength(i, repeat))) {
+                    reach(state, i, length, repeat, REPEAT, cut(repeatCost(length)), 0);
+                }
             }
-            shortest = longest + 1;
+            let shortest = MIN_MATCH;
+            for (const [offset, longest] of matches[i]) {
+                for (const length of lengths(shortest, longest)) {
+                    reach(state, i, length, offset, MATCH, cut(matchCost(offset, length)), 0);
+                    if (offset <= SHORT_OFFSET && length <= 3) reach(state, i, length, offset, SHORT, cut(shortCost(length)), 0);
+                }
+                shortest = longest + 1;
+            }
         }
     }
     const tokens = [];
-    for (let i = n; i > 0; i -= fromLength[i]) {
-        if (fromLength[i] === 1) tokens.push({ literal: data[i - 1] });
-        else tokens.push({ repeat: fromRepeat[i] === 1, offset: fromOffset[i], length: fromLength[i] });
+    for (let i = n, state = 0; i > 0; ) {
+        const at = states[state];
+        const length = at.length[i];
+        const kind = at.kind[i];
+        if (kind === RUN) tokens.push({ literals: data.subarray(i - length, i) });
+        else tokens.push({ repeat: kind === REPEAT, short: kind === SHORT, offset: at.offset[i], length });
+        state = at.from[i];
+        i -= length;
     }
     return tokens.reverse();
 }
 
-// The stream writer: bits go into the control byte last reserved, a new one reserved at the current end when
+// The stream writer: bits go into the control word last reserved, a new one reserved at the current end when
 // it is full.
 function streamWriter() {
     const bytes = [];
@@ -132,10 +188,13 @@ function streamWriter() {
         bit(value) {
             if (mask === 0) {
                 control = bytes.length;
-                bytes.push(0);
-                mask = 0x80;
+                bytes.push(0, 0);
+                mask = 0x8000;
             }
-            if (value) bytes[control] |= mask;
+            if (value) {
+                bytes[control] |= mask & 0xff;
+                bytes[control + 1] |= mask >> 8;
+            }
             mask >>= 1;
         },
         byte(value) {
@@ -157,16 +216,26 @@ function streamWriter() {
 function pack(data) {
     if (data.length > 65280) throw new Error(`lz_pack: ${data.length} bytes, more than a .COM holds`);
     const out = streamWriter();
+    let afterRun = false;
     for (const token of parse(data)) {
-        if (token.literal !== undefined) {
+        if (token.literals !== undefined) {
             out.bit(0);
-            out.byte(token.literal);
-        } else if (token.repeat) {
+            out.gamma(token.literals.length + 1);
+            for (const literal of token.literals) out.byte(literal);
+            afterRun = true;
+            continue;
+        }
+        if (!afterRun) out.bit(1);
+        afterRun = false;
+        if (token.short) {
             out.bit(1);
+            out.byte(token.offset * 2 + token.length - 2);
+        } else if (token.repeat) {
+            out.bit(0);
             out.gamma(2);
             out.gamma(token.length);
         } else {
-            out.bit(1);
+            out.bit(0);
             out.gamma(((token.offset - 1) >> 8) + 3);
             out.byte((token.offset - 1) & 0xff);
             out.gamma(token.length);
@@ -192,7 +261,8 @@ function unpack(stream, length, observe) {
     const bit = () => {
         if (left === 0) {
             control = next();
-            left = 8;
+            control |= next() << 8;
+            left = 16;
         }
         left--;
         return (control >> left) & 1;
@@ -208,14 +278,29 @@ function unpack(stream, length, observe) {
         if (observe) observe(written, read);
         out[written++] = value;
     };
+    let afterRun = false;
     while (written < length) {
-        if (!bit()) {
-            put(next());
+        if (!afterRun && !bit()) {
+            const count = gamma() - 1;
+            for (let k = 0; k < count; k++) {
+                const literal = next();
+                put(literal);
+            }
+            afterRun = true;
             continue;
         }
-        const high = gamma();
-        if (high > 2) offset = (high - 3) * 256 + next() + 1;
-        const count = gamma();
+        afterRun = false;
+        let count;
+        if (bit()) {
+            const byte = next();
+            if (byte < 2) throw new Error("lz_pack: a short match 0 bytes back");
+            offset = byte >> 1;
+            count = 2 + (byte & 1);
+        } else {
+            const high = gamma();
+            if (high > 2) offset = (high - 3) * 256 + next() + 1;
+            count = gamma();
+        }
         if (offset === 0) throw new Error("lz_pack: a repeat before any match");
         if (offset > written) throw new Error(`lz_pack: offset ${offset} before the image's start at ${written}`);
         for (let k = 0; k < count; k++) put(out[written - offset]);

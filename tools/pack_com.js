@@ -22,9 +22,9 @@ const LOOP_STACK = 256;
 const FIELDS = [
     "memoryNeeded",
     "messageAt",
-    "fileLast",
-    "movedLast",
-    "movedBytes",
+    "fileLastWord",
+    "movedLastWord",
+    "movedWords",
     "streamAt",
     "decoderAt",
     "imageEnd",
@@ -49,16 +49,19 @@ function packCom(stub, image, startupEnd, message) {
     const decoderAt = streamAt + stream.length;
     const messageAt = ORIGIN + head.length;
     const movedFrom = messageAt + message.length;
+    // Moved a word at a time: an odd count takes the byte below the stream with it (it lands below the stream,
+    // where the image overwrites it).
     const movedBytes = stream.length + loop.length;
+    const movedWords = (movedBytes + 1) >> 1;
     if (decoderAt < imageEnd) throw new Error("pack_com: the loop would lie inside the image");
     if (streamAt < movedFrom) throw new Error("pack_com: the stream would move down onto itself");
     const loopNeeds = decoderAt + loop.length + LOOP_STACK;
     const values = {
         memoryNeeded: Math.max(startupEnd, loopNeeds),
         messageAt,
-        fileLast: movedFrom + movedBytes - 1,
-        movedLast: streamAt + movedBytes - 1,
-        movedBytes,
+        fileLastWord: movedFrom + movedBytes - 2,
+        movedLastWord: streamAt + movedBytes - 2,
+        movedWords,
         streamAt,
         decoderAt,
         imageEnd,
@@ -80,8 +83,11 @@ function packCom(stub, image, startupEnd, message) {
 function imageOf(file) {
     if (file[0] !== 0xeb || file[2] !== 0x4c || file[3] !== 0x5a) return file;
     const field = (name) => file.readUInt16LE(6 + 2 * FIELDS.indexOf(name));
-    const movedFrom = field("fileLast") - field("movedBytes") + 1 - ORIGIN;
-    const stream = file.subarray(movedFrom, movedFrom + field("decoderAt") - field("streamAt"));
+    // The moved bytes end with the loop, in the file as in memory.
+    const loopLength = field("movedLastWord") + 2 - field("decoderAt");
+    const streamLength = field("decoderAt") - field("streamAt");
+    const streamFrom = field("fileLastWord") + 2 - loopLength - streamLength - ORIGIN;
+    const stream = file.subarray(streamFrom, streamFrom + streamLength);
     return unpack(stream, field("imageEnd") - ORIGIN);
 }
 

@@ -6,7 +6,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
-const { pack, unpack, inPlaceRoom } = require("../../tools/lz_pack");
+const { pack, unpack, inPlaceRoom, parse } = require("../../tools/lz_pack");
 const { packCom, imageOf } = require("../../tools/pack_com");
 
 // A repeatable generator, so that a failure shows again.
@@ -70,13 +70,32 @@ function expandInPlace(stream, length, room) {
     return { out, clobbered };
 }
 
-test("every stream expands to what was packed, and grows at most a bit a byte", () => {
+// A control word's 16 bits are fetched whole: the last one may bring a byte no bit of which is used.
+test("every stream expands to what was packed, and grows at most a bit a byte and a byte", () => {
     for (const [name, data] of CASES) {
         const stream = pack(data);
         assert.deepEqual(unpack(stream, data.length), data, name);
-        assert.ok(stream.length <= Math.ceil((data.length * 9) / 8), `${name}: ${stream.length} bytes`);
+        assert.ok(stream.length <= Math.ceil((data.length * 9) / 8) + 1, `${name}: ${stream.length} bytes`);
     }
     assert.ok(pack(Buffer.alloc(65280)).length < 64, "a run of zeros packs to a few bytes");
+});
+
+// The expander reads a match right after a run of literals without its first bit: two runs in a row would be
+// read as a run and a match. Runs go on past the parse's usual reach where no match starts (random bytes).
+test("the parse takes every kind of token, never two runs in a row", () => {
+    const kinds = (tokens) => new Set(tokens.map((t) => (t.literals ? "run" : t.short ? "short" : t.repeat ? "repeat" : "match")));
+    for (const [name, data] of CASES) {
+        const tokens = parse(data);
+        tokens.forEach((token, k) => {
+            if (k > 0 && token.literals) assert.ok(!tokens[k - 1].literals, `${name}: two runs at token ${k}`);
+            if (token.short) assert.ok(token.offset <= 127 && token.length <= 3, `${name}: short match ${token.offset}, ${token.length}`);
+        });
+    }
+    // Copies of a block, each with a byte changed: after the byte the copy goes on at the same offset.
+    const block = words(200, 10);
+    const edited = Buffer.concat(Array.from({ length: 20 }, (_, k) => Buffer.from(block).fill(k, 50 + k, 51 + k)));
+    assert.deepEqual([...kinds(parse(edited))].sort(), ["match", "repeat", "run", "short"]);
+    assert.ok(parse(randomBytes(300, 1)).some((t) => t.literals && t.literals.length > 64), "a run of more than 64 literals");
 });
 
 test("the room for the expansion in place is enough and no more than that", () => {
@@ -98,10 +117,14 @@ test("a stream cut short or running past the image is refused", () => {
     const data = words(5000, 6);
     const stream = pack(data);
     assert.throws(() => unpack(stream.subarray(0, stream.length - 2), data.length), /ends inside a token/);
-    // A match (1), a new offset 1 back (gamma 3: 1, 0; the byte 0), length 2 (0, 0): at the image's start.
-    assert.throws(() => unpack(Buffer.from([0xc0, 0x00]), 2), /before the image's start/);
-    // A literal, then a match (1) that repeats (gamma 2: 0, 0), length 2 (0, 0), with no match before it.
-    assert.throws(() => unpack(Buffer.from([0x40, 0x41]), 3), /a repeat before any match/);
+    // Control words low byte first, their bits from the top. A match (1, 0), a new offset 1 back (gamma 3: 1,
+    // 0; the byte 0), length 2 (0, 0): at the image's start.
+    assert.throws(() => unpack(Buffer.from([0x00, 0xa0, 0x00]), 2), /before the image's start/);
+    // A run of one literal (0; gamma 2: 0, 0), a match without its first bit that repeats (0; gamma 2: 0, 0),
+    // length 2 (0, 0), with no match before it.
+    assert.throws(() => unpack(Buffer.from([0x00, 0x00, 0x41]), 3), /a repeat before any match/);
+    // A run of one literal, then a short match (1) whose byte says 0 bytes back.
+    assert.throws(() => unpack(Buffer.from([0x00, 0x10, 0x41, 0x01]), 4), /a short match 0 bytes back/);
     assert.throws(() => pack(Buffer.alloc(65281)), /more than a \.COM holds/);
 });
 
@@ -121,13 +144,13 @@ test("the file holds the head, the message, the stream and the loop, its fields 
     const startupEnd = 0x100 + image.length + 400;
     const { file, stream, values } = packCom(stub(), image, startupEnd, message);
     const field = (k) => file.readUInt16LE(6 + 2 * k);
-    const [memoryNeeded, messageAt, fileLast, movedLast, movedBytes, streamAt, decoderAt, imageEnd] = [0, 1, 2, 3, 4, 5, 6, 7].map(field);
-    assert.deepEqual(values, { memoryNeeded, messageAt, fileLast, movedLast, movedBytes, streamAt, decoderAt, imageEnd });
+    const [memoryNeeded, messageAt, fileLastWord, movedLastWord, movedWords, streamAt, decoderAt, imageEnd] = [0, 1, 2, 3, 4, 5, 6, 7].map(field);
+    assert.deepEqual(values, { memoryNeeded, messageAt, fileLastWord, movedLastWord, movedWords, streamAt, decoderAt, imageEnd });
     assert.equal(file.length, 24 + message.length + stream.length + 5);
     assert.deepEqual(file.subarray(messageAt - 0x100, messageAt - 0x100 + message.length), message);
-    assert.equal(fileLast, 0x100 + file.length - 1);
-    assert.equal(movedBytes, stream.length + 5);
-    assert.equal(movedLast, decoderAt + 4);
+    assert.equal(fileLastWord, 0x100 + file.length - 2);
+    assert.equal(movedWords, (stream.length + 5 + 1) >> 1);
+    assert.equal(movedLastWord, decoderAt + 3);
     assert.equal(decoderAt, streamAt + stream.length);
     assert.equal(imageEnd, 0x100 + image.length);
     assert.ok(decoderAt >= imageEnd, "the loop past the image");
@@ -138,6 +161,14 @@ test("the file holds the head, the message, the stream and the loop, its fields 
     // Little room left above the image: the loop and its stack set the memory needed.
     const tight = packCom(stub(), image, 0x100 + image.length, message);
     assert.equal(tight.values.memoryNeeded, tight.values.decoderAt + 5 + 256);
+    // The moved bytes go a word at a time: an odd count takes the byte below the stream with them.
+    for (const length of [27001, 27002, 27003]) {
+        const other = packCom(stub(), words(length, 7), startupEnd, message);
+        const bytes = other.stream.length + 5;
+        assert.equal(other.values.movedWords, (bytes + 1) >> 1, `${length}`);
+        assert.equal(other.values.movedLastWord, other.values.decoderAt + 3, `${length}`);
+        assert.deepEqual(imageOf(other.file), words(length, 7), `${length}`);
+    }
     // A file not packed is its own image.
     assert.deepEqual(imageOf(image), image);
 });
@@ -162,6 +193,6 @@ test("the linked expander takes the image", { skip: !process.env.PICTAKE_EXPANDE
     const message = Buffer.from("Not enough memory.\r\n$", "latin1");
     const { file, values } = packCom(expander, image, 0x100 + image.length + 568, message);
     assert.deepEqual(imageOf(file), image);
-    assert.equal(file.length, values.fileLast - 0xff);
+    assert.equal(file.length, values.fileLastWord - 0xfe);
     assert.deepEqual(file.subarray(file.length - (expander.length - expander.readUInt16LE(4))), expander.subarray(expander.readUInt16LE(4)));
 });
