@@ -3,7 +3,8 @@
 // codes the portable encoder gives for the plain file's lines (lib/rle8.js does as pictake/rle8.cpp does;
 // PICTAKE's own encoder is assembly), be BI_RLE8 as the format has it (our strict decoder) and decode,
 // in ImageMagick, Pillow, netpbm's bmptopnm and Chromium, to exactly the pixels of the plain file. The files
-// and the compression of each screen are left in build/e2e/rle/.
+// and the compression of each screen are left in build/e2e/rle/. The encoder runs on every processor
+// PICTAKE takes: on a 286 (the 80186 path) the same screens must give the portable encoder's codes too.
 "use strict";
 
 const test = require("node:test");
@@ -39,7 +40,8 @@ function rgbOf(picture) {
     return rgb;
 }
 
-test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes the plain file's pixels", async (t) => {
+// Every screen saved plain and with -rle on the processor cputype; the boot.
+async function saveScreens(cputype) {
     const commands = [];
     SCREENS.forEach((screen, i) => {
         commands.push({ command: screen.command, cls: true });
@@ -47,6 +49,7 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
         commands.push({ command: `PICTAKE -now -RLE RLE${i}`, cls: false });
     });
     const run = await pc98.boot({
+        cputype,
         files: {
             "PICTAKE.COM": pc98.dist("PICTAKE.COM"),
             "SCENE.COM": pc98.fixture("scene"),
@@ -57,6 +60,19 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
         timeoutMs: 90000,
     });
     assert.deepEqual(run.steps.map((s) => s.status), commands.map(() => 0));
+    return run;
+}
+
+// The -rle file holds exactly the portable encoder's codes for the plain file's lines.
+function assertPortableCodes(plain, rle, what) {
+    const codes = encodePicture(plain.subarray(HEADER_SIZE), 640, 400);
+    const first = codes.findIndex((b, i) => rle[HEADER_SIZE + i] !== b);
+    assert.ok(rle.length === HEADER_SIZE + codes.length && first === -1,
+        `${what}: the portable encoder's codes (${codes.length} bytes; the file's ${rle.length - HEADER_SIZE}, first difference at ${first})`);
+}
+
+test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes the plain file's pixels", async (t) => {
+    const run = await saveScreens("386");
     fs.mkdirSync(ARTIFACTS, { recursive: true });
     const pairs = SCREENS.map((screen, i) => {
         const plain = run.file(`PLAIN${i}00.BMP`);
@@ -79,10 +95,7 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
         plain.copy(header, 2, 2, 6);
         plain.copy(header, 30, 30, 38);
         assert.ok(header.equals(plain.subarray(0, HEADER_SIZE)), `${what}: the rest of the header and the colour table`);
-        const codes = encodePicture(plain.subarray(HEADER_SIZE), 640, 400);
-        const first = codes.findIndex((b, i) => rle[HEADER_SIZE + i] !== b);
-        assert.ok(rle.length === HEADER_SIZE + codes.length && first === -1,
-            `${what}: the portable encoder's codes (${codes.length} bytes; the file's ${rle.length - HEADER_SIZE}, first difference at ${first})`);
+        assertPortableCodes(plain, rle, what);
         const ours = decodeBmp(plain);
         assertSamePixels(Buffer.from(decodeBmp(rle).indices), Buffer.from(ours.indices), `${what}, our decoder`, 1);
         ratios.push(`${what}: ${rle.length} bytes, ${(plain.length / rle.length).toFixed(2)} times smaller`);
@@ -101,5 +114,16 @@ test("-rle on the bench scenes and the demo: BI_RLE8, and every reader decodes t
             throw drawn[i];
         }
         assertSamePixels(drawn[i], rgbOf(decodeBmp(plain)), `${screen.name}, Chromium`);
+    });
+});
+
+// Below the 386 the capture takes the 80186 path around the encoder: the same codes.
+test("-rle on the 80186 path (a 286): the portable encoder's codes on every screen", async () => {
+    const run = await saveScreens("286");
+    SCREENS.forEach((screen, i) => {
+        const plain = run.file(`PLAIN${i}00.BMP`);
+        const rle = run.file(`RLE${i}00.BMP`);
+        assert.ok(plain && rle, `${screen.name}: both files written`);
+        assertPortableCodes(plain, rle, `${screen.name}, 80186 path`);
     });
 });
