@@ -145,14 +145,7 @@ protected:
 
 TEST_F(LineOrder, TopDownGivesThePlainFilesLinesTopFirst)
 {
-    struct Case {
-        const char* what;
-        uint16_t rows;
-        uint8_t shown_byte; // 0000:054C
-        uint8_t area_byte; // 0000:0597
-        bool text;
-        bool graphics;
-    } const cases[] = {
+    const ScreenCase cases[] = {
         { "25 rows, 400 lines", 25, 0x80, 0x86, true, true },
         { "20 rows, 400 lines", 20, 0x80, 0x86, true, true },
         { "200 lines from line 0, odd lines black", 25, 0x80, 0x85, true, true },
@@ -162,14 +155,8 @@ TEST_F(LineOrder, TopDownGivesThePlainFilesLinesTopFirst)
         { "graphics only, 200 lines from line 200", 25, 0x80, 0x84, false, true },
         { "neither layer", 25, 0x80, 0x86, false, false },
     };
-    for (const Case& c : cases) {
-        set_rows(c.rows);
-        sim::poke8(0x0000, 0x053C, c.rows == 20 ? 0x01 : 0x00);
-        sim::poke8(0x0000, 0x054C, c.shown_byte);
-        sim::poke8(0x0000, 0x0597, c.area_byte);
-        capture_settings.text_layer = c.text;
-        capture_settings.graphics_layer = c.graphics;
-        display = read_display_state();
+    for (const ScreenCase& c : cases) {
+        set_screen(c);
         const std::vector<uint8_t> plain = plain_file();
         ASSERT_EQ(plain.size(), 257078u) << c.what;
         // The plain file's lines, top first.

@@ -34,6 +34,27 @@ protected:
     // no row may reach).
     std::vector<uint8_t> band = std::vector<uint8_t>(21 * 640);
 
+    // A screen as the BIOS records it, and the layers a capture takes: the
+    // cases of tests that go through every height and line area.
+    struct ScreenCase {
+        const char* what;
+        uint16_t rows;
+        uint8_t shown_byte; // 0000:054C
+        uint8_t area_byte; // 0000:0597
+        bool text;
+        bool graphics;
+    };
+    void set_screen(const ScreenCase& c)
+    {
+        set_rows(c.rows);
+        sim::poke8(0x0000, 0x053C, c.rows == 20 ? 0x01 : 0x00);
+        sim::poke8(0x0000, 0x054C, c.shown_byte);
+        sim::poke8(0x0000, 0x0597, c.area_byte);
+        capture_settings.text_layer = c.text;
+        capture_settings.graphics_layer = c.graphics;
+        display = read_display_state();
+    }
+
     void SetUp() override
     {
         SimulatedPc98::SetUp();

@@ -69,14 +69,7 @@ protected:
 
 TEST_F(PngCapture, EachScreenHasThePlainFilesColours)
 {
-    struct Case {
-        const char* what;
-        uint16_t rows;
-        uint8_t shown_byte; // 0000:054C
-        uint8_t area_byte; // 0000:0597
-        bool text;
-        bool graphics;
-    } const cases[] = {
+    const ScreenCase cases[] = {
         { "25 rows, 400 lines", 25, 0x80, 0x86, true, true },
         { "20 rows, 400 lines", 20, 0x80, 0x86, true, true },
         { "200 lines from line 0", 25, 0x80, 0x85, true, true },
@@ -88,14 +81,9 @@ TEST_F(PngCapture, EachScreenHasThePlainFilesColours)
         // 30 rows of 16 lines: the PNG's IHDR and blocks follow the height.
         { "480 lines at 31 kHz", 25, 0x80, 0x83, true, true },
     };
-    for (const Case& c : cases) {
+    for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        set_rows(c.rows);
-        sim::poke8(0x0000, 0x053C, c.rows == 20 ? 0x01 : 0x00);
-        sim::poke8(0x0000, 0x054C, c.shown_byte);
-        sim::poke8(0x0000, 0x0597, c.area_byte);
-        capture_settings.text_layer = c.text;
-        capture_settings.graphics_layer = c.graphics;
+        set_screen(c);
         const std::vector<uint8_t> plain = save(false);
         const std::vector<uint8_t> png = save(true);
         const int height = c.area_byte == 0x83 ? 480 : 400;
