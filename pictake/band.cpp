@@ -131,10 +131,6 @@ void build_past_window_end(BandLine& line)
 void start_band_picture(PictureJob& job)
 {
     job.line_loop = line_loop_available();
-    job.rows = job.context->rows;
-    if (job.display.height == pc98::kTallScreenHeight) {
-        job.rows = pc98::kTallScreenRows;
-    }
     // Kept from file to file while the colour mode stays.
     uint16_t tables = job.fourth_plane ? graphics_layer::FourPlanes : graphics_layer::ThreePlanes;
     if (job.context->line_tables != tables) {

@@ -69,6 +69,8 @@ bool write_bmp(CaptureContext& context, const FileSink& sink)
     job.file = &sink;
     // What the display shows now: every picture reads it afresh.
     job.display = read_display_state();
+    // 30 rows of 16-line cells at 480 lines, for either source.
+    job.rows = job.display.height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : context.rows;
     job.gathered = 0;
     job.size = 0;
     // The PNG part (pictake/png/) is kept resident only with -png: its sink

@@ -37,7 +37,7 @@ struct PictureJob {
     // The picture's lines are display.height (400, or 480 on the 31 kHz
     // screen): every part of the file that depends on them reads them
     // there. rows: the text rows, pc98::kTallScreenRows (16-line cells) on
-    // the 480-line screen, else the context's (start_band_picture sets it).
+    // the 480-line screen, else the context's (write_bmp sets it).
     uint16_t rows;
     // The file's colour mode: sixteen colours (fourth_plane_answers).
     bool fourth_plane;

@@ -427,9 +427,7 @@ bool start_packed_file(PictureJob& job)
 {
     const CaptureSettings& settings = job.context->settings;
     BmpHeader& header = job.buffers->header;
-    // 30 rows of 16-line cells at 480 lines, as the planes' source has them.
     uint16_t height = job.display.height;
-    job.rows = height == pc98::kTallScreenHeight ? pc98::kTallScreenRows : job.context->rows;
     // The text goes over the lines through the line tables' keep table;
     // the palette's room then lies over the planes' tables, which the
     // planes' source works out again.

@@ -375,8 +375,10 @@ expand_four:
         pop     ds
         ret
 
-; text_over_rgb_186_: as text_over_rgb_386_; the bits in CH, the colour's
-; blue and green in AX, its red in CL.
+; text_over_rgb_186_: AX = a TextOverLine whose out holds a line's 1,920
+; bytes of blue, green, red: where a column's bits byte has bit 7 - j set,
+; pixel j takes the column's text colour at full intensity. The bits in CH,
+; the colour's blue and green in AX, its red in CL.
 RGB_PIXEL_186 macro j
         local   unlit
         add     ch, ch

@@ -3,7 +3,7 @@
 // screenshot, and PACKSCRN's dumps of the bank registers and the palette.
 //
 //   files() -> { "PICTAKE.COM", "PACKSCRN.COM" }
-//   differing(name, picture, shot, height = 400, artifacts) -> the count of pixels whose colour differs;
+//   differing(name, picture, shot, height, artifacts) -> the count of pixels whose colour differs;
 //       picture: { width, height, rgba } (as decodeBmp answers); artefacts in the folder artifacts when any
 //   dumped(run, letter) -> PACKSCRN dump=letter's bytes: bank registers, colour number, then green, red,
 //       blue of each entry
