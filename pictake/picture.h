@@ -62,8 +62,7 @@ struct PictureJob {
 // header's (0 for none), whose sizes are those of the plain picture, or 0
 // until finish puts them. A file that is no BMP has a start of its own,
 // called before the first line instead of the BMP header, and takes the
-// picture's lines top first (top_down): the BMP's go bottom first. The two
-// come last, so that a BMP sink's initialiser leaves them null and false.
+// picture's lines top first (top_down): the BMP's go bottom first.
 struct LineSink {
     uint16_t lines;
     uint16_t compression;
@@ -103,8 +102,8 @@ bool put_bmp_header(PictureJob& job);
 // true when they went; its last kCarryBytes are left at header_carry for
 // the sink's first put.
 bool put_bmp_sectors(PictureJob& job);
-// Puts the whole file: the source started, the header, the lines of every
-// text row from the bottom row up, each row's bottom line first, then what
-// the sink puts at the end. Stops at the first put that fails; true when all
-// went.
+// Puts the whole file: the source started, the BMP header (or the sink's
+// own start), the lines in the sink's order (a BMP's bottom row and line
+// first, a top_down sink's top first), then what the sink puts at the end. Stops at the first put that fails;
+// true when all went.
 bool write_picture(PictureJob& job, const PictureSource& source, const LineSink& sink);

@@ -1,5 +1,5 @@
-; rle8_encode_line (pictake/rle8.h) for PICTAKE: the same pieces as the
-; portable encoder in pictake/rle8.cpp, byte for byte (that file says how a
+; rle8_encode_line (pictake/rle/rle8.h) for PICTAKE: the same pieces as the
+; portable encoder in pictake/rle/rle8.cpp, byte for byte (that file says how a
 ; line is cut), found with the string instructions instead of a loop a
 ; pixel.
 ;

@@ -6,13 +6,17 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
+const path = require("node:path");
 const pc98 = require("./lib/pc98");
 const { decodeBmp } = require("./lib/image");
+const { files, differing } = require("./lib/packed_screen");
+
+const ARTIFACTS = path.resolve(__dirname, "..", "..", "build", "e2e", "packed_80186");
 
 test("80186: the 256-colour files, 8-bit with free indices and 24-bit, match the display", async () => {
     const run = await pc98.boot({
         cputype: "80186",
-        files: { "PICTAKE.COM": pc98.dist("PICTAKE.COM"), "PACKSCRN.COM": pc98.fixture("packscrn") },
+        files: files(),
         commands: [
             { command: "PACKSCRN fit", cls: true },
             { command: "PICTAKE -now FIT", screenshot: true, cls: false },
@@ -25,13 +29,7 @@ test("80186: the 256-colour files, 8-bit with free indices and 24-bit, match the
     for (const [name, step, bits] of [["FIT", 1, 8], ["RGB", 3, 24]]) {
         const bmp = decodeBmp(run.file(`${name}00.BMP`));
         assert.equal(bmp.bitCount, bits, name);
-        const shot = run.steps[step].screenshot;
-        let differing = 0;
-        for (let i = 0; i < 640 * 400 * 4; i += 4) {
-            if (bmp.rgba[i] !== shot.data[i] || bmp.rgba[i + 1] !== shot.data[i + 1] || bmp.rgba[i + 2] !== shot.data[i + 2]) {
-                differing++;
-            }
-        }
-        assert.equal(differing, 0, `${name}: pixels differ from the display`);
+        assert.equal(differing(`80186-${name}`, bmp, run.steps[step].screenshot, 400, ARTIFACTS), 0,
+            `${name}: pixels differ from the display`);
     }
 });

@@ -1,6 +1,6 @@
 // PICTAKE -now -rle on the emulated PC-98, on the screens of make bench, the demo's and RLESCRN's (lines cut at
 // every edge of the encoder): each screen is saved plain and with -rle, and the -rle file must hold exactly the
-// codes the portable encoder gives for the plain file's lines (lib/rle8.js does as pictake/rle8.cpp does;
+// codes the portable encoder gives for the plain file's lines (lib/rle8.js does as pictake/rle/rle8.cpp does;
 // PICTAKE's own encoder is assembly), be BI_RLE8 as the format has it (our strict decoder) and decode,
 // in ImageMagick, Pillow, netpbm's bmptopnm and Chromium, to exactly the pixels of the plain file. The files
 // and the compression of each screen are left in build/e2e/rle/. The encoder runs on every processor

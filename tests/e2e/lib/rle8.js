@@ -1,5 +1,5 @@
 // The BI_RLE8 pieces PICTAKE -rle writes for a line, worked out here from the line's indices the way the portable
-// encoder does (pictake/rle8.cpp, which says how a line is cut): PICTAKE's own, hand-written for DOS, must give
+// encoder does (pictake/rle/rle8.cpp, which says how a line is cut): PICTAKE's own, hand-written for DOS, must give
 // these bytes exactly.
 "use strict";
 
