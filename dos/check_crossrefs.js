@@ -44,6 +44,10 @@ const PARTS = [
   { folder: "pictake/png", klass: "PNG" },
 ];
 const partOf = (file) => (inFolder(file, "startup") ? -1 : PARTS.findIndex((part) => inFolder(file, part.folder)));
+// The 32-bit multiply and divide that wpp calls for itself: PICTAKE keeps them in the packed part
+// (platform/dos/long_math.asm), which a run on a PC-9801 lays its buffers over. The core never calls a part
+// unless the run keeps it, but wpp's calls are not guarded, so no core object may make them.
+const PACKED_HELPERS = ["__U4M", "__I4M", "__U4D", "__I4D"];
 
 // OMF record types (Intel's OMF-86 and its Microsoft extensions as Open Watcom writes them). An odd type is the
 // 32-bit form of the even one: the same layout with 4-byte offsets.
@@ -223,6 +227,13 @@ function main(args) {
         faults.push(`${object.file} refers to ${name}, defined in the later part ${PARTS[owner.part].folder}/ ` +
           `(${owner.file}), which a run that keeps this one may not keep`);
       }
+    }
+  }
+  for (const object of resident) {
+    if (partOf(object.file) >= 0 || inFolder(object.file, "entry")) continue;
+    for (const name of PACKED_HELPERS.filter((helper) => object.refers.has(helper))) {
+      faults.push(`${object.file} calls ${name}, wpp's 32-bit multiply or divide, which lies in the packed part ` +
+        `(platform/dos/long_math.asm): a run that does not keep that part would call into its buffers`);
     }
   }
   for (const object of resident) {

@@ -24,11 +24,6 @@ bool packed_part_wanted()
         || (far_read8(mode) & pc98::kPackedModeBit) != 0;
 }
 
-bool packed_part_needed(const CaptureSettings&)
-{
-    return packed_part_wanted();
-}
-
 resident_parts::Last last_part_kept(const CaptureSettings& settings)
 {
     if (settings.png) {
@@ -37,7 +32,7 @@ resident_parts::Last last_part_kept(const CaptureSettings& settings)
     if (settings.rle) {
         return resident_parts::Rle;
     }
-    return packed_part_needed(settings) ? resident_parts::Packed : resident_parts::None;
+    return packed_part_wanted() ? resident_parts::Packed : resident_parts::None;
 }
 
 bool lay_out_capture_memory(const CaptureSettings& settings)

@@ -6,11 +6,9 @@
 #include "pictake/settings.h"
 #include "platform/startup/resident_parts.h"
 
-// Whether the run shows its picture through the packed-pixel source
-// (pictake/packed/): the one place that decides whether that part is kept
-// (where the machine can show 256 colours: packed_part_wanted).
-bool packed_part_needed(const CaptureSettings& settings);
-// Whether the packed 256-colour part (pictake/packed/) is to stay resident:
+// Whether the packed 256-colour part (pictake/packed/) is to stay resident,
+// the one place that decides it (the layout and the capture's context ask
+// here):
 // on a machine whose BIOS says it has the PC-9821's extended graphics (bit 6
 // of 0000:045C), or that shows 256 colours already (bit 7 of 0000:054D).
 // Elsewhere no screen can be in that mode, and the part would cost its
@@ -18,7 +16,7 @@ bool packed_part_needed(const CaptureSettings& settings);
 bool packed_part_wanted();
 
 // The last optional part the run keeps: png with -png, rle with -rle,
-// packed when packed_part_needed says so, none otherwise (the parts before
+// packed when packed_part_wanted says so, none otherwise (the parts before
 // the last are kept with it).
 resident_parts::Last last_part_kept(const CaptureSettings& settings);
 

@@ -39,6 +39,9 @@ const SOURCES = {
   "pictake/png/sink.cpp": "int rle_step(int v);\nextern const char png_name[] = \"PNG\";\nint png_step(int v) { return rle_step(v) * png_name[0]; }",
   "pictake/packed/source.cpp": "int png_step(int v);\nint packed_step(int v) { return png_step(v) - 2; }",
   "pictake/rle/calls_startup.cpp": "int set_up(int v);\nint rle_set_up(int v) { return set_up(v); }",
+  // A 32-bit product: wpp calls __U4M for it, which PICTAKE keeps in the packed part.
+  "resident/product.cpp": "unsigned long product(unsigned long a, unsigned long b) { return a * b; }",
+  "pictake/png/product.cpp": "unsigned long png_product(unsigned long a, unsigned long b) { return a * b; }",
   // Compiled without its part's segment names (as assembly in _TEXT would be).
   "pictake/rle/misplaced.cpp": "extern const char misplaced_name[] = \"RLE\";\nint misplaced(int v) { return v * misplaced_name[0]; }",
 };
@@ -123,6 +126,15 @@ test("a part that reaches a later part or the start-up, or puts code or data out
     // The allowed references of the same run are not named.
     assert.doesNotMatch(output, /(core|encoder|sink)\.obj (refers|puts)/);
   }
+});
+
+test("wpp's 32-bit multiply, in the packed part: a part may call it, a core object fails", () => {
+  const inPart = check("resident/core.cpp", "pictake/rle/encoder.cpp", "pictake/png/sink.cpp", "pictake/png/product.cpp");
+  assert.strictEqual(inPart.status, 0, inPart.output);
+  const inCore = check("resident/core.cpp", "pictake/rle/encoder.cpp", "pictake/png/sink.cpp", "resident/product.cpp");
+  assert.strictEqual(inCore.status, 1, inCore.output);
+  assert.match(inCore.output, /product\.obj calls __U4M, wpp's 32-bit multiply or divide, which lies in the packed part/);
+  assert.doesNotMatch(inCore.output, /(core|encoder|sink)\.obj (refers|puts|calls)/);
 });
 
 test("a run without start-up or without resident objects, or with an option, is refused", () => {

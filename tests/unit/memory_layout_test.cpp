@@ -47,7 +47,7 @@ protected:
 
 }
 
-TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
+TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndNothingIsWritten)
 {
     struct Case {
         const char* what;
@@ -89,7 +89,11 @@ TEST_F(MemoryLayoutTest, TheBuffersFollowTheLastPartKeptAndTheCacheIsCleared)
         }
         EXPECT_EQ(sim::machine().program_kept_paragraphs, (end + 15) / 16) << c.what;
         EXPECT_EQ(sim::machine().console, "") << c.what;
+        // The next case's SetUp keeps what it finds: the run's own pointers,
+        // not this layout's (which point into the simulated program image).
         png_scratch_at = kept_png;
+        capture_buffers_at = kept_buffers;
+        glyph_cache_at = kept_glyphs;
     }
 }
 

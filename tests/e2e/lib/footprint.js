@@ -21,7 +21,7 @@ function symbols(text) {
 
 // The block's bytes (PSP included) with options ("", "-rle" or "-png").
 // packedKept: the machine is one whose BIOS says it can show 256 colours (a PC-9821, as the emulator is), where
-// the start-up keeps the packed part with every option (pictake/startup/capture_setup.cpp, packed_part_wanted).
+// the start-up keeps the packed part with every option (pictake/startup/memory_layout.cpp, packed_part_wanted).
 function residentBlock(mapFile, comFile, options, packedKept = false) {
   const at = symbols(fs.readFileSync(mapFile, "latin1"));
   const com = imageOf(fs.readFileSync(comFile));
