@@ -21,16 +21,21 @@ bool put_bmp_header(PictureJob& job)
     const uint32_t kTallPlainSize = static_cast<uint32_t>(pc98::kScreenWidth) * pc98::kTallScreenHeight;
     uint32_t plain_size = job.display.height == pc98::kTallScreenHeight ? kTallPlainSize : kPlainSize;
     build_bmp_headers(&header, compression, compression == 0 ? plain_size : 0, job.display.height);
-    write_default_colour_table(header.colour_table);
+    fill_colour_table(job, header.colour_table);
+    return put_bmp_sectors(job);
+}
+
+void fill_colour_table(const PictureJob& job, uint8_t* table)
+{
+    write_default_colour_table(table);
     // Both palette sources are read afresh for every file; a resident
     // palette replaces what the analog palette put there.
     if (analog_palette_present(job.fourth_plane)) {
-        load_analog_palette(header.colour_table);
+        load_analog_palette(table);
     }
     if (job.context->settings.resident_palette) {
-        apply_resident_palette(header.colour_table);
+        apply_resident_palette(table);
     }
-    return put_bmp_sectors(job);
 }
 
 bool put_bmp_sectors(PictureJob& job)

@@ -98,6 +98,10 @@ uint8_t* header_carry(PictureJob& job);
 // sink's compression and the default colour table with the palette sources
 // applied) as put_bmp_sectors does.
 bool put_bmp_header(PictureJob& job);
+// The planes' colour table for the file (256 entries of blue, green, red,
+// 0): the default table with the palette sources applied, as the BMP header
+// and the PNG's palette both hold it.
+void fill_colour_table(const PictureJob& job, uint8_t* table);
 // Puts the 8-bit header built in the buffers' header: its whole sectors,
 // true when they went; its last kCarryBytes are left at header_carry for
 // the sink's first put.

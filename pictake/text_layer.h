@@ -24,7 +24,7 @@ extern FontReadBuffer font_read_buffer;
 // tail) follow, so that from an entry's first byte on lie the 20 lines of a
 // 20-line cell (2 blank, the 16, 2 blank), and two bytes later those of a
 // 16-line cell. The cache's memory holds whatever lay there until the one
-// fill, which clears it first; glyph_cache_filled (in the program's own
+// fill, which writes every byte of it; glyph_cache_filled (in the program's own
 // zero-initialised data, so that the cache may lie over the start-up code)
 // says it was done.
 const uint16_t kGlyphLines = 16;

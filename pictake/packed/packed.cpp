@@ -627,4 +627,4 @@ bool packed_screen_on()
 }
 
 const PictureSource packed_picture_source = { &start_packed_file, &start_packed_row, &build_packed_lines };
-const LineSink rgb_bmp_sink = { 1, 0, &put_rgb_line, &nothing_more };
+const LineSink rgb_bmp_sink = { 1, 0, &put_rgb_line, &nothing_more, 0, false };

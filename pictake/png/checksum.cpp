@@ -77,6 +77,8 @@ void line_sums(const uint8_t* bytes, uint16_t count, const uint8_t* map, LineSum
     }
 }
 
+namespace {
+
 // x modulo 65521 without a division (a 32-bit one is a loop of 32 steps
 // here): 65536 is 15 more, so the high word counts 15 times. Twice leaves
 // less than 65536 + 225.
@@ -85,6 +87,8 @@ uint16_t adler_reduced(uint32_t x)
     x = static_cast<uint32_t>(static_cast<uint16_t>(x >> 16)) * 15u + static_cast<uint16_t>(x);
     x = static_cast<uint32_t>(static_cast<uint16_t>(x >> 16)) * 15u + static_cast<uint16_t>(x);
     return static_cast<uint16_t>(x >= kAdlerModulus ? x - kAdlerModulus : x);
+}
+
 }
 
 uint32_t adler32_add(uint32_t adler, const LineSums& sums, uint16_t count)

@@ -17,7 +17,6 @@ inline uint16_t end_of_block()
 {
     return png_scratch.coded_literals;
 }
-const uint32_t kAdlerModulus = 65521;
 const uint16_t kWidth = pc98::kScreenWidth;
 // The distances of the lines above, in the stream: a line is its filter
 // byte and its pixels.
@@ -581,9 +580,10 @@ void try_rgb_match(RgbMatch& m, const uint8_t* from, uint16_t distance, uint16_t
 bool deflate_rgb_line(PictureJob& job, const uint8_t* line, const uint8_t* above)
 {
     PngScratch& s = png_scratch;
-    uint32_t high = (s.adler >> 16) + (s.adler & 0xFFFFu);
-    s.adler = ((high % kAdlerModulus) << 16) | (s.adler & 0xFFFFu);
-    s.adler = adler32_update(s.adler, line, kRgbBytes, s.literal_of);
+    // As the palette lines' sums: 1,920 bytes are within a line's reach.
+    LineSums sums;
+    line_sums(line, kRgbBytes, s.literal_of, sums);
+    s.adler = adler32_add(s.adler, sums, kRgbBytes + 1);
     send_literal(0);
     const uint16_t parity = (s.lines_taken & 1) != 0 ? kRgbLineBit : 0;
     uint16_t x = 0;

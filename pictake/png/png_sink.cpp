@@ -211,13 +211,7 @@ bool put_png_header(PictureJob& job)
         }
         return start_file(job, header, kAllLiterals);
     }
-    write_default_colour_table(header.colour_table);
-    if (analog_palette_present(job.fourth_plane)) {
-        load_analog_palette(header.colour_table);
-    }
-    if (job.context->settings.resident_palette) {
-        apply_resident_palette(header.colour_table);
-    }
+    fill_colour_table(job, header.colour_table);
     return put_png_start(job, header);
 }
 
