@@ -70,8 +70,8 @@ void put_bits(uint16_t value, uint16_t count)
     put_few(value, count);
 }
 
-// Each symbol is followed by this: a symbol's bits pass the chunk's room by
-// less than its overflow.
+// After each symbol but a line's filter byte (a match follows it first):
+// what passes the chunk's room stays within its overflow (png_scratch.h).
 inline bool room(PictureJob& job)
 {
     return png_scratch.chunk_count < kIdatRoom || put_full_idat(job);

@@ -18,8 +18,10 @@
 // length, type and CRC.
 const uint16_t kIdatRoom = 1024;
 // Room in front of the chunk's data for its length and type, and after it
-// for the bytes of the symbol that filled it (they pass kIdatRoom by at most
-// a symbol's 48 bits) and for its CRC, so that a chunk is one put.
+// for the bytes that filled it and for its CRC, so that a chunk is one put:
+// after the last test of room at most a line's filter byte and one match
+// (with the bits waiting, 60 bits), or the stream's Adler-32, pass
+// kIdatRoom: 6 of the 8 bytes.
 const uint16_t kChunkHeadSize = 8;
 const uint16_t kChunkOverflow = 8;
 const uint16_t kChunkCrcSize = 4;
